@@ -1,0 +1,63 @@
+// The state one run of the installer shares between its steps: the folders found at
+// start-up, the settings read from the registry, the start-up texts, and the services the
+// steps reach the outside through.
+#pragma once
+
+#include <string>
+
+#include "core/ui/user_interface.h"
+#include "core/util/registry.h"
+
+namespace chromaset {
+
+// The texts of the start-up text file that later steps show.
+struct StartupTexts {
+    std::string pickerText0;
+    std::string pickerText1;
+    std::string pickerText2;
+    std::string missingFolderMessage;
+    std::string invalidFolderMessage;
+    std::string sizeLabelPrefix;
+    std::string rootNodeText;
+    std::string cancelQuestionText;
+    std::string yesButtonText;
+    std::string noButtonText;
+};
+
+struct Session {
+    Session(Registry registryHives, UserInterface& frontEnd)
+        : registry(registryHives), ui(frontEnd) {}
+
+    Registry registry;
+    UserInterface& ui;
+
+    // Given by the process.
+    std::string commandLineText;  // all that follows the program's name, untrimmed
+    std::string currentFolder;    // the process's current folder, absolute
+
+    // Set by the start-up sequence; every folder text ends in a separator.
+    std::string commandLinePath;
+    std::string launchMode;
+    std::string sourceRoot;
+    std::string iccSourceDir;
+    std::string densitySourceDir;
+    std::string xmlSourceDir;
+    std::string ppdSourceDir;
+    std::string packageId;
+    std::string selectedLanguage;
+    std::string destRoot;
+
+    StartupTexts texts;
+
+    // The last text written as the result value, for the exit status.
+    std::string resultWritten;
+
+    // Destination folders.
+    std::string iccDestDir() const;
+    std::string densityDestDir() const;
+    std::string ppdDestDir() const;
+    std::string xmlDestDir() const;
+    std::string packageKey() const;
+};
+
+}  // namespace chromaset

@@ -1,0 +1,57 @@
+// What the installer needs of a front end. The Qt front end shows real windows; the
+// unattended one writes to standard error. The core never sees either directly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace chromaset {
+
+enum class WindowId { Main, Progress, Confirmation };
+
+// The texts of the main window that the start-up text file replaces.
+enum class MainText { Caption, Label1, Label2, Label3, Next, Cancel, Reset, SizeLabel };
+
+// Modes of setWindowTopmost.
+inline constexpr int16_t kTopmostBand = -1;  // join the band of topmost windows
+inline constexpr int16_t kTopOfBand = 0;     // come to the top of the window's own band
+
+struct ConfirmationTexts {
+    std::string question;
+    std::string yes;
+    std::string no;
+};
+
+class UserInterface {
+public:
+    virtual ~UserInterface() = default;
+
+    // A message box with the OK button alone and no icon; returns once it is answered.
+    virtual void showMessage(const std::string& text, const std::string& title) = 0;
+
+    // The main window.
+    virtual void setMainText(MainText which, const std::string& text) = 0;
+    virtual void setMainWindowVisible(bool visible) = 0;
+    virtual void setNextEnabled(bool enabled) = 0;
+    virtual int32_t setWindowTopmost(WindowId window, int16_t mode) = 0;
+
+    // The progress window: created when missing, made visible, shown modeless and activated.
+    virtual void showProgressWindow() = 0;
+    virtual void setProgressLabel(const std::string& text) = 0;
+    virtual void setProgressPercent(const std::string& text) = 0;
+    virtual void setProgressRange(double maximum) = 0;
+    virtual void setProgressValue(double value) = 0;
+    // Hidden, repainted and unloaded: a later show starts from the design texts again.
+    virtual void closeProgressWindow() = 0;
+
+    // The modeless cancel confirmation in the topmost band; showing it while it is open
+    // brings the same window forward.
+    virtual void showConfirmation(const ConfirmationTexts& texts) = 0;
+    virtual void closeConfirmation() = 0;
+
+    // Lets the windows handle what is pending (clicks, repaints). A handler that ends the
+    // program makes this throw ProgramEnded once control is back in the core.
+    virtual void processPendingEvents() = 0;
+};
+
+}  // namespace chromaset

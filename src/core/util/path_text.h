@@ -1,0 +1,26 @@
+// Pure text helpers for paths. A folder text ends in a separator; only the separator splits
+// levels. The separator is a parameter so that the same rules serve backslash paths too.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace chromaset {
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// Mode values of quoteOrUnquote.
+inline constexpr int16_t kAddQuotes = -1;
+inline constexpr int16_t kRemoveQuotes = 0;
+
+std::string ensureTrailingBackslash(std::string_view path, char separator = kPathSeparator);
+std::string quoteOrUnquote(std::string_view text, int16_t mode);
+std::string fileNameOfPath(std::string_view path, char separator = kPathSeparator);
+std::string parentFolderOf(std::string_view path, char separator = kPathSeparator);
+
+}  // namespace chromaset

@@ -1,0 +1,32 @@
+// RegistryUtil: the program's only way into the registry. Every operation opens its key,
+// does one thing and closes it again; none reports an error to its caller.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/util/registry.h"
+
+namespace chromaset {
+
+// The text every read gives when it cannot deliver one.
+inline constexpr std::string_view kRegReadFailed = "-1";
+
+// Writes a value (REG_SZ: the text and one NUL; REG_DWORD: the text's numeric value as
+// 4 bytes). Other types write nothing. Failures are silent.
+void writeRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name,
+                   std::string_view value, uint32_t type = REG_SZ);
+// Reads a REG_SZ or REG_DWORD value as text; "-1" when missing, empty, of another type or
+// unreadable.
+std::string readRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name);
+void deleteRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name);
+void createRegKey(std::string_view keyPath, RegistryHive& hive);
+
+// The inner steps.
+int32_t writeOpenKeyValue(RegistryKey* key, std::string_view name, uint32_t type,
+                          std::string_view value);
+int32_t readOpenKeyValue(RegistryKey* key, std::string_view name, std::string& value);
+std::string stripTrailingNuls(std::string text);
+
+}  // namespace chromaset
