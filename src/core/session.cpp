@@ -1,7 +1,7 @@
 #include "core/session.h"
 
 #include "core/startup/registry_layout.h"
-#include "core/util/path_text.h"
+#include "core/util/text/path_text.h"
 
 namespace chromaset {
 

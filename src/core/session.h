@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/ui/user_interface.h"
-#include "core/util/registry.h"
+#include "core/util/registry/registry.h"
 
 namespace chromaset {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/util/registry.h"
+#include "core/util/registry/registry.h"
 
 namespace chromaset {
 

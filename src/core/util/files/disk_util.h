@@ -16,8 +16,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core/util/path_text.h"
-#include "core/util/registry.h"
+#include "core/util/text/path_text.h"
+#include "core/util/registry/registry.h"
 
 namespace chromaset {
 

@@ -1,4 +1,4 @@
-#include "core/util/event_log.h"
+#include "core/util/text/event_log.h"
 
 #include <chrono>
 #include <cstdio>
