@@ -52,6 +52,11 @@ struct Session {
     // The last text written as the result value, for the exit status.
     std::string resultWritten;
 
+    // The progress window's bar, while a copy runs.
+    double progressMaximum = 0;
+    double progressValue = 0;
+    bool progressOpen = false;
+
     // Destination folders.
     std::string iccDestDir() const;
     std::string densityDestDir() const;

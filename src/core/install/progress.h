@@ -1,0 +1,28 @@
+// Driving the progress window during a copy, and the cancel confirmation it opens.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/session.h"
+
+namespace chromaset {
+
+// Raises the main and progress windows, disables Next, shows the window with Min 0,
+// Max `total` and Value 0.
+void openProgressWindow(Session& session, int32_t total);
+// Advances the bar by `files` (a step past Max leaves Value at Max - 1), shows `label` when
+// given, and the percentage: round-half-even(Value * 100) / total, the remainder dropped.
+void advanceProgress(Session& session, int32_t files, const std::string* label = nullptr);
+void closeProgressWindow(Session& session);
+
+// The progress window's Cancel: the confirmation comes up, modeless, and copying goes on.
+void progressCancel(Session& session);
+// The confirmation's No: it closes and the progress window joins the topmost band.
+void confirmNo(Session& session);
+// The confirmation's Yes: the result value becomes "2" and the program ends between two
+// files. Copy procedures see ProgramEnded come out of processPendingEvents and put their
+// completed folders in place before they let it pass.
+[[noreturn]] void confirmYes(Session& session);
+
+}  // namespace chromaset

@@ -1,0 +1,19 @@
+// What the windows' buttons call in the core. Any handler may end the program by throwing
+// ProgramEnded; a front end catches it where its toolkit gives control back (see
+// UserInterface::processPendingEvents) and never lets it pass through toolkit code.
+#pragma once
+
+namespace chromaset {
+
+class UiEvents {
+public:
+    virtual ~UiEvents() = default;
+
+    virtual void mainCancelClicked() = 0;      // the main window's Cancel
+    virtual void nextClicked() = 0;            // the main window's Next
+    virtual void progressCancelClicked() = 0;  // the progress window's Cancel
+    virtual void confirmYesClicked() = 0;      // the cancel confirmation's Yes
+    virtual void confirmNoClicked() = 0;       // the cancel confirmation's No
+};
+
+}  // namespace chromaset
