@@ -5,12 +5,20 @@
 
 namespace chromaset {
 
-std::string Session::iccDestDir() const { return destRoot + "ICCProFile" + kPathSeparator; }
-std::string Session::densityDestDir() const { return destRoot + "Density" + kPathSeparator; }
-std::string Session::ppdDestDir() const { return destRoot + "PPD" + kPathSeparator; }
+std::string Session::iccDestDir() const {
+    return destRoot + "ICCProFile" + kPathSeparator;
+}
+std::string Session::densityDestDir() const {
+    return destRoot + "Density" + kPathSeparator;
+}
+std::string Session::ppdDestDir() const {
+    return destRoot + "PPD" + kPathSeparator;
+}
 std::string Session::xmlDestDir() const {
     return destRoot + "XML Descriptions" + kPathSeparator;
 }
-std::string Session::packageKey() const { return layout::packageKey(packageId); }
+std::string Session::packageKey() const {
+    return layout::packageKey(packageId);
+}
 
 }  // namespace chromaset

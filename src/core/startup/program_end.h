@@ -7,6 +7,8 @@ namespace chromaset {
 
 struct ProgramEnded {};
 
-[[noreturn]] inline void endProgram() { throw ProgramEnded{}; }
+[[noreturn]] inline void endProgram() {
+    throw ProgramEnded{};
+}
 
 }  // namespace chromaset

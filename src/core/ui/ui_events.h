@@ -6,7 +6,7 @@
 namespace chromaset {
 
 class UiEvents {
-public:
+  public:
     virtual ~UiEvents() = default;
 
     virtual void mainCancelClicked() = 0;      // the main window's Cancel

@@ -23,7 +23,7 @@ struct ConfirmationTexts {
 };
 
 class UserInterface {
-public:
+  public:
     virtual ~UserInterface() = default;
 
     // A message box with the OK button alone and no icon; returns once it is answered.

@@ -55,9 +55,18 @@ uint64_t fileSizeOf(const std::string& path);
 // (never through a link), in the kernel where the file system allows it (reflink,
 // copy_file_range), with a read/write fallback. Keeps the permission bits. No flush.
 std::error_code copyFileData(const std::string& source, const std::string& destination);
-// Replaces `destination` with a copy of `source`: written to a temporary file beside it,
-// flushed, then renamed over the old file, so a failure leaves the old copy whole.
-std::error_code replaceFileAtomically(const std::string& source, const std::string& destination);
+// How far replaceFileAtomically flushes before it returns.
+enum class FlushMode {
+    none,               // rename only: a failure keeps the old copy, a power cut may not
+    fileData,           // the new file's data reaches the disk before the rename
+    fileDataAndFolder,  // and the folder's entry list after it
+};
+// Replaces `destination` with a copy of `source`: written to a hidden temporary file beside
+// it, flushed as `flush` says, then renamed over the old file (a link at the destination is
+// replaced, its target untouched), so a failure leaves the old copy whole. Read-only old
+// copies are replaced too.
+std::error_code replaceFileAtomically(const std::string& source, const std::string& destination,
+                                      FlushMode flush = FlushMode::fileData);
 // Flushes the file system that holds `path` (syncfs where available).
 std::error_code syncFileSystemOf(const std::string& path);
 // Flushes a folder's entry list (after renames into it).
@@ -67,5 +76,10 @@ std::error_code syncFolder(const std::string& folder);
 bool freeSpaceOf(const std::string& path, uint64_t& bytes);
 // Removes a folder with everything in it; true when nothing of it is left.
 bool removeFolderTree(const std::string& folder);
+// Renames a complete folder to its final name; fails with file_exists (and changes nothing)
+// when something carries that name already, so a finished folder is never replaced.
+std::error_code renameFolderIntoPlace(const std::string& from, const std::string& to);
+// A number that tells this process's staging folders from another's.
+long currentProcessId();
 
 }  // namespace chromaset

@@ -1,0 +1,34 @@
+#include "core/install/install_dispatcher.h"
+
+#include "core/install/colour_space_copy.h"
+#include "core/install/copy_by_lists.h"
+#include "core/install/list_inspection.h"
+#include "core/install/tree_install.h"
+#include "core/startup/end_with_failure.h"
+#include "core/startup/program_end.h"
+#include "core/util/text/event_log.h"
+
+namespace chromaset {
+
+void installOnNext(Session& session) {
+    // The lists are read again: they decide now, whatever start-up saw.
+    const int16_t state = ifIccTrcListHavingAll(session);
+    if (state == kBothListsHaveAll) {
+        if (session.launchMode == "0" || session.launchMode == "1") {
+            iccSetRegOnSelect(session);
+        } else {
+            iccCopyOnSelect(session);
+        }
+    } else if (state != kNoListHasAll) {
+        endWithFailure(session, "Config File setting error");
+    } else if (session.launchMode == "2") {
+        iccCopyOnRegList(session);
+    }
+    copyRgbCmykGray(session);
+    session.ui.setWindowTopmost(WindowId::Main, kTopmostBand);
+    session.ui.setMainWindowVisible(false);
+    logEvent("outcome", "installation complete, result " + session.resultWritten);
+    endProgram();
+}
+
+}  // namespace chromaset

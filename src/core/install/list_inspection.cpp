@@ -1,0 +1,42 @@
+#include "core/install/list_inspection.h"
+
+#include <string>
+
+#include "core/startup/registry_layout.h"
+#include "core/util/registry/registry_util.h"
+#include "core/util/text/numeric_value.h"
+
+namespace chromaset {
+
+bool isAllEntry(std::string_view entry) {
+    if (entry.size() != layout::kAllEntry.size()) return false;
+    for (size_t i = 0; i < entry.size(); ++i) {
+        char c = entry[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != layout::kAllEntry[i]) return false;
+    }
+    return true;
+}
+
+bool listHoldsAll(Session& session, std::string_view listKey) {
+    RegistryHive& hive = session.registry.currentUser;
+    const int16_t count = countFromText(readRegValue(listKey, hive, layout::kListCountValue));
+    bool found = false;
+    // Every entry is read; there is no early stop.
+    for (int32_t index = 1; index <= count; ++index) {
+        if (isAllEntry(readRegValue(listKey, hive, std::to_string(index)))) found = true;
+    }
+    return found;
+}
+
+int16_t ifIccTrcListHavingAll(Session& session) {
+    const bool icc =
+        listHoldsAll(session, layout::listKey(session.packageId, layout::kIccListName));
+    const bool trc =
+        listHoldsAll(session, layout::listKey(session.packageId, layout::kTrcListName));
+    if (icc && trc) return kBothListsHaveAll;
+    if (icc || trc) return kListsDisagree;
+    return kNoListHasAll;
+}
+
+}  // namespace chromaset

@@ -1,0 +1,72 @@
+#include "core/install/progress.h"
+
+#include <cmath>
+
+#include "core/startup/end_with_failure.h"
+#include "core/startup/program_end.h"
+#include "core/startup/registry_layout.h"
+#include "core/util/text/event_log.h"
+#include "core/util/text/numeric_value.h"
+
+namespace chromaset {
+
+void openProgressWindow(Session& session, int32_t total) {
+    UserInterface& ui = session.ui;
+    ui.setWindowTopmost(WindowId::Main, kTopOfBand);
+    ui.showProgressWindow();
+    ui.setWindowTopmost(WindowId::Progress, kTopOfBand);
+    ui.setNextEnabled(false);
+    // The bar holds single-precision numbers, as the control it stands for does.
+    session.progressMaximum = static_cast<float>(total);
+    session.progressValue = 0;
+    session.progressOpen = true;
+    ui.setProgressRange(session.progressMaximum);
+    ui.setProgressValue(session.progressValue);
+}
+
+void advanceProgress(Session& session, int32_t files, const std::string* label) {
+    UserInterface& ui = session.ui;
+    const float next = static_cast<float>(session.progressValue) + static_cast<float>(files);
+    session.progressValue =
+        next > session.progressMaximum ? static_cast<float>(session.progressMaximum - 1) : next;
+    ui.setProgressValue(session.progressValue);
+    if (label) ui.setProgressLabel(*label);
+    const double scaled = roundHalfEven(session.progressValue * 100.0);
+    const double total = session.progressMaximum;
+    const long long percent =
+        total > 0 ? static_cast<long long>(scaled) / static_cast<long long>(total) : 0;
+    ui.setProgressPercent(std::to_string(percent) + "%");
+}
+
+void closeProgressWindow(Session& session) {
+    session.ui.closeProgressWindow();
+    session.progressOpen = false;
+}
+
+void progressCancel(Session& session) {
+    UserInterface& ui = session.ui;
+    ui.setWindowTopmost(WindowId::Progress, kTopOfBand);
+    ui.showConfirmation({session.texts.cancelQuestionText, session.texts.yesButtonText,
+                         session.texts.noButtonText});
+    ui.setWindowTopmost(WindowId::Confirmation, kTopmostBand);
+}
+
+void confirmNo(Session& session) {
+    UserInterface& ui = session.ui;
+    ui.closeConfirmation();
+    ui.setWindowTopmost(WindowId::Progress, kTopmostBand);
+    ui.showProgressWindow();
+}
+
+void confirmYes(Session& session) {
+    // A cancelled installation is not a successful one: the host must not read "1".
+    writeResultValue(session, layout::kResultFailed);
+    logEvent("outcome", "cancelled by the user during copying");
+    UserInterface& ui = session.ui;
+    ui.closeConfirmation();
+    if (session.progressOpen) closeProgressWindow(session);
+    ui.setMainWindowVisible(false);
+    endProgram();
+}
+
+}  // namespace chromaset

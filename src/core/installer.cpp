@@ -1,0 +1,44 @@
+#include "core/installer.h"
+
+#include "core/install/install_dispatcher.h"
+#include "core/install/progress.h"
+#include "core/startup/end_with_failure.h"
+#include "core/startup/program_end.h"
+#include "core/startup/registry_layout.h"
+#include "core/startup/startup_sequence.h"
+#include "core/util/text/event_log.h"
+
+namespace chromaset {
+
+void Installer::load() {
+    runStartupSequence(session_);
+}
+
+void Installer::mainCancelClicked() {
+    writeResultValue(session_, layout::kResultFailed);
+    logEvent("outcome", "cancelled on the main window");
+    session_.ui.setMainWindowVisible(false);
+    endProgram();
+}
+
+void Installer::nextClicked() {
+    installOnNext(session_);
+}
+
+void Installer::progressCancelClicked() {
+    progressCancel(session_);
+}
+
+void Installer::confirmYesClicked() {
+    confirmYes(session_);
+}
+
+void Installer::confirmNoClicked() {
+    confirmNo(session_);
+}
+
+int Installer::exitStatus() const {
+    return session_.resultWritten == layout::kResultStarted ? 0 : 2;
+}
+
+}  // namespace chromaset

@@ -1,0 +1,22 @@
+// The result value and the failure exit shared by every step.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/session.h"
+
+namespace chromaset {
+
+// The application title every message box carries unless a step names another.
+inline constexpr std::string_view kApplicationTitle = "Chromaset";
+
+// Writes `value` ("1" or "2") as the result value the host installer reads.
+void writeResultValue(Session& session, std::string_view value);
+
+// The failure exit: "2" is written first, so that a run killed while the message is up is
+// not read as a success; then the message is shown, the main window closed and the program
+// ended.
+[[noreturn]] void endWithFailure(Session& session, const std::string& message);
+
+}  // namespace chromaset

@@ -1,0 +1,135 @@
+#include "core/startup/startup_sequence.h"
+
+#include "core/install/colour_space_copy.h"
+#include "core/install/copy_by_lists.h"
+#include "core/install/install_dispatcher.h"
+#include "core/install/list_inspection.h"
+#include "core/startup/end_with_failure.h"
+#include "core/startup/registry_layout.h"
+#include "core/ui/startup_texts.h"
+#include "core/util/files/disk_util.h"
+#include "core/util/registry/registry_util.h"
+#include "core/util/text/contained_name.h"
+#include "core/util/text/event_log.h"
+
+namespace chromaset {
+namespace {
+
+constexpr char kSep = kPathSeparator;
+
+std::string readInstallValue(Session& session, std::string_view name) {
+    return readRegValue(layout::kInstallKey, session.registry.currentUser, name);
+}
+
+std::string programFileUnder(const std::string& root) {
+    return root + "Install" + kSep + "ICC" + kSep + "Hueport.exe";
+}
+
+// Steps 4 to 10: the launch mode, the settings and the installation source.
+void findSource(Session& session) {
+    session.launchMode = trimBlanks(readInstallValue(session, layout::kLaunchModeValue));
+    if (session.launchMode == "1" || session.launchMode == "2") {
+        session.sourceRoot = trimBlanks(readInstallValue(session, layout::kSourcePathValue));
+    } else {
+        session.sourceRoot = parentFolderOf(session.currentFolder);
+    }
+    session.sourceRoot = ensureTrailingBackslash(session.sourceRoot);
+    session.packageId = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
+    session.selectedLanguage = trimBlanks(readInstallValue(session, layout::kLanguageValue));
+
+    if (fileExists(programFileUnder(session.sourceRoot)) == 0) {
+        const std::string current = ensureTrailingBackslash(session.currentFolder);
+        if (fileExists(programFileUnder(current)) == 1) {
+            session.sourceRoot = current;
+        } else {
+            endWithFailure(session, programFileUnder(session.sourceRoot) + " is missing");
+        }
+    }
+    session.iccSourceDir = session.sourceRoot + "ICCProfile" + kSep;
+    session.densitySourceDir = session.sourceRoot + "density" + kSep;
+    session.xmlSourceDir = session.sourceRoot + "XML Descriptions" + kSep;
+    if (folderExists(session.iccSourceDir) == 0) {
+        endWithFailure(session, session.sourceRoot + "Install" + kSep + "ICC folder do not exist.");
+    }
+}
+
+// Step 15: record the destination and find the PPD folder of the language.
+void recordDestination(Session& session) {
+    RegistryHive& hive = session.registry.currentUser;
+    writeRegValue(session.packageKey(), hive, layout::kDestPathValue, session.destRoot);
+
+    const std::string ppdFolder = trimBlanks(readRegValue(
+        layout::packageInstallKey(session.packageId) + "\\", hive, layout::kPpdFolderValue));
+    const std::string ppdRoot = session.sourceRoot + "install" + kSep + "PPDFolder" + kSep;
+    if (leadsOutside(ppdFolder)) {
+        // The PPD folder named in the registry would lead out of the source: it names nothing.
+        logEvent("skip", "PPD folder \"" + ppdFolder + "\" leads outside the source");
+        session.ppdSourceDir.clear();
+        return;
+    }
+    std::string candidate = ensureTrailingBackslash(
+        ensureTrailingBackslash(ppdRoot + session.selectedLanguage) + ppdFolder);
+    if (leadsOutside(session.selectedLanguage) || folderExists(candidate) == 0) {
+        candidate = ensureTrailingBackslash(ppdRoot + "English" + kSep + ppdFolder);
+    }
+    session.ppdSourceDir = candidate;
+}
+
+}  // namespace
+
+std::string trimBlanks(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    const size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+std::string absoluteCommandLine(const std::string& text, const std::string& currentFolder) {
+    if (text.empty() || text.front() == kSep || text.front() == '"') return text;
+    return ensureTrailingBackslash(currentFolder) + text;
+}
+
+void runStartupSequence(Session& session) {
+    // The folder picker is built in, so nothing needs registering before the result value
+    // marks the run as started.
+    writeRegValue(layout::kInstallKeyNoSlash, session.registry.currentUser, layout::kResultValue,
+                  layout::kResultStarted);
+    session.resultWritten = std::string(layout::kResultStarted);
+
+    session.commandLinePath = session.commandLineText;
+    if (!session.commandLinePath.empty()) {
+        session.commandLinePath = ensureTrailingBackslash(session.commandLinePath);
+    }
+    findSource(session);
+
+    LoadStartupText(session, session.selectedLanguage);
+
+    if (session.commandLinePath.empty()) {
+        endWithFailure(session,
+                       "Choosing the target application's folder is not available in this "
+                       "version. Start Chromaset with the target application's folder on the "
+                       "command line.");
+    }
+    session.packageId = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
+    session.destRoot = session.commandLinePath;
+
+    recordDestination(session);
+    copyXML(session);
+
+    const int16_t state = ifIccTrcListHavingAll(session);
+    if (state == kBothListsHaveAll) {
+        endWithFailure(session,
+                       "Choosing printer models in a tree is not available in this version. Ask "
+                       "for a package whose lists name the folders to install.");
+    }
+    if (state == kNoListHasAll) {
+        session.ui.setMainWindowVisible(false);
+        installOnNext(session);
+    }
+    if (folderExists(session.ppdSourceDir) == 1) {
+        copyFolderFiles(session.ppdSourceDir, session.ppdDestDir());
+    }
+    endWithFailure(session, "Config File setting error");
+}
+
+}  // namespace chromaset
