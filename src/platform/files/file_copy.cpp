@@ -1,0 +1,155 @@
+// Copying file data in the kernel where the file system allows it, and replacing a file
+// through a temporary file and a rename.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <random>
+#include <vector>
+
+#include "core/util/files/disk_util.h"
+#include "platform/files/posix_paths.h"
+
+namespace chromaset {
+namespace {
+
+std::error_code lastError() {
+    return std::error_code(errno, std::generic_category());
+}
+
+// An open descriptor, closed when it goes out of scope.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    // Closes now and reports a failure of the close (a late write error on some file systems).
+    std::error_code close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0 ? std::error_code() : lastError();
+    }
+
+  private:
+    int fd_;
+};
+
+std::error_code copyByReadWrite(int in, int out) {
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return lastError();
+        }
+        if (got == 0) return {};
+        ssize_t done = 0;
+        while (done < got) {
+            const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                return lastError();
+            }
+            done += put;
+        }
+    }
+}
+
+// Copies everything from `in`'s offset to its end: a reflink when the file system shares
+// blocks, else copy_file_range, else plain reads and writes.
+std::error_code copyBytes(int in, int out) {
+    if (::ioctl(out, FICLONE, in) == 0) return {};
+    bool first = true;
+    for (;;) {
+        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, size_t{1} << 30, 0);
+        if (copied > 0) {
+            first = false;
+            continue;
+        }
+        if (copied == 0) {
+            // Some file systems (procfs and the like) report 0 at once for files with data;
+            // read them instead.
+            return first ? copyByReadWrite(in, out) : std::error_code();
+        }
+        if (errno == EINTR) continue;
+        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+            errno == EBADF || errno == EPERM) {
+            return copyByReadWrite(in, out);
+        }
+        return lastError();
+    }
+}
+
+std::error_code copyFileDataFlushed(const std::string& source, const std::string& destination,
+                                    bool flush) {
+    // Non-blocking open, so that a FIFO named as source cannot hang the copy.
+    Descriptor in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (in.get() < 0) return lastError();
+    struct stat st;
+    if (::fstat(in.get(), &st) != 0) return lastError();
+    if (S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+    if (!S_ISREG(st.st_mode)) return std::make_error_code(std::errc::invalid_argument);
+    ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
+
+    Descriptor out(::open(destination.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+    if (out.get() < 0) return lastError();
+    std::error_code error = copyBytes(in.get(), out.get());
+    if (!error && ::fchmod(out.get(), st.st_mode & 0777) != 0) error = lastError();
+    if (!error && flush && ::fdatasync(out.get()) != 0) error = lastError();
+    const std::error_code closeError = out.close();
+    if (!error) error = closeError;
+    if (error) ::unlink(destination.c_str());
+    return error;
+}
+
+// A hidden name beside the destination that no other copy (in this process or another) uses.
+std::string temporaryNameIn(const std::string& folder) {
+    static std::atomic<uint64_t> counter{0};
+    static const uint64_t seed = std::random_device{}();
+    const uint64_t n = counter.fetch_add(1);
+    return posix::joinPath(folder, ".chromaset-" + std::to_string(::getpid()) + "-" +
+                                       std::to_string(seed % 1000000) + "-" + std::to_string(n) +
+                                       ".tmp");
+}
+
+}  // namespace
+
+std::error_code copyFileData(const std::string& source, const std::string& destination) {
+    return copyFileDataFlushed(resolveExistingPath(source), resolveExistingPath(destination),
+                               false);
+}
+
+std::error_code replaceFileAtomically(const std::string& source, const std::string& destination,
+                                      FlushMode flush) {
+    const std::string from = resolveExistingPath(source);
+    const std::string to = resolveExistingPath(destination);
+    if (to.empty() || to.back() == '/') return std::make_error_code(std::errc::is_a_directory);
+    const std::string folder = posix::folderPart(to);
+
+    std::string temporary;
+    std::error_code error;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = temporaryNameIn(folder);
+        error = copyFileDataFlushed(from, temporary, flush != FlushMode::none);
+        if (error != std::errc::file_exists) break;
+    }
+    if (error) return error;
+    if (::rename(temporary.c_str(), to.c_str()) != 0) {
+        error = lastError();
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    if (flush == FlushMode::fileDataAndFolder) return syncFolder(folder);
+    return {};
+}
+
+}  // namespace chromaset

@@ -1,0 +1,49 @@
+// Folder listings without hidden entries (a leading ".") and system entries (anything that is
+// neither a regular file nor a folder once links are followed, a dangling link included).
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/util/files/disk_util.h"
+#include "platform/files/posix_paths.h"
+
+namespace chromaset {
+namespace {
+
+enum class Wanted { files, folders };
+
+std::vector<std::string> listEntries(const std::string& folder, Wanted wanted) {
+    std::vector<std::string> names;
+    const std::string resolved = resolveExistingPath(folder);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(resolved.empty() ? "." : resolved.c_str()),
+                                            closedir);
+    if (!dir) return names;
+    const int dirFd = dirfd(dir.get());
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (wanted == Wanted::files && posix::isHiddenName(name)) continue;
+        struct stat st;
+        if (fstatat(dirFd, entry->d_name, &st, 0) != 0) continue;
+        if (wanted == Wanted::files ? S_ISREG(st.st_mode) : S_ISDIR(st.st_mode)) {
+            names.emplace_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> listFolderFiles(const std::string& folder) {
+    return listEntries(folder, Wanted::files);
+}
+
+std::vector<std::string> listSubfolders(const std::string& folder) {
+    return listEntries(folder, Wanted::folders);
+}
+
+}  // namespace chromaset
