@@ -1,0 +1,75 @@
+#include "core_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/startup/registry_layout.h"
+#include "core/util/registry/registry_util.h"
+#include "platform/registry/sqlite_hive.h"
+
+namespace chromaset::test {
+
+namespace fs = std::filesystem;
+
+void CoreFixture::SetUp() {
+    std::string pattern = (fs::temp_directory_path() / "chromaset-core-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    currentUser = openSqliteHive(root + "/hkcu.sqlite");
+    localMachine = openSqliteHive(root + "/hklm.sqlite");
+    session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, ui);
+    session->currentFolder = root + "/cwd";
+    fs::create_directories(session->currentFolder);
+}
+
+void CoreFixture::TearDown() {
+    session.reset();
+    currentUser.reset();
+    localMachine.reset();
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+}
+
+std::string CoreFixture::writeFile(const std::string& relative, const std::string& content) {
+    const fs::path file = path(relative);
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << content;
+    return file.string();
+}
+
+bool CoreFixture::exists(const std::string& relative) const { return fs::exists(path(relative)); }
+
+std::string CoreFixture::readFile(const std::string& relative) const {
+    std::ifstream in(path(relative), std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void CoreFixture::setInstallValue(const std::string& name, const std::string& value) {
+    writeRegValue(layout::kInstallKey, *currentUser, name, value);
+}
+
+std::string CoreFixture::installValue(const std::string& name) {
+    return readRegValue(layout::kInstallKey, *currentUser, name);
+}
+
+void CoreFixture::setList(const std::string& listName, const std::vector<std::string>& entries) {
+    const std::string key = layout::listKey(session->packageId, listName);
+    writeRegValue(key, *currentUser, "NUM", std::to_string(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        writeRegValue(key, *currentUser, std::to_string(i + 1), entries[i]);
+    }
+}
+
+void CoreFixture::makeSource(const std::string& relative) {
+    writeFile(relative + "/Install/ICC/Hueport.exe", "marker");
+    writeFile(relative + "/ICCProfile/RGB/srgb.icc", "rgb");
+    std::string texts;
+    for (int line = 1; line <= 24; ++line) texts += "line " + std::to_string(line) + "\r\n";
+    writeFile(relative + "/Install/ICC/ICCData/English ICC Startup.txt", texts);
+}
+
+}  // namespace chromaset::test

@@ -1,0 +1,42 @@
+// A sandbox for tests of the installer's steps: a temporary folder with an installation
+// source, a target folder and real registry hive files, and a session over them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/session.h"
+#include "core/util/registry/registry.h"
+#include "fake_ui.h"
+
+namespace chromaset::test {
+
+class CoreFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes a file (creating its folders) under the sandbox; returns its path.
+    std::string writeFile(const std::string& relative, const std::string& content = "data");
+    std::string path(const std::string& relative) const { return root + "/" + relative; }
+    bool exists(const std::string& relative) const;
+    std::string readFile(const std::string& relative) const;
+
+    // Host-installer values under the install key.
+    void setInstallValue(const std::string& name, const std::string& value);
+    std::string installValue(const std::string& name);
+    // A list key of the package: NUM and the entries 1..n.
+    void setList(const std::string& listName, const std::vector<std::string>& entries);
+    // A minimal installation source at `relative` (marker, ICC folder, English texts).
+    void makeSource(const std::string& relative = "source");
+
+    std::string root;
+    std::unique_ptr<RegistryHive> currentUser;
+    std::unique_ptr<RegistryHive> localMachine;
+    FakeUi ui;
+    std::unique_ptr<Session> session;
+};
+
+}  // namespace chromaset::test

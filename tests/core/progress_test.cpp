@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "core/install/progress.h"
+#include "core/startup/program_end.h"
+#include "core_fixture.h"
+
+namespace chromaset::test {
+namespace {
+
+class ProgressTest : public CoreFixture {};
+
+struct PercentCase {
+    int total;
+    std::vector<std::string> expected;
+};
+
+class PercentSequenceTest : public ProgressTest, public ::testing::WithParamInterface<PercentCase> {
+};
+
+TEST_P(PercentSequenceTest, ShowsThePercentageAfterEachFile) {
+    const PercentCase& c = GetParam();
+    openProgressWindow(*session, c.total);
+    for (int i = 0; i < c.total; ++i) advanceProgress(*session, 1);
+    EXPECT_EQ(ui.percents, c.expected);
+    EXPECT_EQ(ui.progressValue, c.total);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Totals, PercentSequenceTest,
+    ::testing::Values(PercentCase{3, {"33%", "66%", "100%"}},
+                      PercentCase{7, {"14%", "28%", "42%", "57%", "71%", "85%", "100%"}}));
+
+TEST_F(ProgressTest, StepPastTheMaximumStopsOneShort) {
+    openProgressWindow(*session, 4);
+    advanceProgress(*session, 3);
+    advanceProgress(*session, 2);
+    EXPECT_EQ(ui.progressValue, 3);
+    EXPECT_EQ(ui.percents.back(), "75%");
+}
+
+TEST_F(ProgressTest, OpeningRaisesBothWindowsAndDisablesNext) {
+    openProgressWindow(*session, 2);
+    EXPECT_FALSE(ui.nextEnabled);
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"topmost main 0", "progress shown",
+                                                   "topmost progress 0"}));
+    const std::string label = "RGB/srgb.icc";
+    advanceProgress(*session, 1, &label);
+    EXPECT_EQ(ui.progressLabel, label);
+}
+
+TEST_F(ProgressTest, CancelThenNoLetsCopyingGoOnWithTheProgressWindowTopmost) {
+    session->texts.cancelQuestionText = "Really?";
+    openProgressWindow(*session, 2);
+    ui.calls.clear();
+    progressCancel(*session);
+    confirmNo(*session);
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"topmost progress 0",
+                                                   "confirmation shown: Really?",
+                                                   "topmost confirmation -1",
+                                                   "confirmation closed", "topmost progress -1",
+                                                   "progress shown"}));
+}
+
+TEST_F(ProgressTest, YesEndsTheProgramWithResultTwo) {
+    openProgressWindow(*session, 2);
+    EXPECT_THROW(confirmYes(*session), ProgramEnded);
+    EXPECT_EQ(session->resultWritten, "2");
+    EXPECT_EQ(installValue("ICCInstallerRetValue"), "2");
+    EXPECT_FALSE(session->progressOpen);
+}
+
+}  // namespace
+}  // namespace chromaset::test

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "core/ui/startup_texts.h"
+#include "core_fixture.h"
+
+namespace chromaset::test {
+namespace {
+
+class StartupTextsTest : public CoreFixture {
+protected:
+    void SetUp() override {
+        CoreFixture::SetUp();
+        session->sourceRoot = path("src/");
+    }
+    void writeTexts(const std::string& language, const std::string& content) {
+        writeFile("src/Install/ICC/ICCData/" + language + " ICC Startup.txt", content);
+    }
+    static std::string numbered(const std::string& prefix, int lines) {
+        std::string text;
+        for (int i = 1; i <= lines; ++i) text += prefix + std::to_string(i) + "\r\n";
+        return text;
+    }
+};
+
+TEST_F(StartupTextsTest, EveryLineReachesItsTargets) {
+    writeTexts("German", numbered("de", 30));
+    LoadStartupText(*session, "German");
+    const StartupTexts& t = session->texts;
+    EXPECT_EQ(ui.mainText(MainText::Caption), "de1");
+    EXPECT_EQ(ui.mainText(MainText::Label1), "de2");
+    EXPECT_EQ(ui.mainText(MainText::Next), "de5");
+    EXPECT_EQ(ui.mainText(MainText::Cancel), "de6");
+    EXPECT_EQ(t.pickerText1, "de6");
+    EXPECT_EQ(t.pickerText2, "de8");
+    EXPECT_EQ(t.pickerText0, "de9");
+    EXPECT_EQ(t.missingFolderMessage, "de11");
+    EXPECT_EQ(ui.mainText(MainText::Reset), "de15");
+    EXPECT_EQ(t.sizeLabelPrefix, "de16");
+    EXPECT_EQ(t.invalidFolderMessage, "de18");
+    EXPECT_EQ(t.rootNodeText, "de19");
+    EXPECT_EQ(ui.mainText(MainText::Label2), "de20");
+    EXPECT_EQ(ui.mainText(MainText::Label3), "de21");
+    EXPECT_EQ(t.cancelQuestionText, "de22");
+    EXPECT_EQ(t.yesButtonText, "de23");
+    EXPECT_EQ(t.noButtonText, "de24");
+}
+
+TEST_F(StartupTextsTest, MissingLanguageFallsBackToEnglish) {
+    writeTexts("English", numbered("en", 24));
+    for (const char* language : {"German", "-1"}) {
+        LoadStartupText(*session, language);
+        EXPECT_EQ(ui.mainText(MainText::Caption), "en1") << language;
+    }
+}
+
+TEST_F(StartupTextsTest, ShortFileRepeatsItsLastLine) {
+    writeTexts("English", numbered("en", 5));
+    LoadStartupText(*session, "English");
+    EXPECT_EQ(ui.mainText(MainText::Next), "en5");
+    EXPECT_EQ(ui.mainText(MainText::Cancel), "en5");
+    EXPECT_EQ(ui.mainText(MainText::Label3), "en5");
+    EXPECT_EQ(session->texts.noButtonText, "en5");
+}
+
+TEST_F(StartupTextsTest, LineFeedsAloneMakeOneLineAndBlanksAreKept) {
+    writeTexts("English", "first  \nsecond\n");
+    LoadStartupText(*session, "English");
+    EXPECT_EQ(ui.mainText(MainText::Caption), "first  \nsecond\n");
+    EXPECT_EQ(session->texts.noButtonText, "first  \nsecond\n");
+}
+
+TEST_F(StartupTextsTest, NoFileAtAllLeavesEveryTextEmpty) {
+    ui.setMainText(MainText::Caption, "Certified Chromaset");
+    LoadStartupText(*session, "English");
+    EXPECT_EQ(ui.mainText(MainText::Caption), "");
+    EXPECT_EQ(session->texts.cancelQuestionText, "");
+}
+
+TEST_F(StartupTextsTest, JapaneseFileInItsCodePageShowsAsJapanese) {
+    // "プリンター" in code page 932, then a second line.
+    writeTexts("Japanese", "\x83\x76\x83\x8A\x83\x93\x83\x5E\x81\x5B\r\nOK\r\n");
+    LoadStartupText(*session, "Japanese");
+    EXPECT_EQ(ui.mainText(MainText::Caption), "プリンター");
+    EXPECT_EQ(ui.mainText(MainText::Label1), "OK");
+}
+
+TEST_F(StartupTextsTest, WesternFileInCodePage1252IsDecoded) {
+    writeTexts("French", std::string("S\xE9lection \x80\r\n"));
+    LoadStartupText(*session, "French");
+    EXPECT_EQ(ui.mainText(MainText::Caption), "Sélection €");
+}
+
+TEST_F(StartupTextsTest, LanguageLeadingOutOfTheSourceUsesEnglish) {
+    writeTexts("English", numbered("en", 24));
+    writeFile("evil ICC Startup.txt", numbered("evil", 24));
+    LoadStartupText(*session, "../../../../evil");
+    EXPECT_EQ(ui.mainText(MainText::Caption), "en1");
+}
+
+}  // namespace
+}  // namespace chromaset::test
