@@ -23,11 +23,13 @@ inline constexpr uint32_t REG_QWORD = 11;
 inline constexpr int32_t kRegSuccess = 0;
 inline constexpr int32_t kRegNotFound = 2;
 inline constexpr int32_t kRegAccessDenied = 5;
+inline constexpr int32_t kRegInvalidHandle = 6;
 inline constexpr int32_t kRegInvalidParameter = 87;
 inline constexpr int32_t kRegBadPathname = 161;
 inline constexpr int32_t kRegMoreData = 234;
 inline constexpr int32_t kRegNoMoreItems = 259;
 inline constexpr int32_t kRegBadDatabase = 1009;  // the hive file is corrupt or unreadable
+inline constexpr int32_t kRegKeyDeleted = 1018;   // the open key was deleted meanwhile
 
 // Access rights of an open key.
 inline constexpr uint32_t KEY_QUERY_VALUE = 0x0001;
@@ -40,7 +42,7 @@ inline constexpr uint32_t KEY_READ_WRITE_0x3F = 0x003F;  // the mask every helpe
 
 // An open key. Destroying it closes it. Texts (names, REG_SZ data) are UTF-8 bytes.
 class RegistryKey {
-public:
+  public:
     virtual ~RegistryKey() = default;
 
     // Type and size in bytes of a value, without its data.
@@ -59,7 +61,7 @@ public:
 // One hive (HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE). Key paths are relative to the hive,
 // levels separated by backslashes.
 class RegistryHive {
-public:
+  public:
     virtual ~RegistryHive() = default;
 
     // Opens the key, creating it and every missing parent first.

@@ -1,0 +1,127 @@
+#include "core/util/registry/registry_util.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/util/text/event_log.h"
+#include "core/util/text/numeric_value.h"
+
+namespace chromaset {
+namespace {
+
+std::string describe(std::string_view keyPath, std::string_view name) {
+    std::string text = "\"";
+    text += keyPath;
+    text += "\" value \"";
+    text += name;
+    text += "\"";
+    return text;
+}
+
+// The 4 little-endian bytes of a REG_DWORD holding the numeric value of `value`. Values from
+// -2^31 to 2^32-1 are stored as their 32-bit pattern; others cannot be stored.
+bool dwordBytes(std::string_view value, std::string& bytes) {
+    const double number = roundHalfEven(numericValue(value));
+    if (!std::isfinite(number) || number < -2147483648.0 || number > 4294967295.0) return false;
+    const auto bits = static_cast<uint32_t>(static_cast<int64_t>(number));
+    bytes.assign(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+    return true;
+}
+
+}  // namespace
+
+int32_t writeOpenKeyValue(RegistryKey* key, std::string_view name, uint32_t type,
+                          std::string_view value) {
+    std::string data;
+    if (type == REG_SZ) {
+        data.assign(value);
+        data.push_back('\0');
+    } else if (type == REG_DWORD) {
+        if (!dwordBytes(value, data)) return kRegInvalidParameter;
+    } else {
+        return kRegSuccess;
+    }
+    if (!key) return kRegInvalidHandle;
+    return key->setValue(name, type, data);
+}
+
+void writeRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name,
+                   std::string_view value, uint32_t type) {
+    std::unique_ptr<RegistryKey> key;
+    hive.createKey(keyPath, KEY_READ_WRITE_0x3F, key);
+    const int32_t status = writeOpenKeyValue(key.get(), name, type, value);
+    key.reset();
+    std::string entry = "write " + describe(keyPath, name) + " = \"" + std::string(value) + "\"";
+    entry += type == REG_SZ ? " (REG_SZ)" : type == REG_DWORD ? " (REG_DWORD)" : " (not written)";
+    if (status != kRegSuccess) entry += " failed, status " + std::to_string(status);
+    logEvent("registry", entry);
+}
+
+int32_t readOpenKeyValue(RegistryKey* key, std::string_view name, std::string& value) {
+    if (!key) return kRegInvalidHandle;
+    uint32_t type = 0;
+    uint32_t size = 0;
+    int32_t status = key->queryValueInfo(name, type, size);
+    if (status != kRegSuccess) return status;
+    std::string data;
+    if (type == REG_SZ) {
+        // A stored size of 0 reads as nothing, with success.
+        if (size == 0) return kRegSuccess;
+        status = key->queryValue(name, type, data);
+        if (status != kRegSuccess || type != REG_SZ || data.empty()) {
+            value.clear();
+            return status;
+        }
+        data.pop_back();  // the terminator
+        value = std::move(data);
+        return kRegSuccess;
+    }
+    if (type == REG_DWORD) {
+        if (size > 4) return kRegMoreData;
+        status = key->queryValue(name, type, data);
+        if (status != kRegSuccess) return status;
+        uint32_t bits = 0;
+        for (std::size_t i = 0; i < data.size() && i < 4; ++i)
+            bits |= static_cast<uint32_t>(static_cast<unsigned char>(data[i])) << (8 * i);
+        // The value is the signed 32-bit integer the 4 bytes hold.
+        value = std::to_string(static_cast<int32_t>(bits));
+        return kRegSuccess;
+    }
+    return -1;
+}
+
+std::string readRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name) {
+    std::unique_ptr<RegistryKey> key;
+    hive.openKey(keyPath, KEY_READ_WRITE_0x3F, key);
+    std::string value;
+    readOpenKeyValue(key.get(), name, value);
+    key.reset();
+    value = stripTrailingNuls(std::move(value));
+    return value.empty() ? std::string(kRegReadFailed) : value;
+}
+
+void deleteRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name) {
+    std::unique_ptr<RegistryKey> key;
+    hive.openKey(keyPath, KEY_READ_WRITE_0x3F, key);
+    const int32_t status = key ? key->deleteValue(name) : kRegNotFound;
+    key.reset();
+    std::string entry = "delete " + describe(keyPath, name);
+    if (status == kRegNotFound)
+        entry += ": not there";
+    else if (status != kRegSuccess)
+        entry += " failed, status " + std::to_string(status);
+    logEvent("registry", entry);
+}
+
+void createRegKey(std::string_view keyPath, RegistryHive& hive) {
+    std::unique_ptr<RegistryKey> key;
+    hive.createKey(keyPath, KEY_READ_WRITE_0x3F, key);
+}
+
+std::string stripTrailingNuls(std::string text) {
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    return text;
+}
+
+}  // namespace chromaset

@@ -1,0 +1,346 @@
+#include "platform/registry/hive_database.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include "core/util/registry/registry.h"
+
+namespace chromaset {
+namespace {
+
+// Marks a database as a Chromaset hive ("CREG").
+constexpr int32_t kApplicationId = 0x43524547;
+constexpr int kSchemaVersion = 1;
+// Several processes may use one hive; a writer waits this long for another to finish.
+constexpr int kBusyTimeoutMs = 10000;
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS keys("
+    " id INTEGER PRIMARY KEY,"
+    " parent INTEGER REFERENCES keys(id),"
+    " name TEXT NOT NULL,"
+    " folded TEXT NOT NULL);"
+    "CREATE UNIQUE INDEX IF NOT EXISTS keys_by_name ON keys(parent, folded);"
+    "INSERT OR IGNORE INTO keys(id, parent, name, folded) VALUES(0, NULL, '', '');"
+    "CREATE TABLE IF NOT EXISTS vals("
+    " id INTEGER PRIMARY KEY,"
+    " key INTEGER NOT NULL REFERENCES keys(id),"
+    " name TEXT NOT NULL,"
+    " folded TEXT NOT NULL,"
+    " type INTEGER NOT NULL,"
+    " data BLOB NOT NULL);"
+    "CREATE UNIQUE INDEX IF NOT EXISTS vals_by_name ON vals(key, folded);"
+    "PRAGMA application_id = 1129465159;"
+    "PRAGMA user_version = 1;";
+static_assert(kApplicationId == 1129465159);
+
+#define SUBTREE                                                 \
+    "WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id " \
+    "FROM keys k JOIN t ON k.parent = t.id) "
+
+constexpr const char* kStatementText[] = {
+    "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2",
+    "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)",
+    "SELECT name FROM keys WHERE id = ?1",
+    "SELECT type, length(data) FROM vals WHERE key = ?1 AND folded = ?2",
+    "SELECT type, data FROM vals WHERE key = ?1 AND folded = ?2",
+    "INSERT INTO vals(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data",
+    "DELETE FROM vals WHERE key = ?1 AND folded = ?2",
+    "SELECT name FROM keys WHERE parent = ?1 ORDER BY folded",
+    "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id",
+    SUBTREE "DELETE FROM vals WHERE key IN t",
+    SUBTREE "DELETE FROM keys WHERE id IN t",
+    "DELETE FROM vals",
+    "DELETE FROM keys WHERE id <> 0",
+};
+#undef SUBTREE
+static_assert(std::size(kStatementText) == static_cast<std::size_t>(HiveStatement::Count));
+
+std::mutex reportMutex;
+std::string messagePrefix = "Chromaset: ";
+std::set<std::string>& reportedFiles() {
+    static std::set<std::string> files;
+    return files;
+}
+
+// Creates every missing folder level of the file's folder, each 0700.
+bool createFolders(const std::string& file) {
+    const std::size_t slash = file.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return true;
+    const std::string folder = file.substr(0, slash);
+    std::size_t pos = 1;
+    while (pos <= folder.size()) {
+        std::size_t next = folder.find('/', pos);
+        if (next == std::string::npos) next = folder.size();
+        const std::string level = folder.substr(0, next);
+        if (mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        pos = next + 1;
+    }
+    return true;
+}
+
+std::string fileUri(const std::string& file, const char* query) {
+    std::string uri = "file:";
+    for (unsigned char c : file) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?" + query;
+}
+
+}  // namespace
+
+void setHiveMessagePrefix(std::string prefix) {
+    std::lock_guard lock(reportMutex);
+    messagePrefix = std::move(prefix);
+}
+
+HiveDatabase::HiveDatabase(std::string file) : file_(std::move(file)) {}
+
+HiveDatabase::~HiveDatabase() {
+    std::lock_guard lock(mutex_);
+    if (depth_ > 0) exec("ROLLBACK");
+    depth_ = 0;
+    flush();
+    close();
+}
+
+void HiveDatabase::report(std::string_view action, std::string_view reason) {
+    std::lock_guard lock(reportMutex);
+    if (!reportedFiles().insert(file_).second) return;
+    std::fprintf(stderr, "%sthe registry file %s %.*s: %.*s\n", messagePrefix.c_str(),
+                 file_.c_str(), static_cast<int>(action.size()), action.data(),
+                 static_cast<int>(reason.size()), reason.data());
+    std::fflush(stderr);
+}
+
+void HiveDatabase::close() {
+    for (auto& statement : statements_) {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+    }
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    schemaReady_ = false;
+    readOnly_ = false;
+    immutable_ = false;
+}
+
+int32_t HiveDatabase::exec(const char* sql) {
+    return status(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr));
+}
+
+int32_t HiveDatabase::status(int rc) {
+    switch (rc & 0xFF) {
+        case SQLITE_OK:
+        case SQLITE_ROW:
+        case SQLITE_DONE:
+            return kRegSuccess;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return kRegAccessDenied;
+        case SQLITE_CONSTRAINT:
+            // A value or subkey written into a key that another handle deleted meanwhile.
+            return rc == SQLITE_CONSTRAINT_FOREIGNKEY ? kRegKeyDeleted : kRegInvalidParameter;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            report("cannot be read", "it is locked by another process for too long");
+            return kRegAccessDenied;
+        default:
+            report("cannot be read", db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+            return kRegBadDatabase;
+    }
+}
+
+int32_t HiveDatabase::createFile() {
+    if (!createFolders(file_)) {
+        report("cannot be created", std::strerror(errno));
+        return kRegAccessDenied;
+    }
+    const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EACCES || errno == EROFS || errno == EPERM) return kRegAccessDenied;
+        report("cannot be created", std::strerror(errno));
+        return kRegBadDatabase;
+    }
+    ::close(fd);
+    return kRegSuccess;
+}
+
+int32_t HiveDatabase::open() {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+    int rc = sqlite3_open_v2(fileUri(file_, "mode=rw").c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const int32_t result = status(rc);
+        close();
+        return result;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
+    return kRegSuccess;
+}
+
+int32_t HiveDatabase::prepareSchema(bool forWrite) {
+    // Reading the header tells a hive from a foreign or corrupt file.
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA application_id", -1, &check, nullptr);
+    int64_t appId = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+        if (rc == SQLITE_ROW) appId = sqlite3_column_int64(check, 0);
+    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE && readOnly_ && !immutable_ &&
+        (rc & 0xFF) != SQLITE_NOTADB && (rc & 0xFF) != SQLITE_CORRUPT) {
+        // A hive we may read but not write, whose folder we cannot write either: the shared
+        // memory file of the write-ahead log cannot be made, so read it as an unchanging file.
+        sqlite3_close(db_);
+        db_ = nullptr;
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+        rc = sqlite3_open_v2(fileUri(file_, "mode=ro&immutable=1").c_str(), &db_, flags, nullptr);
+        if (rc != SQLITE_OK) return status(rc);
+        readOnly_ = true;
+        immutable_ = true;
+        return prepareSchema(forWrite);
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return status(rc);
+
+    if (appId != kApplicationId) {
+        sqlite3_stmt* count = nullptr;
+        int tables = 0;
+        rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &count, nullptr);
+        if (rc == SQLITE_OK && (rc = sqlite3_step(count)) == SQLITE_ROW)
+            tables = sqlite3_column_int(count, 0);
+        sqlite3_finalize(count);
+        if (rc != SQLITE_ROW) return status(rc);
+        if (tables > 0) {
+            report("cannot be read", "it is not a Chromaset registry file");
+            return kRegBadDatabase;
+        }
+        // An empty file: a hive nothing was written to yet.
+        if (!forWrite) return kRegNotFound;
+        if (readOnly_) return kRegAccessDenied;
+        int32_t result = exec("PRAGMA journal_mode = WAL");
+        if (result != kRegSuccess) return result;
+        if ((result = exec("BEGIN IMMEDIATE")) != kRegSuccess) return result;
+        result = exec(kSchema);
+        if (result == kRegSuccess) result = exec("COMMIT");
+        if (result != kRegSuccess) {
+            exec("ROLLBACK");
+            return result;
+        }
+    }
+    if (!readOnly_) exec("PRAGMA journal_mode = WAL");
+    exec("PRAGMA synchronous = NORMAL");
+    exec("PRAGMA foreign_keys = ON");
+    schemaReady_ = true;
+    (void)kSchemaVersion;
+    return kRegSuccess;
+}
+
+int32_t HiveDatabase::ready(bool forWrite) {
+    if (db_ && schemaReady_) return forWrite && readOnly_ ? kRegAccessDenied : kRegSuccess;
+    if (!db_) {
+        struct stat info {};
+        if (stat(file_.c_str(), &info) != 0) {
+            if (errno != ENOENT) {
+                if (errno == EACCES) return kRegAccessDenied;
+                report("cannot be read", std::strerror(errno));
+                return kRegBadDatabase;
+            }
+            if (!forWrite) return kRegNotFound;
+            const int32_t created = createFile();
+            if (created != kRegSuccess) return created;
+        }
+        const int32_t opened = open();
+        if (opened != kRegSuccess) return opened;
+    }
+    const int32_t result = prepareSchema(forWrite);
+    if (result != kRegSuccess && result != kRegNotFound && result != kRegAccessDenied) close();
+    if (result == kRegSuccess && forWrite && readOnly_) return kRegAccessDenied;
+    return result;
+}
+
+sqlite3_stmt* HiveDatabase::statement(HiveStatement which) {
+    sqlite3_stmt*& statement = statements_[static_cast<std::size_t>(which)];
+    if (!statement) {
+        const int rc = sqlite3_prepare_v3(db_, kStatementText[static_cast<std::size_t>(which)], -1,
+                                          SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        if (rc != SQLITE_OK) {
+            status(rc);
+            sqlite3_finalize(statement);
+            statement = nullptr;
+        }
+    }
+    return statement;
+}
+
+int32_t HiveDatabase::begin() {
+    if (depth_ > 0) return kRegInvalidParameter;
+    const int32_t result = exec("BEGIN IMMEDIATE");
+    if (result == kRegSuccess) {
+        depth_ = 1;
+        explicit_ = true;
+    }
+    return result;
+}
+
+int32_t HiveDatabase::commit() {
+    if (depth_ == 0) return kRegInvalidParameter;
+    const int32_t result = exec("COMMIT");
+    if (result != kRegSuccess) exec("ROLLBACK");
+    depth_ = 0;
+    explicit_ = false;
+    return result;
+}
+
+void HiveDatabase::rollback() {
+    if (depth_ == 0) return;
+    exec("ROLLBACK");
+    depth_ = 0;
+    explicit_ = false;
+    ++generation_;
+}
+
+int32_t HiveDatabase::beginOperation() {
+    if (explicit_) return kRegSuccess;
+    const int32_t result = exec("BEGIN IMMEDIATE");
+    if (result == kRegSuccess) depth_ = 1;
+    return result;
+}
+
+int32_t HiveDatabase::endOperation(int32_t result) {
+    if (explicit_) return result;
+    if (depth_ == 0) return result;
+    depth_ = 0;
+    if (result != kRegSuccess) {
+        exec("ROLLBACK");
+        return result;
+    }
+    const int32_t committed = exec("COMMIT");
+    if (committed != kRegSuccess) exec("ROLLBACK");
+    return committed;
+}
+
+void HiveDatabase::flush() {
+    if (!db_ || readOnly_ || depth_ > 0) return;
+    // The log is synced before its pages are copied, and the database after: everything
+    // written so far is on disk without waiting for readers of other processes.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+}  // namespace chromaset

@@ -1,0 +1,97 @@
+// One SQLite hive file and the connection to it, shared by a hive and the keys opened from it.
+// The file is opened at the first operation and created (folder 0700, file 0600) only at the
+// first write. Statements are prepared once per connection and kept.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace chromaset {
+
+// A key id of the root key of every hive.
+inline constexpr int64_t kRootKeyId = 0;
+
+enum class HiveStatement {
+    FindKey,
+    InsertKey,
+    KeyName,
+    ValueInfo,
+    Value,
+    SetValue,
+    DeleteValue,
+    ListSubKeys,
+    ListValues,
+    DeleteTreeValues,
+    DeleteTreeKeys,
+    DeleteAllValues,
+    DeleteAllKeys,
+    Count
+};
+
+class HiveDatabase {
+  public:
+    explicit HiveDatabase(std::string file);
+    ~HiveDatabase();
+    HiveDatabase(const HiveDatabase&) = delete;
+    HiveDatabase& operator=(const HiveDatabase&) = delete;
+
+    const std::string& file() const { return file_; }
+    std::mutex& mutex() { return mutex_; }
+
+    // Makes the connection usable for reading or, with `forWrite`, for writing (creating the
+    // file first). Gives kRegNotFound when the file does not exist and only reading is asked,
+    // kRegAccessDenied when the file cannot be written, kRegBadDatabase when it cannot be read.
+    int32_t ready(bool forWrite);
+    // A cached statement, reset, with its bindings cleared; nullptr after reporting a failure.
+    sqlite3_stmt* statement(HiveStatement which);
+    // Turns an SQLite result into a registry status; reports unreadable and locked files.
+    int32_t status(int rc);
+    // Rows changed by the last statement; the id of the last row inserted.
+    int changes() const { return sqlite3_changes(db_); }
+    int64_t lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+
+    // Explicit transactions; while one is open, single operations join it.
+    int32_t begin();
+    int32_t commit();
+    void rollback();
+    bool inTransaction() const { return depth_ > 0; }
+    // Write transaction for one operation: begins unless an explicit one is open.
+    int32_t beginOperation();
+    int32_t endOperation(int32_t status);
+
+    // Counts writes made through this connection, so that enumeration caches know when to
+    // reload.
+    uint64_t generation() const { return generation_; }
+    void noteWrite() { ++generation_; }
+
+    void flush();
+
+  private:
+    int32_t open();
+    int32_t createFile();
+    int32_t prepareSchema(bool forWrite);
+    int32_t exec(const char* sql);
+    void close();
+    void report(std::string_view action, std::string_view reason);
+
+    std::string file_;
+    std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+    bool readOnly_ = false;
+    bool immutable_ = false;
+    bool schemaReady_ = false;
+    int depth_ = 0;
+    bool explicit_ = false;
+    uint64_t generation_ = 0;
+    std::array<sqlite3_stmt*, static_cast<std::size_t>(HiveStatement::Count)> statements_{};
+};
+
+// The text that starts the one line about an unreadable hive file ("Chromaset: " by default).
+void setHiveMessagePrefix(std::string prefix);
+
+}  // namespace chromaset

@@ -1,0 +1,59 @@
+// The registry replacement store: one SQLite file per hive. Opening a hive creates nothing;
+// the file (0600) and its missing folders (0700) are made at the first write, and a read of
+// a missing file finds no key. Every operation is its own transaction, durable against a
+// crash of any process once it returns; several processes may share one hive.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/util/registry/registry.h"
+
+namespace chromaset {
+
+class HiveDatabase;
+
+class SqliteHive : public RegistryHive {
+  public:
+    explicit SqliteHive(std::string file);
+    ~SqliteHive() override;
+
+    // Keys open with read access whatever the mask asks; writes through a key of a hive
+    // that cannot be written give kRegAccessDenied.
+    int32_t createKey(std::string_view path, uint32_t access,
+                      std::unique_ptr<RegistryKey>& key) override;
+    int32_t openKey(std::string_view path, uint32_t access,
+                    std::unique_ptr<RegistryKey>& key) override;
+    // The empty path deletes every key and value of the hive, keeping the root.
+    int32_t deleteKeyTree(std::string_view path) override;
+    void flush() override;
+
+    // One transaction around many operations (an import): they all happen or none.
+    int32_t begin();
+    int32_t commit();
+    void rollback();
+
+    const std::string& file() const;
+
+  private:
+    // Follows the levels as far as they exist: `found` of them, ending at key `id`.
+    int32_t resolve(const std::vector<std::string_view>& levels, std::size_t& found, int64_t& id);
+
+    std::shared_ptr<HiveDatabase> db_;
+};
+
+std::unique_ptr<RegistryHive> openSqliteHive(const std::string& file);
+
+// $CHROMASET_HKCU, by default ${XDG_CONFIG_HOME:-$HOME/.config}/chromaset/hkcu.sqlite.
+std::string currentUserHivePath();
+// $CHROMASET_HKLM, by default /etc/chromaset/hklm.sqlite.
+std::string localMachineHivePath();
+
+// The text that starts the one line printed about a hive file that cannot be read
+// ("Chromaset: " unless set).
+void setHiveMessagePrefix(std::string prefix);
+
+}  // namespace chromaset
