@@ -1,0 +1,107 @@
+#include "ui/main_window.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QScreen>
+#include <cmath>
+
+#include "ui/twips.h"
+
+namespace chromaset {
+
+namespace {
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+// The smallest whole number of pixels that covers the given twips.
+int pixelsCovering(float twips) {
+    return static_cast<int>(std::ceil(static_cast<double>(twips) / kTwipsPerPixel));
+}
+
+}  // namespace
+
+MainWindow::MainWindow()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("frmICCFolder"));
+    setWindowTitle(QStringLiteral("Certified Chromaset"));
+
+    // Created in the order in which the window holds them.
+    bReset_ = makeButton(this, "bReset", QStringLiteral("Reset"));
+    cancel_ = makeButton(this, "Cancel", QStringLiteral("Cancel"));
+    next_ = makeButton(this, "Next", QStringLiteral("Next"));
+    tree_ = new QTreeWidget(this);
+    tree_->setObjectName(QStringLiteral("TreeView1"));
+    tree_->setHeaderHidden(true);
+    label3_ = makeLabel(
+        this, "Label3",
+        QStringLiteral("Certified ICC Output Profiles are tested to give top-quality results."));
+    label2_ = makeLabel(this, "Label2",
+                        QStringLiteral("New Certified profiles are avaliable from our website as "
+                                       "they become available. Legacy Profiles for older "
+                                       "devices are also avalaible from our website: "
+                                       "www.chromaset.example/profiles"));
+    lbSize_ = makeLabel(this, "lbSize", QString());
+    label1_ = makeLabel(this, "Label1",
+                        QStringLiteral("Select your printer model to install Certified Profiles."));
+
+    placeInTwips(label1_, kLabel1Design);
+    placeInTwips(label2_, kLabel2Design);
+    placeInTwips(label3_, kLabel3Design);
+    applyGeometry();
+
+    // The design size is the outer size; before the window is first shown it has no frame.
+    resize(twipsToPixels(kMainWindowDesign.windowWidth),
+           twipsToPixels(kMainWindowDesign.windowHeight));
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+QSize MainWindow::frameMargins() const {
+    return frameGeometry().size() - geometry().size();
+}
+
+void MainWindow::applyGeometry() {
+    placeInTwips(tree_, geometry_.tree);
+    placeInTwips(next_, geometry_.next);
+    placeInTwips(cancel_, geometry_.cancel);
+    placeInTwips(bReset_, geometry_.reset);
+    placeInTwips(lbSize_, geometry_.sizeLabel);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QSize margins = frameMargins();
+    const QSize outer = event->size() + margins;
+    MainWindowGeometry current = geometry_;
+    current.windowWidth = pixelsToTwips(outer.width());
+    current.windowHeight = pixelsToTwips(outer.height());
+
+    geometry_ = layoutMainWindow(current);
+    applyGeometry();
+
+    // The rule raised the window to its minimum: take that size, which lays it out again.
+    if (geometry_.windowWidth != current.windowWidth ||
+        geometry_.windowHeight != current.windowHeight) {
+        resize(pixelsCovering(geometry_.windowWidth) - margins.width(),
+               pixelsCovering(geometry_.windowHeight) - margins.height());
+    }
+}
+
+}  // namespace chromaset

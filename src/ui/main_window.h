@@ -1,0 +1,51 @@
+// frmICCFolder, the main window: three lines of text at the top, the model tree, the size
+// label and the Reset, Cancel and Next buttons along the bottom. Controls sit at absolute
+// places; on every resize the core's layout rule puts the tree and the bottom row again.
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include "core/ui/main_window_layout.h"
+
+namespace chromaset {
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    MainWindow();
+
+    QPushButton* resetButton() const { return bReset_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* nextButton() const { return next_; }
+    QTreeWidget* tree() const { return tree_; }
+    QLabel* label1() const { return label1_; }
+    QLabel* label2() const { return label2_; }
+    QLabel* label3() const { return label3_; }
+    QLabel* sizeLabel() const { return lbSize_; }
+
+    // The geometry in twips that the last layout gave.
+    const MainWindowGeometry& geometryInTwips() const { return geometry_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QSize frameMargins() const;
+    void applyGeometry();
+
+    QPushButton* bReset_;
+    QPushButton* cancel_;
+    QPushButton* next_;
+    QTreeWidget* tree_;
+    QLabel* label3_;
+    QLabel* label2_;
+    QLabel* lbSize_;
+    QLabel* label1_;
+    MainWindowGeometry geometry_ = kMainWindowDesign;
+};
+
+}  // namespace chromaset

@@ -1,0 +1,260 @@
+#include "ui/qt_front_end.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <exception>
+
+#include "core/startup/program_end.h"
+
+namespace chromaset {
+
+namespace {
+
+QString fromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Counts an open nested call for as long as it runs.
+class NestedCall {
+  public:
+    explicit NestedCall(int& depth) : depth_(depth) { ++depth_; }
+    ~NestedCall() { --depth_; }
+    NestedCall(const NestedCall&) = delete;
+    NestedCall& operator=(const NestedCall&) = delete;
+
+  private:
+    int& depth_;
+};
+
+}  // namespace
+
+QtFrontEnd::QtFrontEnd()
+    : main_(std::make_unique<MainWindow>()), wait_(std::make_unique<WaitWindow>()) {
+    connect(main_->cancelButton(), &QPushButton::clicked, this,
+            [this] { dispatch(&UiEvents::mainCancelClicked); });
+    connect(main_->nextButton(), &QPushButton::clicked, this,
+            [this] { dispatch(&UiEvents::nextClicked); });
+}
+
+QtFrontEnd::~QtFrontEnd() {
+    delete confirmation_.data();
+    delete progress_.data();
+    for (const QPointer<QWidget>& window : unloading_) delete window.data();
+}
+
+void QtFrontEnd::dispatch(void (UiEvents::*handler)()) {
+    if (!events_ || ended_) return;
+    try {
+        (events_->*handler)();
+    } catch (const ProgramEnded&) {
+        endNow();
+    } catch (const std::exception& error) {
+        try {
+            showMessage(error.what(), "Chromaset");
+        } catch (const ProgramEnded&) {
+            // Ended while the message was open; it ends below either way.
+        }
+        endNow();
+    } catch (...) {
+        endNow();
+    }
+}
+
+void QtFrontEnd::endNow() {
+    ended_ = true;
+    if (message_) message_->done(QMessageBox::Ok);
+    unload(confirmation_.data());
+    unload(progress_.data());
+    main_->hide();
+    wait_->hide();
+    // A nested call rethrows once Qt has handed control back; the outer loop just returns.
+    if (loop_) loop_->quit();
+}
+
+void QtFrontEnd::unload(QWidget* window) {
+    if (!window) return;
+    window->hide();
+    window->deleteLater();
+    std::erase_if(unloading_, [](const QPointer<QWidget>& gone) { return gone.isNull(); });
+    unloading_.emplace_back(window);
+    if (window == confirmation_.data()) confirmation_ = nullptr;
+    if (window == progress_.data()) progress_ = nullptr;
+}
+
+void QtFrontEnd::runUntilEnded() {
+    if (ended_) return;
+    QEventLoop loop;
+    loop_ = &loop;
+    loop.exec();
+    loop_ = nullptr;
+}
+
+void QtFrontEnd::processPendingEvents() {
+    if (ended_) throw ProgramEnded{};
+    {
+        NestedCall call(nested_);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    if (ended_) throw ProgramEnded{};
+}
+
+void QtFrontEnd::showMessage(const std::string& text, const std::string& title) {
+    QMessageBox box;
+    box.setObjectName(QStringLiteral("message"));
+    box.setWindowTitle(fromUtf8(title));
+    box.setText(fromUtf8(text));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setStandardButtons(QMessageBox::Ok);
+    if (font_) box.setFont(*font_);
+    message_ = &box;
+    const bool endedBefore = ended_;
+    {
+        NestedCall call(nested_);
+        box.exec();
+    }
+    message_ = nullptr;
+    if (ended_ && !endedBefore) throw ProgramEnded{};
+}
+
+void QtFrontEnd::setMainText(MainText which, const std::string& text) {
+    const QString value = fromUtf8(text);
+    switch (which) {
+        case MainText::Caption:
+            main_->setWindowTitle(value);
+            break;
+        case MainText::Label1:
+            main_->label1()->setText(value);
+            break;
+        case MainText::Label2:
+            main_->label2()->setText(value);
+            break;
+        case MainText::Label3:
+            main_->label3()->setText(value);
+            break;
+        case MainText::Next:
+            main_->nextButton()->setText(value);
+            break;
+        case MainText::Cancel:
+            main_->cancelButton()->setText(value);
+            break;
+        case MainText::Reset:
+            main_->resetButton()->setText(value);
+            break;
+        case MainText::SizeLabel:
+            main_->sizeLabel()->setText(value);
+            break;
+    }
+}
+
+void QtFrontEnd::setMainWindowVisible(bool visible) {
+    main_->setVisible(visible);
+}
+
+void QtFrontEnd::setNextEnabled(bool enabled) {
+    main_->nextButton()->setEnabled(enabled);
+}
+
+QWidget* QtFrontEnd::windowOf(WindowId window) const {
+    switch (window) {
+        case WindowId::Main:
+            return main_.get();
+        case WindowId::Progress:
+            return progress_.data();
+        case WindowId::Confirmation:
+            return confirmation_.data();
+    }
+    return nullptr;
+}
+
+int32_t QtFrontEnd::setWindowTopmost(WindowId which, int16_t mode) {
+    QWidget* window = windowOf(which);
+    if (!window) return 0;
+    if (mode != kTopOfBand) {
+        if (!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            // Changing the flags hides a window; a visible one is shown again.
+            const bool visible = window->isVisible();
+            window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            if (visible) window->show();
+        }
+    }
+    // Within its band; a hidden window stays hidden.
+    if (window->isVisible()) window->raise();
+    return 1;
+}
+
+void QtFrontEnd::showProgressWindow() {
+    if (!progress_) {
+        progress_ = new ProgressWindow;
+        connect(progress_->cancelButton(), &QPushButton::clicked, this,
+                [this] { dispatch(&UiEvents::progressCancelClicked); });
+    }
+    progress_->show();
+    progress_->raise();
+    progress_->activateWindow();
+}
+
+void QtFrontEnd::setProgressLabel(const std::string& text) {
+    if (progress_) progress_->pathLabel()->setText(fromUtf8(text));
+}
+
+void QtFrontEnd::setProgressPercent(const std::string& text) {
+    if (progress_) progress_->percentLabel()->setText(fromUtf8(text));
+}
+
+void QtFrontEnd::setProgressRange(double maximum) {
+    if (progress_) progress_->setRange(maximum);
+}
+
+void QtFrontEnd::setProgressValue(double value) {
+    if (progress_) progress_->setValue(value);
+}
+
+void QtFrontEnd::closeProgressWindow() {
+    if (!progress_) return;
+    progress_->hide();
+    progress_->repaint();
+    unload(progress_.data());
+}
+
+void QtFrontEnd::showConfirmation(const ConfirmationTexts& texts) {
+    if (!confirmation_) {
+        confirmation_ = new ConfirmationWindow;
+        applyFont(confirmation_.data());
+        connect(confirmation_->yesButton(), &QPushButton::clicked, this,
+                [this] { dispatch(&UiEvents::confirmYesClicked); });
+        connect(confirmation_->noButton(), &QPushButton::clicked, this,
+                [this] { dispatch(&UiEvents::confirmNoClicked); });
+        confirmation_->centreOn(progress_.data());
+    }
+    confirmation_->question()->setText(fromUtf8(texts.question));
+    confirmation_->yesButton()->setText(fromUtf8(texts.yes));
+    confirmation_->noButton()->setText(fromUtf8(texts.no));
+    confirmation_->show();
+    confirmation_->raise();
+    confirmation_->activateWindow();
+}
+
+void QtFrontEnd::closeConfirmation() {
+    unload(confirmation_.data());
+}
+
+void QtFrontEnd::applyFont(QWidget* window) const {
+    if (window && font_) window->setFont(*font_);
+}
+
+void QtFrontEnd::setUiFont(const QString& family, double pointSize) {
+    QFont font(family);
+    if (pointSize > 0) font.setPointSizeF(pointSize);
+    font_ = font;
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             main_->label1(), main_->label2(), main_->label3(), main_->sizeLabel(),
+             main_->nextButton(), main_->cancelButton(), main_->resetButton(), main_->tree()}) {
+        control->setFont(font);
+    }
+    applyFont(confirmation_.data());
+    applyFont(wait_.get());
+}
+
+}  // namespace chromaset

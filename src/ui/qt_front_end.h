@@ -1,0 +1,90 @@
+// The Qt 6 Widgets front end: the main window, the progress window, the cancel confirmation
+// and the wait window, driven by the core through UserInterface. Button clicks go to the
+// core's UiEvents; a handler that ends the program (ProgramEnded) never unwinds through Qt.
+#pragma once
+
+#include <QFont>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/ui/ui_events.h"
+#include "core/ui/user_interface.h"
+#include "ui/confirmation_window.h"
+#include "ui/main_window.h"
+#include "ui/progress_window.h"
+#include "ui/wait_window.h"
+
+class QEventLoop;
+
+namespace chromaset {
+
+class QtFrontEnd : public QObject, public UserInterface {
+    Q_OBJECT
+
+  public:
+    // Needs a QApplication. Creates the main and wait windows, both hidden.
+    QtFrontEnd();
+    ~QtFrontEnd() override;
+
+    void setEvents(UiEvents* events) { events_ = events; }
+
+    // Runs the Qt event loop until a handler has ended the program.
+    void runUntilEnded();
+    bool ended() const { return ended_; }
+
+    // Sets the font of the controls that show start-up texts, of the confirmation (also one
+    // created later) and of the wait window.
+    void setUiFont(const QString& family, double pointSize);
+
+    // The windows, for tests and screenshots. The progress window and the confirmation are
+    // null while they do not exist.
+    MainWindow* mainWindow() const { return main_.get(); }
+    ProgressWindow* progressWindow() const { return progress_.data(); }
+    ConfirmationWindow* confirmationWindow() const { return confirmation_.data(); }
+    WaitWindow* waitWindow() const { return wait_.get(); }
+
+    void showMessage(const std::string& text, const std::string& title) override;
+    void setMainText(MainText which, const std::string& text) override;
+    void setMainWindowVisible(bool visible) override;
+    void setNextEnabled(bool enabled) override;
+    int32_t setWindowTopmost(WindowId window, int16_t mode) override;
+    void showProgressWindow() override;
+    void setProgressLabel(const std::string& text) override;
+    void setProgressPercent(const std::string& text) override;
+    void setProgressRange(double maximum) override;
+    void setProgressValue(double value) override;
+    void closeProgressWindow() override;
+    void showConfirmation(const ConfirmationTexts& texts) override;
+    void closeConfirmation() override;
+    void processPendingEvents() override;
+
+  private:
+    // Calls a core handler from a slot; what it throws stops here.
+    void dispatch(void (UiEvents::*handler)());
+    // Records the end, closes the windows and lets the outermost loop return.
+    void endNow();
+    QWidget* windowOf(WindowId window) const;
+    void applyFont(QWidget* window) const;
+    // Hides a window and deletes it once control is back in an event loop: it may be the
+    // window whose button is being handled.
+    void unload(QWidget* window);
+
+    UiEvents* events_ = nullptr;
+    std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<WaitWindow> wait_;
+    QPointer<ProgressWindow> progress_;
+    QPointer<ConfirmationWindow> confirmation_;
+    QPointer<QMessageBox> message_;
+    std::vector<QPointer<QWidget>> unloading_;
+    QEventLoop* loop_ = nullptr;
+    int nested_ = 0;  // open processPendingEvents and showMessage calls
+    bool ended_ = false;
+    std::optional<QFont> font_;
+};
+
+}  // namespace chromaset

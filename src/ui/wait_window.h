@@ -1,0 +1,27 @@
+// waiticcCopy, the wait window. No step shows it; it exists with its texts so that a font can
+// be set on it like on the other windows.
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+namespace chromaset {
+
+class WaitWindow : public QDialog {
+    Q_OBJECT
+
+  public:
+    WaitWindow();
+
+    QLabel* label1() const { return label1_; }
+    QLabel* label2() const { return label2_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+
+  private:
+    QLabel* label1_;
+    QLabel* label2_;
+    QPushButton* cancelButton_;
+};
+
+}  // namespace chromaset
