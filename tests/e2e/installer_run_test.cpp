@@ -1,0 +1,201 @@
+// End-to-end runs of the real program against generated sample data and sandbox hives.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "process_runner.h"
+
+namespace chromaset::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readWhole(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// The plain (non-hidden) files directly in a folder, name -> content.
+std::map<std::string, std::string> plainFiles(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name[0] != '.') files[name] = readWhole(entry.path());
+    }
+    return files;
+}
+
+class InstallerRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "chromaset-e2e-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        source = root / "source";
+        target = root / "target";
+        environment = {{"CHROMASET_HKCU", (root / "hkcu.sqlite").string()},
+                       {"CHROMASET_HKLM", (root / "hklm.sqlite").string()},
+                       {"CHROMASET_UNATTENDED", "1"},
+                       {"CHROMASET_LOG", ""},
+                       {"DISPLAY", ""},
+                       {"WAYLAND_DISPLAY", ""},
+                       {"QT_QPA_PLATFORM", ""}};
+        ProcessResult generated =
+            runProcess(CHROMASET_SAMPLE_DATA,
+                       {"--source", source.string(), "--target", target.string(), "--size-mb",
+                        "3", "--seed", "7"},
+                       environment);
+        ASSERT_EQ(generated.exitStatus, 0) << generated.standardError;
+        for (const auto& entry : fs::directory_iterator(source / "ICCProfile")) {
+            const std::string name = entry.path().filename().string();
+            if (name != "RGB" && name != "CMYK" && name != "Gray") iccFolders.push_back(name);
+        }
+        for (const auto& entry : fs::directory_iterator(source / "density")) {
+            densityFolders.push_back(entry.path().filename().string());
+        }
+        std::sort(iccFolders.begin(), iccFolders.end());
+        std::sort(densityFolders.begin(), densityFolders.end());
+        ASSERT_GE(iccFolders.size(), 2u);
+        ASSERT_GE(densityFolders.size(), 2u);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    ProcessResult reg(const std::vector<std::string>& arguments) {
+        return runProcess(CHROMASET_REG, arguments, environment);
+    }
+    void setValue(const std::string& key, const std::string& name, const std::string& value) {
+        ProcessResult r = reg({"add", "HKCU\\Software\\Corvane\\Install" + key, "/v", name, "/d",
+                               value, "/f"});
+        ASSERT_EQ(r.exitStatus, 0) << r.standardError << r.standardOutput;
+    }
+    void setList(const std::string& list, const std::vector<std::string>& entries) {
+        const std::string key = "\\PKG\\Install\\" + list;
+        setValue(key, "NUM", std::to_string(entries.size()));
+        for (size_t i = 0; i < entries.size(); ++i) {
+            setValue(key, std::to_string(i + 1), entries[i]);
+        }
+    }
+    void setHost(const std::string& launchMode) {
+        setValue("", "isInstLaunchICC", launchMode);
+        setValue("", "iccinstallerPath", source.string());
+        setValue("", "PackageID", "PKG");
+        setValue("", "SelectedLanguage", "English");
+    }
+    std::string resultValue() {
+        ProcessResult r =
+            reg({"query", "HKCU\\Software\\Corvane\\Install", "/v", "ICCInstallerRetValue"});
+        const size_t at = r.standardOutput.find("REG_SZ");
+        if (at == std::string::npos) return "";
+        std::string value = r.standardOutput.substr(at + 6);
+        value.erase(0, value.find_first_not_of(' '));
+        return value.substr(0, value.find_first_of("\r\n"));
+    }
+    ProcessResult install(const std::vector<std::string>& arguments) {
+        return runProcess(CHROMASET_PROGRAM, arguments, environment, root.string());
+    }
+
+    fs::path root, source, target;
+    std::map<std::string, std::string> environment;
+    std::vector<std::string> iccFolders, densityFolders;
+};
+
+TEST_F(InstallerRunTest, TypicalRunInstallsWhatTheListsName) {
+    setHost("2");
+    setList("INSTALL_ICC_FOLDERNAME", {iccFolders[0], iccFolders[1]});
+    setList("INSTALL_TRC_FOLDERNAME", {densityFolders[0]});
+    ProcessResult run = install({target.string()});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(resultValue(), "1");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(plainFiles(target / "ICCProFile" / iccFolders[i]),
+                  plainFiles(source / "ICCProfile" / iccFolders[i]))
+            << iccFolders[i];
+    }
+    EXPECT_FALSE(fs::exists(target / "ICCProFile" / iccFolders.back()));
+    EXPECT_EQ(plainFiles(target / "Density" / densityFolders[0]),
+              plainFiles(source / "density" / densityFolders[0]));
+    for (const char* space : {"RGB", "CMYK", "Gray"}) {
+        EXPECT_EQ(plainFiles(target / "ICCProFile" / space),
+                  plainFiles(source / "ICCProfile" / space))
+            << space;
+    }
+}
+
+class FrontEndTest : public InstallerRunTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FrontEndTest, ListsWithoutAllAndModeZeroInstallOnlyTheColourSpaces) {
+    if (!GetParam()) {
+        environment["CHROMASET_UNATTENDED"] = "";
+        environment["QT_QPA_PLATFORM"] = "offscreen";
+    }
+    setHost("0");
+    setList("INSTALL_ICC_FOLDERNAME", {iccFolders[0]});
+    ProcessResult run = install({target.string()});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(resultValue(), "1");
+    EXPECT_TRUE(fs::exists(target / "ICCProFile" / "RGB"));
+    EXPECT_FALSE(fs::exists(target / "ICCProFile" / iccFolders[0]));
+    ProcessResult destination =
+        reg({"query", "HKCU\\Software\\Corvane\\Install\\PKG", "/v", "destPath"});
+    EXPECT_NE(destination.standardOutput.find(target.string() + "/"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFrontEnds, FrontEndTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "unattended" : "window"; });
+
+TEST_F(InstallerRunTest, MissingSourceFailsWithTheMessageOnStandardError) {
+    setHost("2");
+    setValue("", "iccinstallerPath", (root / "nowhere").string());
+    ProcessResult run = install({target.string()});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.standardError,
+              "Chromaset: " + (root / "nowhere").string() + "/Install/ICC/Hueport.exe is missing\n");
+    EXPECT_EQ(resultValue(), "2");
+}
+
+TEST_F(InstallerRunTest, WithoutDisplayOrUnattendedItSaysSoAndFails) {
+    environment["CHROMASET_UNATTENDED"] = "";
+    setHost("2");
+    ProcessResult run = install({target.string()});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_NE(run.standardError.find("no display"), std::string::npos);
+    EXPECT_EQ(std::count(run.standardError.begin(), run.standardError.end(), '\n'), 1);
+    EXPECT_EQ(resultValue(), "2");
+}
+
+TEST_F(InstallerRunTest, HelpAndVersionTouchNoRegistry) {
+    for (const char* option : {"--help", "--version"}) {
+        ProcessResult run = install({option});
+        EXPECT_EQ(run.exitStatus, 0) << option;
+        EXPECT_FALSE(run.standardOutput.empty()) << option;
+    }
+    EXPECT_FALSE(fs::exists(root / "hkcu.sqlite"));
+}
+
+TEST_F(InstallerRunTest, RelativeTargetFolderIsTakenFromTheCurrentFolder) {
+    setHost("0");
+    ProcessResult run = install({"target"});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_TRUE(fs::exists(target / "ICCProFile" / "RGB"));
+}
+
+TEST_F(InstallerRunTest, LogRecordsWritesCopiesAndTheOutcome) {
+    environment["CHROMASET_LOG"] = (root / "run.log").string();
+    setHost("0");
+    ProcessResult run = install({target.string()});
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    const std::string log = readWhole(root / "run.log");
+    EXPECT_NE(log.find("registry"), std::string::npos) << log;
+    EXPECT_NE(log.find("RGB"), std::string::npos) << log;
+    EXPECT_NE(log.find("outcome"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace chromaset::test
