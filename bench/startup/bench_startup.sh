@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Times whole runs of chromaset that only install the colour-space folders (launch mode "0",
+# lists without "ALL"), in both front ends, against `true` started the same way as the
+# reference for process start-up. Prints the median wall time of each over N rounds.
+#   bench/startup/bench_startup.sh [ROUNDS]     (build/bin must hold a release build)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+rounds=${1:-21}
+bin=$PWD/build/bin
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export CHROMASET_HKCU=$work/hkcu.sqlite CHROMASET_HKLM=$work/hklm.sqlite
+"$bin/chromaset-sample-data" --source "$work/source" --target "$work/target" --size-mb 2 >/dev/null
+reg() { "$bin/chromaset-reg" add 'HKCU\Software\Corvane\Install' /v "$1" /d "$2" /f >/dev/null; }
+reg isInstLaunchICC 0
+reg iccinstallerPath "$work/source"
+reg PackageID DEMO
+reg SelectedLanguage English
+
+now() { date +%s%N; }
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+declare -A samples
+for ((i = 0; i < rounds; i++)); do
+    for kind in unattended window reference; do
+        rm -rf "$work/target/ICCProFile"
+        start=$(now)
+        case $kind in
+            unattended) CHROMASET_UNATTENDED=1 "$bin/chromaset" "$work/target" ;;
+            window) QT_QPA_PLATFORM=offscreen "$bin/chromaset" "$work/target" ;;
+            reference) /bin/true "$work/target" ;;
+        esac
+        samples[$kind]+="$(( ($(now) - start) / 1000 ))"$'\n'
+    done
+done
+for kind in unattended window reference; do
+    printf '%-11s median %6d us over %d runs\n' "$kind" \
+        "$(printf '%s' "${samples[$kind]}" | median)" "$rounds"
+done
