@@ -1,0 +1,18 @@
+// Installing what the package's registry lists name: the listed ICC profile folders and
+// density folders, and the content of the package's PPD source folder.
+#pragma once
+
+#include <cstdint>
+
+#include "core/session.h"
+
+namespace chromaset {
+
+// Counts the files that are not installed yet, then copies them under the progress window:
+// every ICC folder in list order, then every density folder, then the PPD files. A folder
+// that exists at the destination is left alone. Each folder carries its final name only once
+// it is complete and on disk. A failed copy, too little free space and a confirmed cancel
+// end the program (ProgramEnded passes through); otherwise returns 0.
+int16_t iccCopyOnRegList(Session& session);
+
+}  // namespace chromaset

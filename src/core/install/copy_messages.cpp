@@ -1,0 +1,43 @@
+#include "core/install/copy_messages.h"
+
+#include <cstdio>
+
+namespace chromaset {
+
+std::string readableSize(uint64_t bytes) {
+    constexpr double kKilo = 1024.0;
+    const double value = static_cast<double>(bytes);
+    char text[64];
+    if (value < kKilo * kKilo) {
+        std::snprintf(text, sizeof text, "%.0f KB", value / kKilo);
+    } else if (value < kKilo * kKilo * kKilo) {
+        std::snprintf(text, sizeof text, "%.1f MB", value / (kKilo * kKilo));
+    } else {
+        std::snprintf(text, sizeof text, "%.1f GB", value / (kKilo * kKilo * kKilo));
+    }
+    return text;
+}
+
+std::string freeSpaceMessage(const std::string& destination, uint64_t needed, uint64_t free) {
+    return "There is not enough free space in " + destination +
+           " to install the profiles: " + readableSize(needed) + " are needed, " +
+           readableSize(free) + " are free. Nothing was copied.";
+}
+
+std::string fileFailureMessage(const std::string& source, const std::string& destination,
+                               std::error_code error) {
+    return "The file " + source + " could not be copied to " + destination + ": " +
+           error.message() + ".";
+}
+
+std::string folderFailureMessage(const std::string& folder, const StagingResult& result) {
+    return "The folder " + folder + " could not be created (" + result.path +
+           "): " + result.error.message() + ".";
+}
+
+std::string commitFailureMessage(const StagingResult& result) {
+    return "The copied files could not be put in place at " + result.path + ": " +
+           result.error.message() + ".";
+}
+
+}  // namespace chromaset

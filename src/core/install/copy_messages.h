@@ -1,0 +1,21 @@
+// The messages with which a copy that cannot go on ends the program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+#include "core/install/staged_folder_copy.h"
+
+namespace chromaset {
+
+// A size for people: "512 KB", "437.2 MB", "1.5 GB" (powers of 1024).
+std::string readableSize(uint64_t bytes);
+
+std::string freeSpaceMessage(const std::string& destination, uint64_t needed, uint64_t free);
+std::string fileFailureMessage(const std::string& source, const std::string& destination,
+                               std::error_code error);
+std::string folderFailureMessage(const std::string& folder, const StagingResult& result);
+std::string commitFailureMessage(const StagingResult& result);
+
+}  // namespace chromaset

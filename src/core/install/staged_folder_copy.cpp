@@ -1,0 +1,269 @@
+#include "core/install/staged_folder_copy.h"
+
+#include <cctype>
+#include <filesystem>
+
+#include "core/util/files/disk_util.h"
+#include "core/util/text/event_log.h"
+#include "core/util/text/path_text.h"
+
+namespace chromaset {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kStagingMark = ".chromaset-staging-";
+
+std::string withoutTrailingSeparators(std::string path) {
+    while (path.size() > 1 && path.back() == kPathSeparator) path.pop_back();
+    return path;
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    return ensureTrailingBackslash(folder) + name;
+}
+
+bool allDigits(std::string_view text, bool hex = false) {
+    if (text.empty()) return false;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (!(hex ? std::isxdigit(u) : std::isdigit(u))) return false;
+    }
+    return true;
+}
+
+// Splits "a-b-c" at its dashes.
+std::vector<std::string_view> dashParts(std::string_view text) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t dash = text.find('-', start);
+        parts.push_back(text.substr(start, dash == std::string_view::npos ? dash : dash - start));
+        if (dash == std::string_view::npos) return parts;
+        start = dash + 1;
+    }
+}
+
+void removeEntry(const std::string& path) {
+    std::error_code error;
+    if (fs::is_directory(fs::symlink_status(path, error))) {
+        removeFolderTree(path);
+    } else {
+        fs::remove(path, error);
+    }
+}
+
+}  // namespace
+
+StagedFolderCopy::StagedFolderCopy(StagingLimits limits)
+    : limits_(limits), tag_(newRunTag()), batchStart_(std::chrono::steady_clock::now()) {}
+
+StagedFolderCopy::~StagedFolderCopy() {
+    abandonFolder();
+    for (const Entry& entry : pending_) removeEntry(entry.staging);
+    pending_.clear();
+    locks_.clear();
+}
+
+std::string StagedFolderCopy::keyOf(const std::string& path) {
+    std::string key = withoutTrailingSeparators(path);
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+void StagedFolderCopy::prepareFolder(const std::string& folder) {
+    const std::string resolved = withoutTrailingSeparators(resolveExistingPath(folder));
+    if (!prepared_.insert(resolved).second) return;
+    removeStale(resolved);
+}
+
+void StagedFolderCopy::removeStale(const std::string& folder) {
+    std::error_code error;
+    std::vector<std::string> lockFiles;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name.front() != '.') continue;
+        const std::string path = joined(folder, name);
+        if (name.starts_with(kStagingMark)) {
+            if (name.ends_with(".lock") || name.ends_with(".lock-new")) lockFiles.push_back(path);
+            continue;
+        }
+        const size_t mark = name.rfind(kStagingMark);
+        if (mark == std::string::npos || mark == 0) continue;
+        const std::string_view suffix = std::string_view(name).substr(mark + kStagingMark.size());
+        const std::vector<std::string_view> parts = dashParts(suffix);
+        bool stale = false;
+        if (parts.size() == 3 && allDigits(parts[0]) && allDigits(parts[1], true) &&
+            allDigits(parts[2])) {
+            stale = stagingOwnerGone(folder, std::string(suffix.substr(0, suffix.rfind('-'))));
+        } else if (parts.size() == 1 && allDigits(parts[0]) && parts[0].size() < 10) {
+            // Staging folders that carry a bare process id have no lock; the process tells.
+            stale = processGone(std::stol(std::string(parts[0])));
+        }
+        if (stale) {
+            logEvent("cleanup", "removing the staging entry of an ended run: " + path);
+            removeEntry(path);
+        }
+    }
+    // The locks go last: while a lock file exists, its run's entries are judged by it.
+    for (const std::string& lock : lockFiles) removeUnheldLock(lock);
+}
+
+bool StagedFolderCopy::isPending(const std::string& finalFolder) const {
+    const std::string path = withoutTrailingSeparators(finalFolder);
+    const std::string parent = resolveExistingPath(parentFolderOf(path));
+    return pendingKeys_.count(keyOf(joined(parent, fileNameOfPath(path)))) != 0;
+}
+
+StagingResult StagedFolderCopy::stagingNameIn(const std::string& parent, const std::string& name,
+                                              bool folder, std::string& staging) {
+    if (locks_.find(parent) == locks_.end()) {
+        std::error_code error;
+        StagingLock lock = StagingLock::acquire(parent, tag_, error);
+        if (error) return {error, parent};
+        locks_.emplace(parent, std::move(lock));
+    }
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        staging = joined(parent, "." + name + std::string(kStagingMark) + tag_ + "-" +
+                                     std::to_string(counter_++));
+        if (!folder) return {};  // the copy creates it exclusively
+        std::error_code error;
+        if (fs::create_directory(staging, error)) return {};
+        if (error) return {error, staging};
+    }
+    return {std::make_error_code(std::errc::file_exists), staging};
+}
+
+StagingResult StagedFolderCopy::beginFolder(const std::string& finalFolder) {
+    abandonFolder();
+    const std::string path = withoutTrailingSeparators(finalFolder);
+    const std::string parentText = parentFolderOf(path);
+    if (createFolderPath(parentText) == 0) {
+        // The helper reports no reason; asking the library again gives it.
+        std::error_code error;
+        fs::create_directories(resolveExistingPath(parentText), error);
+        if (!error) error = std::make_error_code(std::errc::not_a_directory);
+        return {error, parentText};
+    }
+    const std::string parent = withoutTrailingSeparators(resolveExistingPath(parentText));
+    prepareFolder(parent);
+    Entry entry;
+    entry.parent = parent;
+    entry.name = fileNameOfPath(path);
+    if (StagingResult result = stagingNameIn(parent, entry.name, true, entry.staging)) {
+        return result;
+    }
+    current_ = std::move(entry);
+    return {};
+}
+
+StagingResult StagedFolderCopy::addFile(const std::string& source, const std::string& name) {
+    if (!current_) return {std::make_error_code(std::errc::invalid_argument), source};
+    const std::string target = joined(current_->staging, name);
+    if (std::error_code error = copyFileData(source, target)) return {error, source};
+    pendingBytes_ += fileSizeOf(target);
+    logEvent("copy", source + " -> " + joined(joined(current_->parent, current_->name), name));
+    return {};
+}
+
+StagingResult StagedFolderCopy::finishFolder() {
+    if (!current_) return {};
+    if (pending_.empty()) batchStart_ = std::chrono::steady_clock::now();
+    pendingKeys_.insert(keyOf(joined(current_->parent, current_->name)));
+    pending_.push_back(std::move(*current_));
+    current_.reset();
+    return commitIfFull();
+}
+
+void StagedFolderCopy::abandonFolder() {
+    if (!current_) return;
+    removeFolderTree(current_->staging);
+    current_.reset();
+}
+
+StagingResult StagedFolderCopy::stageFileReplacement(const std::string& source,
+                                                     const std::string& destination) {
+    const std::string path = resolveExistingPath(destination);
+    Entry entry;
+    entry.parent = withoutTrailingSeparators(parentFolderOf(path));
+    entry.name = fileNameOfPath(path);
+    entry.isFolder = false;
+    prepareFolder(entry.parent);
+    if (StagingResult result = stagingNameIn(entry.parent, entry.name, false, entry.staging)) {
+        return result;
+    }
+    if (std::error_code error = copyFileData(source, entry.staging)) return {error, source};
+    pendingBytes_ += fileSizeOf(entry.staging);
+    logEvent("copy", source + " -> " + path);
+    if (pending_.empty()) batchStart_ = std::chrono::steady_clock::now();
+    pending_.push_back(std::move(entry));
+    return commitIfFull();
+}
+
+StagingResult StagedFolderCopy::commitIfFull() {
+    const bool full = pendingBytes_ >= limits_.batchBytes ||
+                      pending_.size() >= limits_.batchEntries ||
+                      std::chrono::steady_clock::now() - batchStart_ >= limits_.batchTime;
+    return full ? commit() : StagingResult{};
+}
+
+StagingResult StagedFolderCopy::commit() {
+    std::vector<Entry> batch;
+    batch.swap(pending_);
+    pendingKeys_.clear();
+    pendingBytes_ = 0;
+    if (batch.empty()) return {};
+
+    StagingResult first;
+    // Everything staged reaches the disk before any of it carries a final name.
+    std::set<uint64_t> flushed;
+    for (const Entry& entry : batch) {
+        const uint64_t id = fileSystemIdOf(entry.parent);
+        if (id != 0 && !flushed.insert(id).second) continue;
+        if (std::error_code error = syncFileSystemOf(entry.parent)) {
+            first = {error, entry.parent};
+            break;
+        }
+    }
+    std::set<std::string> renamedInto;
+    for (const Entry& entry : batch) {
+        if (first) {
+            removeEntry(entry.staging);
+            continue;
+        }
+        // Resolved again: another run may have made the name meanwhile, in another case.
+        const std::string target = resolveExistingPath(joined(entry.parent, entry.name));
+        std::error_code error;
+        if (entry.isFolder) {
+            error = renameFolderIntoPlace(entry.staging, target);
+        } else {
+            fs::rename(entry.staging, target, error);
+        }
+        if (!error) {
+            renamedInto.insert(entry.parent);
+            if (entry.isFolder) logEvent("folder", target);
+            continue;
+        }
+        removeEntry(entry.staging);
+        if (entry.isFolder &&
+            (error == std::errc::file_exists || error == std::errc::directory_not_empty)) {
+            logEvent("skip", target + " was completed by another run; its copy stands");
+            continue;
+        }
+        if (!first) first = {error, target};
+    }
+    for (const std::string& parent : renamedInto) {
+        if (std::error_code error = syncFolder(parent); error && !first) first = {error, parent};
+    }
+    return first;
+}
+
+void StagedFolderCopy::finishAtEnd() {
+    abandonFolder();
+    if (StagingResult result = commit()) {
+        logEvent("error", result.path + ": " + result.error.message());
+    }
+    locks_.clear();
+}
+
+}  // namespace chromaset
