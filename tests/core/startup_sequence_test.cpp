@@ -132,13 +132,12 @@ TEST_F(InstallerModeTest, PpdFolderLeadingOutOfTheSourceNamesNothing) {
 }
 
 TEST_F(InstallerModeTest, NoListAllHidesTheWindowInstallsAndKeepsResultOne) {
-    setInstallValue("isInstLaunchICC", "0");
-    setInstallValue("iccinstallerPath", path("src"));
+    setInstallValue("isInstLaunchICC", "1");  // no list copy, only the colour spaces
     EXPECT_TRUE(runToEnd());
     EXPECT_FALSE(ui.mainVisible);
     EXPECT_TRUE(exists("target/ICCProFile/RGB/srgb.icc"));
     EXPECT_EQ(result(), "1");
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.messages.empty()) << lastMessage();
 }
 
 TEST_F(InstallerModeTest, ListsThatDisagreeCopyThePpdFolderAndFail) {
