@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -202,7 +203,9 @@ DeviceTables cmykTables(const Media& media) {
 }  // namespace
 
 const DeviceTables& deviceTables(DeviceSpace space, const Media& media) {
+    static std::mutex lock;
     static std::map<std::pair<int, std::string>, DeviceTables> cache;
+    const std::lock_guard<std::mutex> hold(lock);
     const auto key = std::make_pair(static_cast<int>(space), media.name);
     auto found = cache.find(key);
     if (found == cache.end()) {
@@ -214,17 +217,22 @@ const DeviceTables& deviceTables(DeviceSpace space, const Media& media) {
 
 DeviceTables withShadowShift(const DeviceTables& base, DeviceSpace space, double shift) {
     DeviceTables out = base;
-    // Encoded lightness: 0 is black, 65535 is L* 100; white stays, darker tones go darker.
-    const double white = 65535.0;
-    for (std::size_t i = 0; i < out.toLab.values.size(); i += 3) {
-        const double l = out.toLab.values[i];
-        out.toLab.values[i] =
-            static_cast<std::uint16_t>(std::lround(std::max(0.0, l - shift * (white - l))));
+    const auto s = static_cast<std::uint32_t>(std::lround(shift * 65536.0));
+    if (s == 0) {
+        return out;
     }
-    const double less = 1 - shift / 2;
+    // Encoded lightness: 0 is black, 65535 is L* 100; white stays, darker tones go darker.
+    for (std::size_t i = 0; i < out.toLab.values.size(); i += 3) {
+        const std::uint32_t l = out.toLab.values[i];
+        const std::uint32_t darker = ((65535U - l) * s) >> 16;
+        out.toLab.values[i] = static_cast<std::uint16_t>(l > darker ? l - darker : 0);
+    }
+    // Less ink: RGB device values towards 65535 (white), CMYK ones towards 0.
+    const std::uint32_t keep = 65536U - s / 2;
     for (auto& v : out.fromLab.values) {
-        const double d = v / 65535.0;
-        v = toWord(space == DeviceSpace::Rgb ? 1 - (1 - d) * less : d * less);
+        const std::uint32_t d = v;
+        v = static_cast<std::uint16_t>(
+            space == DeviceSpace::Rgb ? 65535U - (((65535U - d) * keep) >> 16) : (d * keep) >> 16);
     }
     return out;
 }

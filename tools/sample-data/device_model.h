@@ -23,7 +23,8 @@ struct DeviceTables {
     LookupTable fromLab;  // Lab to device values
 };
 
-// The tables of one kind of device on one paper; computed once per paper and kept.
+// The tables of one kind of device on one paper; computed once per paper and kept (safe to
+// call from several threads).
 const DeviceTables& deviceTables(DeviceSpace space, const Media& media);
 
 // A print mode's deeper shadows: moves the Lab table's lightness towards black by `shift`

@@ -101,7 +101,7 @@ cmsCIEXYZ mediaWhite(const Media& media) {
 
 }  // namespace
 
-Bytes printerProfile(const PrinterProfileRequest& request) {
+PrinterProfile printerProfile(const PrinterProfileRequest& request) {
     const DeviceTables tables = withShadowShift(deviceTables(request.space, request.media),
                                                 request.space, request.shadowShift);
     Profile profile(cmsCreateProfilePlaceholder(nullptr));
@@ -126,8 +126,12 @@ Bytes printerProfile(const PrinterProfileRequest& request) {
     }
 
     // What the profile weighs without its measurement data, to size that data.
-    cmsUInt32Number base = 0;
-    cmsSaveProfileToMem(h, nullptr, &base);
+    std::uint64_t base = request.baseBytes;
+    if (base == 0) {
+        cmsUInt32Number measured = 0;
+        cmsSaveProfileToMem(h, nullptr, &measured);
+        base = measured;
+    }
     const std::uint64_t tagOverhead = 12 + 8 + 1 + 3;  // directory entry, type header, NUL, pad
     const std::uint64_t room =
         request.targetBytes > base + tagOverhead ? request.targetBytes - base - tagOverhead : 0;
@@ -140,7 +144,7 @@ Bytes printerProfile(const PrinterProfileRequest& request) {
     if (!cmsWriteRawTag(h, kCharTarget, tag.data(), static_cast<cmsUInt32Number>(tag.size()))) {
         throw std::runtime_error("LittleCMS could not write the characterization data");
     }
-    return save(h, base + tag.size());
+    return {save(h, base + tag.size()), base};
 }
 
 std::vector<NamedProfile> colourSpaceProfiles(const std::string& space) {
@@ -187,7 +191,7 @@ std::vector<NamedProfile> colourSpaceProfiles(const std::string& space) {
             r.media = m;
             r.targetBytes = 0;
             r.seed = m.whiteL > 94 ? 11 : 12;
-            out.push_back({r.description + ".icc", printerProfile(r)});
+            out.push_back({r.description + ".icc", printerProfile(r).bytes});
         }
     } else if (space == "Gray") {
         for (double gamma : {2.2, 1.8}) {

@@ -1,7 +1,7 @@
 #include "measurement_text.h"
 
 #include <algorithm>
-#include <cmath>
+#include <vector>
 
 #include "random.h"
 
@@ -94,7 +94,12 @@ std::string measurementText(const LookupTable& toLab, DeviceSpace space,
     for (unsigned i = 0; i < toLab.inputs; ++i) {
         nodes *= toLab.gridPoints;
     }
-    const double deviceScale = space == DeviceSpace::Rgb ? 255.0 : 100.0;
+    // Device values of the grid levels, in hundredths of 0..255 (RGB) or of percent (CMYK).
+    const long deviceScale = space == DeviceSpace::Rgb ? 25500 : 10000;
+    std::vector<long> levels(toLab.gridPoints);
+    for (unsigned g = 0; g < toLab.gridPoints; ++g) {
+        levels[g] = (deviceScale * g + (toLab.gridPoints - 1) / 2) / (toLab.gridPoints - 1);
+    }
     for (std::uint64_t p = 0; p < patches; ++p) {
         const std::uint64_t draw = random.next();
         const std::size_t node = static_cast<std::size_t>(draw % nodes);
@@ -102,8 +107,7 @@ std::string measurementText(const LookupTable& toLab, DeviceSpace space,
         std::size_t rest = node;
         long device[4] = {0, 0, 0, 0};
         for (unsigned i = toLab.inputs; i-- > 0;) {
-            device[i] = std::lround(static_cast<double>(rest % toLab.gridPoints) /
-                                    (toLab.gridPoints - 1) * deviceScale * 100.0);
+            device[i] = levels[rest % toLab.gridPoints];
             rest /= toLab.gridPoints;
         }
         for (unsigned i = 0; i < toLab.inputs; ++i) {
@@ -112,9 +116,9 @@ std::string measurementText(const LookupTable& toLab, DeviceSpace space,
         // Decode the version 4 Lab encoding in hundredths, plus noise of up to 0.31.
         const std::uint16_t* lab = &toLab.values[node * 3];
         const long noise = static_cast<long>((draw >> 40) & 0x3F) - 31;
-        out = putFixed(out, std::lround(lab[0] * 10000.0 / 65535.0) + noise / 2);
-        out = putFixed(out, std::lround(lab[1] * 100.0 / 257.0) - 12800 + noise % 7);
-        out = putFixed(out, std::lround(lab[2] * 100.0 / 257.0) - 12800 - noise % 5);
+        out = putFixed(out, (lab[0] * 10000L + 32767) / 65535 + noise / 2);
+        out = putFixed(out, (lab[1] * 100L + 128) / 257 - 12800 + noise % 7);
+        out = putFixed(out, (lab[2] * 100L + 128) / 257 - 12800 - noise % 5);
         *out++ = '\n';
     }
     text += footer;

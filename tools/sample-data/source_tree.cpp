@@ -10,6 +10,7 @@
 #include "density_curve.h"
 #include "file_writer.h"
 #include "icc_profile.h"
+#include "parallel.h"
 #include "ppd_text.h"
 #include "random.h"
 #include "startup_texts.h"
@@ -91,6 +92,7 @@ void writeProfileSet(const Catalog& catalog, const ProfileSet& set, const fs::pa
         weightSum += w;
     }
     std::uint64_t given = 0;
+    std::uint64_t baseBytes = 0;  // the same for every file of the folder, within a few bytes
     for (std::size_t f = 0; f < fileCount; ++f) {
         PrinterProfileRequest request;
         request.modelName = model.name;
@@ -105,7 +107,10 @@ void writeProfileSet(const Catalog& catalog, const ProfileSet& set, const fs::pa
         request.seed = random.next();
         const std::string fileName = modeFileName(set.iccFolder, f);
         request.description = fileName.substr(0, fileName.size() - 4);
-        writeFile(iccDir / fileName, printerProfile(request));
+        request.baseBytes = baseBytes;
+        const PrinterProfile profile = printerProfile(request);
+        baseBytes = profile.baseBytes;
+        writeFile(iccDir / fileName, profile.bytes);
     }
 }
 
@@ -183,9 +188,8 @@ void writeXmlDescriptions(const Catalog& catalog, const fs::path& source) {
 void writeSourceTree(const Catalog& catalog, const fs::path& source) {
     writeStartupFiles(source);
     writeColourSpaces(source);
-    for (std::size_t i = 0; i < catalog.sets.size(); ++i) {
-        writeProfileSet(catalog, catalog.sets[i], source);
-    }
+    forEachParallel(catalog.sets.size(),
+                    [&](std::size_t i) { writeProfileSet(catalog, catalog.sets[i], source); });
     // A couple of profile folders and one density folder also hold entries that are not plain
     // files, which the size lists and the installer leave out.
     for (std::size_t i : {std::size_t{0}, std::size_t{2}}) {
