@@ -25,7 +25,7 @@ bool isPlainFile(const std::string& path) {
 
 // Replaces one file and logs it; false when the copy failed (the old copy is then whole).
 bool copyOneFile(const std::string& source, const std::string& destination) {
-    if (replaceFileAtomically(source, destination, FlushMode::none)) return false;
+    if (posix::replaceResolvedFile(source, destination, FlushMode::none)) return false;
     logEvent("copy", source + " -> " + destination);
     return true;
 }
@@ -86,8 +86,12 @@ void copyFolderFiles(const std::string& source, const std::string& destination) 
         createFolderPath(destination);
         const std::string from = ensureTrailingBackslash(resolveExistingPath(source), '/');
         const std::string to = ensureTrailingBackslash(resolveExistingPath(destination), '/');
-        for (const std::string& name : listFolderFiles(from)) {
-            copyOneFile(from + name, to + name);
+        const std::vector<std::string> names = listFolderFiles(from);
+        if (names.empty()) return;
+        // One listing of the destination gives the spelling each copy reuses.
+        const posix::FolderNames existing(to);
+        for (const std::string& name : names) {
+            copyOneFile(from + name, to + existing.spellingOf(name));
         }
     } catch (...) {
     }
@@ -103,7 +107,7 @@ void copyFileToFolder(const std::string& sourceFile, const std::string& destinat
             deleteFile(destination);
             return;
         }
-        copyOneFile(sourceFile, destination);
+        copyOneFile(resolveExistingPath(sourceFile), resolveExistingPath(destination));
     } catch (...) {
     }
 }

@@ -97,7 +97,7 @@ std::error_code copyFileDataFlushed(const std::string& source, const std::string
     if (::fstat(in.get(), &st) != 0) return lastError();
     if (S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::is_a_directory);
     if (!S_ISREG(st.st_mode)) return std::make_error_code(std::errc::invalid_argument);
-    ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
+    ::fcntl(in.get(), F_SETFL, 0);  // none of the status flags but O_NONBLOCK was set
 
     Descriptor out(::open(destination.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
@@ -130,8 +130,12 @@ std::error_code copyFileData(const std::string& source, const std::string& desti
 
 std::error_code replaceFileAtomically(const std::string& source, const std::string& destination,
                                       FlushMode flush) {
-    const std::string from = resolveExistingPath(source);
-    const std::string to = resolveExistingPath(destination);
+    return posix::replaceResolvedFile(resolveExistingPath(source), resolveExistingPath(destination),
+                                      flush);
+}
+
+std::error_code posix::replaceResolvedFile(const std::string& from, const std::string& to,
+                                           FlushMode flush) {
     if (to.empty() || to.back() == '/') return std::make_error_code(std::errc::is_a_directory);
     const std::string folder = posix::folderPart(to);
 

@@ -12,7 +12,7 @@ std::string resolveExistingPath(const std::string& path) {
     std::string result;
     size_t position = 0;
     if (!path.empty() && path.front() == '/') {
-        result = "/";
+        result.push_back('/');
         position = 1;
     }
     // Once a level is missing, the levels below it cannot exist and are kept as written.

@@ -18,7 +18,10 @@ std::string joinPath(std::string_view folder, std::string_view name) {
 }
 
 std::string foldedName(std::string_view name) {
-    if (!isValidUtf8(name)) {
+    bool ascii = true;
+    for (char c : name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    // Full folding of ASCII is plain lower case; other text goes through ICU.
+    if (ascii || !isValidUtf8(name)) {
         std::string result(name);
         for (char& c : result) {
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -46,6 +49,25 @@ std::optional<std::string> findCaseVariant(const std::string& folder, std::strin
         if (foldedName(candidate) == wanted) best = std::string(candidate);
     }
     return best;
+}
+
+FolderNames::FolderNames(const std::string& folder) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()),
+                                            closedir);
+    if (!dir) return;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        exact_.insert(name);
+        auto [it, added] = byFoldedName_.emplace(foldedName(name), name);
+        if (!added && name < it->second) it->second = name;
+    }
+}
+
+std::string FolderNames::spellingOf(const std::string& name) const {
+    if (exact_.count(name)) return name;
+    auto it = byFoldedName_.find(foldedName(name));
+    return it == byFoldedName_.end() ? name : it->second;
 }
 
 std::string folderPart(const std::string& path) {

@@ -19,7 +19,12 @@ std::string ensureTrailingBackslash(std::string_view path, char separator) {
 std::string quoteOrUnquote(std::string_view text, int16_t mode) {
     if (mode == kAddQuotes) {
         if (!text.empty() && (text.front() == '"' || text.back() == '"')) return std::string(text);
-        return "\"" + std::string(text) + "\"";
+        std::string quoted;
+        quoted.reserve(text.size() + 2);
+        quoted.push_back('"');
+        quoted.append(text);
+        quoted.push_back('"');
+        return quoted;
     }
     if (!quotedAtBothEnds(text)) return std::string(text);
     // A lone quote is both the first and the last character: nothing is left of it.
