@@ -96,7 +96,7 @@ void StagedFolderCopy::removeStale(const std::string& folder) {
         if (parts.size() == 3 && allDigits(parts[0]) && allDigits(parts[1], true) &&
             allDigits(parts[2])) {
             stale = stagingOwnerGone(folder, std::string(suffix.substr(0, suffix.rfind('-'))));
-        } else if (parts.size() == 1 && allDigits(parts[0]) && parts[0].size() < 10) {
+        } else if (parts.size() == 1 && allDigits(parts[0]) && parts[0].size() <= 10) {
             // Staging folders that carry a bare process id have no lock; the process tells.
             stale = processGone(std::stol(std::string(parts[0])));
         }

@@ -117,6 +117,7 @@ bool removeUnheldLock(const std::string& lockPath) {
 
 bool processGone(long processId) {
     if (processId <= 0) return false;
+    if (processId > 0x7fffffffL) return true;  // no process id is that large
     return ::kill(static_cast<pid_t>(processId), 0) != 0 && errno == ESRCH;
 }
 
