@@ -63,14 +63,28 @@ MainWindow::MainWindow()
     placeInTwips(label3_, kLabel3Design);
     applyGeometry();
 
-    // The design size is the outer size; before the window is first shown it has no frame.
-    resize(twipsToPixels(kMainWindowDesign.windowWidth),
-           twipsToPixels(kMainWindowDesign.windowHeight));
+    takeDesignSize();
+}
+
+void MainWindow::takeDesignSize() {
+    // The design size is the outer size; a window not yet shown has no frame.
+    const QSize margins = frameMargins();
+    resize(twipsToPixels(kMainWindowDesign.windowWidth) - margins.width(),
+           twipsToPixels(kMainWindowDesign.windowHeight) - margins.height());
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+}
+
+void MainWindow::setVisible(bool visible) {
+    if (visible && !shownBefore_) {
+        shownBefore_ = true;
+        create();  // gives the frame where the platform knows it before mapping
+        takeDesignSize();
+    }
+    QWidget::setVisible(visible);
 }
 
 QSize MainWindow::frameMargins() const {

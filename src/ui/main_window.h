@@ -30,12 +30,17 @@ class MainWindow : public QWidget {
     // The geometry in twips that the last layout gave.
     const MainWindowGeometry& geometryInTwips() const { return geometry_; }
 
-  protected:
+      // On the first showing the window takes its design outer size, centred on the screen,
+    // now that its frame is known.
+    void setVisible(bool visible) override;
+
+protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     QSize frameMargins() const;
     void applyGeometry();
+    void takeDesignSize();
 
     QPushButton* bReset_;
     QPushButton* cancel_;
@@ -46,6 +51,7 @@ class MainWindow : public QWidget {
     QLabel* lbSize_;
     QLabel* label1_;
     MainWindowGeometry geometry_ = kMainWindowDesign;
+    bool shownBefore_ = false;
 };
 
 }  // namespace chromaset

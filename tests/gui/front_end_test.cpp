@@ -1,0 +1,150 @@
+// The front end's services: message boxes, the stacking order, fonts and the wait window,
+// and what a handler's failure does to the run.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QSignalSpy>
+#include <stdexcept>
+
+#include "core/startup/program_end.h"
+#include "gui_helpers.h"
+#include "ui/qt_front_end.h"
+
+namespace chromaset {
+namespace {
+
+using test::FakeEvents;
+using test::SeenMessage;
+
+TEST(FrontEndMessage, ShowsTextAndTitleWithOkAloneAndNoIcon) {
+    QtFrontEnd front;
+    SeenMessage seen;
+    test::answerNextMessage(seen);
+    front.showMessage("Der Ordner \"/opt/app\" fehlt.\nプリンター", "Chromaset");
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.title, "Chromaset");
+    EXPECT_EQ(seen.text, QString::fromUtf8("Der Ordner \"/opt/app\" fehlt.\nプリンター"));
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(seen.buttons, 1);
+    EXPECT_FALSE(front.ended());
+}
+
+TEST(FrontEndMessage, FailingHandlerIsShownAndEndsTheRun) {
+    QtFrontEnd front;
+    FakeEvents events;
+    events.onNext = [] { throw std::runtime_error("cannot read the model list"); };
+    front.setEvents(&events);
+    front.setMainWindowVisible(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(front.mainWindow()));
+
+    SeenMessage seen;
+    test::answerNextMessage(seen);
+    test::postClick(front.mainWindow()->nextButton());
+    front.runUntilEnded();
+    EXPECT_TRUE(seen.seen);
+    EXPECT_EQ(seen.text, "cannot read the model list");
+    EXPECT_EQ(seen.title, "Chromaset");
+    EXPECT_TRUE(front.ended());
+    EXPECT_FALSE(front.mainWindow()->isVisible());
+}
+
+TEST(FrontEndMessage, ProgramEndedWhileAMessageIsOpenEndsTheCaller) {
+    QtFrontEnd front;
+    FakeEvents events;
+    events.onProgressCancel = [] { endProgram(); };
+    front.setEvents(&events);
+    front.showProgressWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(front.progressWindow()));
+    // A click on the modeless progress window while the message waits for its answer.
+    QPointer<QPushButton> cancel = front.progressWindow()->cancelButton();
+    QTimer::singleShot(50, cancel, [cancel] { cancel->click(); });
+    EXPECT_THROW(front.showMessage("Copying", "Chromaset"), ProgramEnded);
+    EXPECT_EQ(events.progressCancel, 1);
+    EXPECT_TRUE(front.ended());
+    EXPECT_EQ(front.progressWindow(), nullptr);
+}
+
+TEST(FrontEndTopmost, ModesOnEachWindow) {
+    QtFrontEnd front;
+    front.showProgressWindow();
+    front.showConfirmation({"?", "Yes", "No"});
+    front.setMainWindowVisible(true);
+    struct Case {
+        WindowId window;
+        int16_t mode;
+        bool topmostAfter;
+    };
+    // Mode 0 keeps the band a window is in; mode -1 moves it into the topmost band.
+    const Case cases[] = {
+        {WindowId::Main, kTopOfBand, false},        {WindowId::Progress, kTopOfBand, false},
+        {WindowId::Progress, kTopmostBand, true},   {WindowId::Progress, kTopOfBand, true},
+        {WindowId::Main, kTopmostBand, true},       {WindowId::Confirmation, kTopmostBand, true},
+        {WindowId::Confirmation, kTopOfBand, true},
+    };
+    for (const Case& c : cases) {
+        QWidget* window = front.mainWindow();
+        if (c.window == WindowId::Progress) window = front.progressWindow();
+        if (c.window == WindowId::Confirmation) window = front.confirmationWindow();
+        EXPECT_EQ(front.setWindowTopmost(c.window, c.mode), 1);
+        EXPECT_EQ(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.topmostAfter)
+            << static_cast<int>(c.window) << " " << c.mode;
+        EXPECT_TRUE(window->isVisible()) << static_cast<int>(c.window) << " " << c.mode;
+    }
+}
+
+TEST(FrontEndTopmost, HiddenMainWindowStaysHiddenAndMissingWindowsFail) {
+    QtFrontEnd front;
+    EXPECT_EQ(front.setWindowTopmost(WindowId::Main, kTopOfBand), 1);
+    EXPECT_FALSE(front.mainWindow()->isVisible());
+    EXPECT_EQ(front.setWindowTopmost(WindowId::Main, kTopmostBand), 1);
+    EXPECT_FALSE(front.mainWindow()->isVisible());
+    EXPECT_TRUE(front.mainWindow()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(front.setWindowTopmost(WindowId::Progress, kTopOfBand), 0);
+    EXPECT_EQ(front.setWindowTopmost(WindowId::Confirmation, kTopmostBand), 0);
+}
+
+TEST(FrontEndWaitWindow, DefinedWithItsTextsNeverShownAndAnswersEsc) {
+    QtFrontEnd front;
+    WaitWindow* wait = front.waitWindow();
+    ASSERT_NE(wait, nullptr);
+    EXPECT_EQ(wait->objectName(), "waiticcCopy");
+    EXPECT_EQ(wait->windowTitle(), "Icc Installer");
+    EXPECT_EQ(wait->label1()->text(), "Loading ICC Profiles, Please wait...");
+    EXPECT_EQ(wait->label2()->text(), "Copying ICC folder");
+    EXPECT_EQ(wait->cancelButton()->text(), "Cancel");
+    EXPECT_EQ(wait->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_FALSE(wait->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(wait->isVisible());
+
+    // Nothing shows it; a test can, to check that Esc answers like its Cancel button.
+    QSignalSpy rejected(wait, &QDialog::rejected);
+    ASSERT_TRUE(test::showAndWait(wait));
+    QTest::keyClick(wait, Qt::Key_Escape);
+    EXPECT_EQ(rejected.count(), 1);
+    EXPECT_FALSE(wait->isVisible());
+    ASSERT_TRUE(test::showAndWait(wait));
+    QTest::mouseClick(wait->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(rejected.count(), 2);
+}
+
+TEST(FrontEndFont, AppliesToStartupTextControlsConfirmationAndWaitWindow) {
+    QtFrontEnd front;
+    front.setUiFont("Noto Sans CJK JP", 9);
+    front.showConfirmation({"?", "Yes", "No"});  // created after the font was set
+    MainWindow* main = front.mainWindow();
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             main->label1(), main->label2(), main->label3(), main->sizeLabel(), main->nextButton(),
+             main->cancelButton(), main->resetButton(), front.confirmationWindow()->question(),
+             front.confirmationWindow()->yesButton(), front.waitWindow()->label1(),
+             front.waitWindow()->cancelButton()}) {
+        EXPECT_EQ(control->font().family(), "Noto Sans CJK JP")
+            << control->objectName().toStdString();
+        EXPECT_DOUBLE_EQ(control->font().pointSizeF(), 9) << control->objectName().toStdString();
+    }
+    // The progress window keeps its fixed texts in the standard font.
+    front.showProgressWindow();
+    EXPECT_NE(front.progressWindow()->pathLabel()->font().family(), "Noto Sans CJK JP");
+}
+
+}  // namespace
+}  // namespace chromaset
