@@ -30,11 +30,11 @@ class MainWindow : public QWidget {
     // The geometry in twips that the last layout gave.
     const MainWindowGeometry& geometryInTwips() const { return geometry_; }
 
-      // On the first showing the window takes its design outer size, centred on the screen,
+    // On the first showing the window takes its design outer size, centred on the screen,
     // now that its frame is known.
     void setVisible(bool visible) override;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:

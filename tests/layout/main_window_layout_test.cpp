@@ -21,6 +21,10 @@ struct LayoutCase {
     float nextLeft, cancelLeft, resetLeft;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class LayoutTable : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(LayoutTable, PlacesTreeAndBottomRow) {
