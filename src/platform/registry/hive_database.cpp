@@ -234,9 +234,11 @@ int32_t HiveDatabase::prepareSchema(bool forWrite) {
         // An empty file: a hive nothing was written to yet.
         if (!forWrite) return kRegNotFound;
         if (readOnly_) return kRegAccessDenied;
-        int32_t result = exec("PRAGMA journal_mode = WAL");
+        // Another process making the same new hive may hold it for a moment; the mode is
+        // asked for again below.
+        sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        int32_t result = exec("BEGIN IMMEDIATE");
         if (result != kRegSuccess) return result;
-        if ((result = exec("BEGIN IMMEDIATE")) != kRegSuccess) return result;
         result = exec(kSchema);
         if (result == kRegSuccess) result = exec("COMMIT");
         if (result != kRegSuccess) {
@@ -244,9 +246,9 @@ int32_t HiveDatabase::prepareSchema(bool forWrite) {
             return result;
         }
     }
-    if (!readOnly_) exec("PRAGMA journal_mode = WAL");
-    exec("PRAGMA synchronous = NORMAL");
-    exec("PRAGMA foreign_keys = ON");
+    if (!readOnly_) sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     schemaReady_ = true;
     (void)kSchemaVersion;
     return kRegSuccess;

@@ -1,0 +1,171 @@
+// RegistryUtil over a real hive file: what each helper stores and what a read gives back.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+#include "core/util/registry/registry_util.h"
+#include "core/util/text/event_log.h"
+#include "platform/registry/sqlite_hive.h"
+#include "temp_folder.h"
+
+namespace chromaset {
+namespace {
+
+using namespace std::string_literals;
+constexpr std::string_view kKey = "Software\\Corvane\\Install\\";
+
+class RegistryUtilTest : public ::testing::Test {
+  protected:
+    test::TempFolder folder;
+    std::unique_ptr<RegistryHive> hive = openSqliteHive(folder / "hkcu.sqlite");
+
+    std::string stored(std::string_view name, uint32_t& type) {
+        std::unique_ptr<RegistryKey> key;
+        std::string data;
+        type = 99;
+        if (hive->openKey(kKey, KEY_READ_WRITE_0x3F, key) != kRegSuccess) return "<no key>";
+        if (key->queryValue(name, type, data) != kRegSuccess) return "<no value>";
+        return data;
+    }
+    void store(std::string_view name, uint32_t type, const std::string& data) {
+        std::unique_ptr<RegistryKey> key;
+        ASSERT_EQ(hive->createKey(kKey, KEY_READ_WRITE_0x3F, key), kRegSuccess);
+        ASSERT_EQ(key->setValue(name, type, data), kRegSuccess);
+    }
+};
+
+TEST_F(RegistryUtilTest, TextIsStoredWithOneNulAndReadBack) {
+    writeRegValue(kKey, *hive, "v", "abc");
+    uint32_t type;
+    EXPECT_EQ(stored("v", type), "abc\0"s);
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(readRegValue(kKey, *hive, "v"), "abc");
+}
+
+TEST_F(RegistryUtilTest, Utf8TextPassesThroughUnchanged) {
+    const std::string text = "Grüße, 日本語 ✓";
+    writeRegValue(kKey, *hive, "Sprache", text);
+    uint32_t type;
+    EXPECT_EQ(stored("Sprache", type), text + '\0');
+    EXPECT_EQ(readRegValue(kKey, *hive, "sprache"), text);
+}
+
+struct StoredCase {
+    const char* what;
+    uint32_t type;
+    std::string data;
+    std::string read;
+};
+
+class StoredValueRead : public RegistryUtilTest,
+                        public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(StoredValueRead, GivesTheDocumentedText) {
+    store("v", GetParam().type, GetParam().data);
+    EXPECT_EQ(readRegValue(kKey, *hive, "v"), GetParam().read) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredValueRead,
+    ::testing::Values(StoredCase{"extra NULs stripped", REG_SZ, "abc\0\0\0"s, "abc"},
+                      StoredCase{"size 0", REG_SZ, ""s, "-1"},
+                      StoredCase{"only a NUL", REG_SZ, "\0"s, "-1"},
+                      StoredCase{"no terminator loses its last byte", REG_SZ, "abc"s, "ab"},
+                      StoredCase{"embedded NUL kept", REG_SZ, "a\0b\0"s, "a\0b"s},
+                      StoredCase{"dword 7", REG_DWORD, "\x07\0\0\0"s, "7"},
+                      StoredCase{"dword 0", REG_DWORD, "\0\0\0\0"s, "0"},
+                      StoredCase{"dword read as signed", REG_DWORD, "\xfe\xff\xff\xff"s, "-2"},
+                      StoredCase{"dword 2^31-1", REG_DWORD, "\xff\xff\xff\x7f"s, "2147483647"},
+                      StoredCase{"dword too long", REG_DWORD, "\1\0\0\0\0"s, "-1"},
+                      StoredCase{"expand_sz refused", REG_EXPAND_SZ, "x\0"s, "-1"},
+                      StoredCase{"multi_sz refused", REG_MULTI_SZ, "a\0b\0\0"s, "-1"},
+                      StoredCase{"binary refused", REG_BINARY, "\x31\0"s, "-1"}),
+    [](const ::testing::TestParamInfo<StoredCase>& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+TEST_F(RegistryUtilTest, MissingKeyOrValueReadsMinusOne) {
+    EXPECT_EQ(readRegValue(kKey, *hive, "v"), "-1");
+    writeRegValue(kKey, *hive, "other", "x");
+    EXPECT_EQ(readRegValue(kKey, *hive, "v"), "-1");
+    EXPECT_EQ(readRegValue("Software\\Nowhere", *hive, "other"), "-1");
+}
+
+TEST_F(RegistryUtilTest, DwordIsStoredAsFourLittleEndianBytesOfTheNumericValue) {
+    struct {
+        const char* text;
+        std::string bytes;
+    } cases[] = {{"7", "\x07\0\0\0"s},
+                 {"0", "\0\0\0\0"s},
+                 {"&H10", "\x10\0\0\0"s},
+                 {" 2 5 8 ", "\x02\x01\0\0"s},
+                 {"-1", "\xff\xff\xff\xff"s},
+                 {"2.5", "\x02\0\0\0"s},
+                 {"4294967295", "\xff\xff\xff\xff"s}};
+    for (const auto& c : cases) {
+        writeRegValue(kKey, *hive, "d", c.text, REG_DWORD);
+        uint32_t type;
+        EXPECT_EQ(stored("d", type), c.bytes) << c.text;
+        EXPECT_EQ(type, REG_DWORD);
+    }
+    writeRegValue(kKey, *hive, "big", "4294967296", REG_DWORD);
+    uint32_t type;
+    EXPECT_EQ(stored("big", type), "<no value>");
+}
+
+TEST_F(RegistryUtilTest, OtherTypesWriteNothingWithStatusZero) {
+    std::unique_ptr<RegistryKey> key;
+    ASSERT_EQ(hive->createKey(kKey, KEY_READ_WRITE_0x3F, key), kRegSuccess);
+    EXPECT_EQ(writeOpenKeyValue(key.get(), "v", REG_BINARY, "x"), kRegSuccess);
+    EXPECT_EQ(writeOpenKeyValue(key.get(), "v", REG_EXPAND_SZ, "x"), kRegSuccess);
+    uint32_t type;
+    EXPECT_EQ(stored("v", type), "<no value>");
+    EXPECT_EQ(writeOpenKeyValue(nullptr, "v", REG_SZ, "x"), kRegInvalidHandle);
+}
+
+TEST_F(RegistryUtilTest, WritingCreatesTheWholePath) {
+    writeRegValue("A\\B\\C\\D", *hive, "v", "1");
+    std::unique_ptr<RegistryKey> key;
+    for (const char* path : {"A", "A\\B", "A\\B\\C", "A\\B\\C\\D"})
+        EXPECT_EQ(hive->openKey(path, KEY_READ_WRITE_0x3F, key), kRegSuccess) << path;
+    EXPECT_EQ(readRegValue("a\\b\\c\\d\\", *hive, "V"), "1");
+}
+
+TEST_F(RegistryUtilTest, DeleteAndCreateKey) {
+    writeRegValue(kKey, *hive, "v", "1");
+    deleteRegValue(kKey, *hive, "V");
+    EXPECT_EQ(readRegValue(kKey, *hive, "v"), "-1");
+    deleteRegValue(kKey, *hive, "v");              // missing: nothing happens
+    deleteRegValue("Software\\Gone", *hive, "v");  // missing key: nothing happens
+    createRegKey("Software\\New\\Deep", *hive);
+    std::unique_ptr<RegistryKey> key;
+    EXPECT_EQ(hive->openKey("Software\\New\\Deep", KEY_READ_WRITE_0x3F, key), kRegSuccess);
+}
+
+TEST_F(RegistryUtilTest, WritesAndDeletesAreLogged) {
+    const std::string log = folder / "events.log";
+    ASSERT_TRUE(openEventLog(log));
+    writeRegValue(kKey, *hive, "resultValue", "1");
+    deleteRegValue(kKey, *hive, "resultValue");
+    openEventLog("");
+    const std::string text = test::readFile(log);
+    EXPECT_NE(text.find("registry: write \"Software\\Corvane\\Install\\\" value \"resultValue\""),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("registry: delete"), std::string::npos) << text;
+}
+
+TEST(StripTrailingNuls, RemovesOnlyTheNulsAtTheEnd) {
+    EXPECT_EQ(stripTrailingNuls("abc\0\0"s), "abc");
+    EXPECT_EQ(stripTrailingNuls("\0\0"s), "");
+    EXPECT_EQ(stripTrailingNuls("a\0b"s), "a\0b"s);
+    EXPECT_EQ(stripTrailingNuls(""), "");
+    EXPECT_EQ(stripTrailingNuls("abc"), "abc");
+}
+
+}  // namespace
+}  // namespace chromaset

@@ -1,0 +1,189 @@
+// chromaset-reg: the command-line tool for the registry replacement store.
+#include <unistd.h>
+
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/registry/sqlite_hive.h"
+#include "reg_commands.h"
+
+namespace chromaset {
+namespace {
+
+constexpr const char* kUsage = R"(Usage:
+  chromaset-reg query  KEY [/v NAME | /ve] [/s]
+  chromaset-reg add    KEY [/v NAME | /ve] [/t TYPE] [/s SEP] [/d DATA] [/f]
+  chromaset-reg delete KEY [/v NAME | /ve | /va] [/f]
+  chromaset-reg export KEY FILE [/y]
+  chromaset-reg import FILE
+
+KEY     ROOT\path; ROOT is HKCU or HKEY_CURRENT_USER (the file $CHROMASET_HKCU, by default
+        ${XDG_CONFIG_HOME:-$HOME/.config}/chromaset/hkcu.sqlite) or HKLM or
+        HKEY_LOCAL_MACHINE (the file $CHROMASET_HKLM, by default /etc/chromaset/hklm.sqlite).
+/v NAME the value NAME; /ve the default value; /va (delete) every value of the key.
+/s      query: the key and all its subkeys; add: the separator of REG_MULTI_SZ parts (\0).
+/t TYPE REG_SZ (default), REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD (0 to 4294967295, decimal
+        or 0x hex), REG_QWORD, REG_BINARY or REG_NONE (hex digits, two per byte).
+/d DATA the data; without /v, /ve, /t and /d, add only creates the key.
+/f, /y  overwrite or delete without asking. Without them the tool asks (Yes/No) on a
+        terminal, and refuses when there is no terminal to ask.
+Export writes the REGEDIT4 form in UTF-8; import reads it and the form "Windows Registry
+Editor Version 5.00", UTF-8 or UTF-16LE, all in one transaction.
+Operation words and switches may be written in any case, switches also as -v.
+
+Query prints a blank line, the key, then a line per value (four blanks, name, four blanks,
+type, four blanks, data); then the subkeys. Success prints
+"chromaset-reg: The operation completed successfully." (query prints its output only);
+failures print one line "chromaset-reg: ERROR: reason". Exit status 0 on success, 1 on
+failure, a refusal or a "No" answer.
+)";
+
+std::string lowered(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::optional<bool> askOnTerminal(const std::string& question) {
+    if (!isatty(STDIN_FILENO)) return std::nullopt;
+    std::string answer;
+    while (true) {
+        std::cout << question << " " << std::flush;
+        if (!std::getline(std::cin, answer)) return false;
+        answer = lowered(answer);
+        if (answer == "y" || answer == "yes") return true;
+        if (answer == "n" || answer == "no") return false;
+    }
+}
+
+struct Arguments {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> switches;  // by lower-case name without / or -
+};
+
+// Splits the arguments after the operation word. `withValue` are the switches followed by
+// an argument; `allowed` all that the operation takes.
+bool splitArguments(const std::vector<std::string>& args, const std::vector<std::string>& allowed,
+                    const std::vector<std::string>& withValue, Arguments& parsed,
+                    std::string& problem) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool looksLikeSwitch = arg.size() >= 2 && (arg[0] == '/' || arg[0] == '-');
+        const std::string name = looksLikeSwitch ? lowered(arg.substr(1)) : "";
+        bool known = false;
+        for (const std::string& candidate : allowed) known = known || candidate == name;
+        if (!known) {
+            static const std::vector<std::string> all = {"v", "ve", "va", "t", "s", "d", "f", "y"};
+            bool anySwitch = false;
+            for (const std::string& candidate : all) anySwitch = anySwitch || candidate == name;
+            if (anySwitch) {
+                problem = "Invalid syntax. " + arg + " is not allowed here.";
+                return false;
+            }
+            parsed.positional.push_back(arg);
+            continue;
+        }
+        if (parsed.switches.count(name)) {
+            problem = "Invalid syntax. " + arg + " is given twice.";
+            return false;
+        }
+        bool takesValue = false;
+        for (const std::string& candidate : withValue) takesValue = takesValue || candidate == name;
+        if (takesValue) {
+            if (i + 1 >= args.size()) {
+                problem = "Invalid syntax. " + arg + " needs an argument.";
+                return false;
+            }
+            parsed.switches[name] = args[++i];
+        } else {
+            parsed.switches[name] = "";
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> optionalSwitch(const Arguments& parsed, const std::string& name) {
+    const auto found = parsed.switches.find(name);
+    if (found == parsed.switches.end()) return std::nullopt;
+    return found->second;
+}
+
+int run(const std::vector<std::string>& argv) {
+    SqliteHive currentUser(currentUserHivePath());
+    SqliteHive localMachine(localMachineHivePath());
+    RegTool tool{currentUser, localMachine, std::cout, std::cerr, askOnTerminal};
+    const std::string hint = " Type \"chromaset-reg --help\" for usage.";
+    if (argv.empty()) return tool.error("Invalid syntax." + hint);
+    const std::string operation = lowered(argv[0]);
+    if (operation == "--help" || operation == "-h" || operation == "/?" || operation == "help") {
+        std::cout << kUsage;
+        return 0;
+    }
+    const std::vector<std::string> rest(argv.begin() + 1, argv.end());
+    Arguments parsed;
+    std::string problem;
+    auto keyArgument = [&](RegRoot& root, std::string& path) {
+        if (parsed.positional.empty()) return false;
+        return parseRootedKey(parsed.positional[0], root, path);
+    };
+    RegRoot root = RegRoot::CurrentUser;
+    std::string path;
+
+    if (operation == "query" || operation == "add" || operation == "delete") {
+        const bool query = operation == "query", add = operation == "add";
+        const std::vector<std::string> allowed =
+            query ? std::vector<std::string>{"v", "ve", "s"}
+            : add ? std::vector<std::string>{"v", "ve", "t", "s", "d", "f"}
+                  : std::vector<std::string>{"v", "ve", "va", "f"};
+        const std::vector<std::string> withValue =
+            add ? std::vector<std::string>{"v", "t", "s", "d"} : std::vector<std::string>{"v"};
+        if (!splitArguments(rest, allowed, withValue, parsed, problem))
+            return tool.error(problem + hint);
+        if (parsed.positional.size() != 1) return tool.error("Invalid syntax." + hint);
+        if (!keyArgument(root, path))
+            return tool.error(
+                "Invalid key name. The key must start with HKCU, HKEY_CURRENT_USER, "
+                "HKLM or HKEY_LOCAL_MACHINE.");
+        const int chosen =
+            parsed.switches.count("v") + parsed.switches.count("ve") + parsed.switches.count("va");
+        if (chosen > 1) return tool.error("Invalid syntax. Give only one of /v, /ve and /va.");
+        std::optional<std::string> value = optionalSwitch(parsed, "v");
+        if (parsed.switches.count("ve")) value = "";
+        const bool force = parsed.switches.count("f") > 0;
+        if (query) return regQuery(tool, root, path, value, parsed.switches.count("s") > 0);
+        if (add)
+            return regAdd(tool, root, path, value, optionalSwitch(parsed, "t"),
+                          optionalSwitch(parsed, "s"), optionalSwitch(parsed, "d"), force);
+        const RegDeleteWhat what = parsed.switches.count("va") ? RegDeleteWhat::AllValues
+                                   : value                     ? RegDeleteWhat::Value
+                                                               : RegDeleteWhat::Key;
+        return regDelete(tool, root, path, what, value.value_or(""), force);
+    }
+    if (operation == "export") {
+        if (!splitArguments(rest, {"y"}, {}, parsed, problem)) return tool.error(problem + hint);
+        if (parsed.positional.size() != 2) return tool.error("Invalid syntax." + hint);
+        if (!keyArgument(root, path))
+            return tool.error(
+                "Invalid key name. The key must start with HKCU, HKEY_CURRENT_USER, "
+                "HKLM or HKEY_LOCAL_MACHINE.");
+        return regExport(tool, root, path, parsed.positional[1], parsed.switches.count("y") > 0);
+    }
+    if (operation == "import") {
+        if (!splitArguments(rest, {}, {}, parsed, problem)) return tool.error(problem + hint);
+        if (parsed.positional.size() != 1) return tool.error("Invalid syntax." + hint);
+        return regImport(tool, parsed.positional[0]);
+    }
+    return tool.error("Invalid syntax. Unknown operation " + argv[0] + "." + hint);
+}
+
+}  // namespace
+}  // namespace chromaset
+
+int main(int argc, char** argv) {
+    chromaset::setHiveMessagePrefix("chromaset-reg: ERROR: ");
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return chromaset::run(args);
+}

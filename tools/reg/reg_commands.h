@@ -1,0 +1,52 @@
+// The operations of chromaset-reg over the two hives. Each prints its own output and
+// messages and gives the exit code (0 done, 1 not done).
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "platform/registry/sqlite_hive.h"
+#include "reg_data.h"
+
+namespace chromaset {
+
+inline constexpr std::string_view kToolName = "chromaset-reg";
+
+struct RegTool {
+    SqliteHive& currentUser;
+    SqliteHive& localMachine;
+    std::ostream& out;
+    std::ostream& err;
+    // Asks a Yes/No question on the terminal; nothing when there is no terminal to ask.
+    std::optional<bool> (*ask)(const std::string& question);
+
+    SqliteHive& hive(RegRoot root) {
+        return root == RegRoot::CurrentUser ? currentUser : localMachine;
+    }
+    // Prints "chromaset-reg: ERROR: what" and gives 1.
+    int error(const std::string& what);
+    int success();
+    // The message for a failed registry status ("" when the store has reported it).
+    std::string statusText(int32_t status, RegRoot root, const std::string& notFound);
+    // Prints the failure of a registry status; gives 1.
+    int failure(int32_t status, RegRoot root, const std::string& notFound);
+    // Confirms an overwrite or deletion unless `force`; false (with its message) when not.
+    bool confirm(bool force, const std::string& question, const std::string& switchName);
+};
+
+// `name` is empty for the default value; `valueName` unset means every value.
+int regQuery(RegTool& tool, RegRoot root, const std::string& typed,
+             const std::optional<std::string>& valueName, bool recursive);
+int regAdd(RegTool& tool, RegRoot root, const std::string& typed,
+           const std::optional<std::string>& valueName, const std::optional<std::string>& type,
+           const std::optional<std::string>& separator, const std::optional<std::string>& data,
+           bool force);
+enum class RegDeleteWhat { Key, Value, AllValues };
+int regDelete(RegTool& tool, RegRoot root, const std::string& typed, RegDeleteWhat what,
+              const std::string& valueName, bool force);
+int regExport(RegTool& tool, RegRoot root, const std::string& typed, const std::string& file,
+              bool force);
+int regImport(RegTool& tool, const std::string& file);
+
+}  // namespace chromaset
