@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 
 #include "core/startup/program_end.h"
 #include "gui_helpers.h"
@@ -256,6 +257,20 @@ TEST_F(ProgressTest, ConfirmationWithoutAnOwnerIsCentredOnTheScreen) {
     EXPECT_EQ(front.confirmationWindow(), nullptr);
     EXPECT_EQ(front.setWindowTopmost(WindowId::Confirmation, kTopmostBand), 0);
     front.closeConfirmation();  // nothing to close
+}
+
+TEST_F(ProgressTest, ScreenshotsOfTheProgressWindowAndTheConfirmation) {
+    openProgress(7);
+    front.setProgressValue(3);
+    front.setProgressLabel("/media/source/Install/ICC/Model A/profile.icc");
+    front.setProgressPercent("42%");
+    QTest::mouseClick(front.progressWindow()->cancelButton(), Qt::LeftButton);
+    ASSERT_NE(front.confirmationWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(front.confirmationWindow()));
+    const QDir artifacts(QStringLiteral(CHROMASET_GUI_ARTIFACT_DIR));
+    EXPECT_TRUE(front.progressWindow()->grab().save(artifacts.filePath("progress-window.png")));
+    EXPECT_TRUE(
+        front.confirmationWindow()->grab().save(artifacts.filePath("confirmation-window.png")));
 }
 
 }  // namespace
