@@ -26,11 +26,17 @@ std::vector<std::string> listEntries(const std::string& folder, Wanted wanted) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
         if (wanted == Wanted::files && posix::isHiddenName(name)) continue;
-        struct stat st;
-        if (fstatat(dirFd, entry->d_name, &st, 0) != 0) continue;
-        if (wanted == Wanted::files ? S_ISREG(st.st_mode) : S_ISDIR(st.st_mode)) {
-            names.emplace_back(name);
+        // The entry's type from the listing where the file system gives it; links and
+        // unknown types are looked up, following links.
+        bool isFile = entry->d_type == DT_REG;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            if (fstatat(dirFd, entry->d_name, &st, 0) != 0) continue;
+            isFile = S_ISREG(st.st_mode);
+            isFolder = S_ISDIR(st.st_mode);
         }
+        if (wanted == Wanted::files ? isFile : isFolder) names.emplace_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
