@@ -148,12 +148,11 @@ int RegTool::failure(int32_t status, RegRoot root, const std::string& notFound) 
     return text.empty() ? 1 : error(text);
 }
 
-bool RegTool::confirm(bool force, const std::string& question, const std::string& switchName) {
+bool RegTool::confirm(bool force, const std::string& question, const std::string& refusal) {
     if (force) return true;
     const std::optional<bool> answer = ask(question);
     if (!answer) {
-        error(question.substr(0, question.size() - 1) + " There is no terminal to answer; add " +
-              switchName + " to go ahead.");
+        error(refusal + " (there is no terminal to ask).");
         return false;
     }
     if (!*answer) err << kToolName << ": The operation was cancelled.\n";
@@ -210,7 +209,7 @@ int regAdd(RegTool& tool, RegRoot root, const std::string& typed,
             !tool.confirm(force,
                           "Value " + (name.empty() ? std::string("(Default)") : name) +
                               " exists, overwrite it (Yes/No)?",
-                          "/f"))
+                          "The value exists; add /f to overwrite it without asking"))
             return 1;
     } else if (status != kRegSuccess && status != kRegNotFound) {
         return tool.failure(status, root, "");
@@ -240,7 +239,7 @@ int regDelete(RegTool& tool, RegRoot root, const std::string& typed, RegDeleteWh
         if (path.empty() || path.find_first_not_of('\\') == std::string::npos)
             return tool.error("Invalid key name: a root key cannot be deleted.");
         if (!tool.confirm(force, "Permanently delete the registry key " + shown + " (Yes/No)?",
-                          "/f"))
+                          "Add /f to delete the key without asking"))
             return 1;
         status = hive.deleteKeyTree(path);
     } else if (what == RegDeleteWhat::Value) {
@@ -249,12 +248,13 @@ int regDelete(RegTool& tool, RegRoot root, const std::string& typed, RegDeleteWh
         if (status != kRegSuccess)
             return tool.failure(status, root, "Unable to find the specified registry value.");
         const std::string shownName = valueName.empty() ? "(Default)" : valueName;
-        if (!tool.confirm(force, "Delete the registry value " + shownName + " (Yes/No)?", "/f"))
+        if (!tool.confirm(force, "Delete the registry value " + shownName + " (Yes/No)?",
+                          "Add /f to delete the value without asking"))
             return 1;
         status = key->deleteValue(valueName);
     } else {
         if (!tool.confirm(force, "Delete all values under the registry key " + shown + " (Yes/No)?",
-                          "/f"))
+                          "Add /f to delete the values without asking"))
             return 1;
         const std::vector<Value> values = valuesOf(*key, status);
         if (status == kRegSuccess) status = hive.begin();

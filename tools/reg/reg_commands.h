@@ -32,7 +32,8 @@ struct RegTool {
     // Prints the failure of a registry status; gives 1.
     int failure(int32_t status, RegRoot root, const std::string& notFound);
     // Confirms an overwrite or deletion unless `force`; false (with its message) when not.
-    bool confirm(bool force, const std::string& question, const std::string& switchName);
+    // `refusal` is the message when there is no terminal to ask.
+    bool confirm(bool force, const std::string& question, const std::string& refusal);
 };
 
 // `name` is empty for the default value; `valueName` unset means every value.

@@ -104,7 +104,8 @@ int regExport(RegTool& tool, RegRoot root, const std::string& typed, const std::
     if (status != kRegSuccess)
         return tool.failure(status, root, "Unable to find the specified registry key.");
     if (access(file.c_str(), F_OK) == 0 &&
-        !tool.confirm(force, "File " + file + " already exists. Overwrite it (Yes/No)?", "/y"))
+        !tool.confirm(force, "File " + file + " already exists. Overwrite it (Yes/No)?",
+                      "The file exists; add /y to overwrite it without asking"))
         return 1;
     std::string reason;
     if (!writeWhole(file, text, reason))
