@@ -54,8 +54,10 @@ std::string compact(const std::string& text) {
 
 std::string modelName(Random& random) {
     std::string name = kSeries[static_cast<std::size_t>(random.between(0, 9))];
-    name += ' ' + std::to_string(100 * random.between(10, 99));
-    return name + kSuffixes[static_cast<std::size_t>(random.between(0, 4))];
+    name += ' ';
+    name += std::to_string(100 * random.between(10, 99));
+    name += kSuffixes[static_cast<std::size_t>(random.between(0, 4))];
+    return name;
 }
 
 }  // namespace

@@ -45,12 +45,15 @@ std::string modeFileName(const std::string& folder, std::size_t index) {
     const PrintMode& mode = kModes[index % kModes.size()];
     std::string name = folder;
     if (*mode.name != '\0') {
-        name += std::string(" ") + mode.name;
+        name += ' ';
+        name += mode.name;
     }
     if (index >= kModes.size()) {
-        name += " " + std::to_string(index / kModes.size() + 1);
+        name += ' ';
+        name += std::to_string(index / kModes.size() + 1);
     }
-    return name + ".icc";
+    name += ".icc";
+    return name;
 }
 
 // Entries the installer must pass over: a hidden file and a subfolder with a file.
