@@ -61,7 +61,7 @@ std::string header(DeviceSpace space, const std::string& descriptor, std::uint64
     h += "ORIGINATOR\t\"Chromaset sample data\"\n";
     h += "DESCRIPTOR\t\"" + descriptor + "\"\n";
     h += "CREATED\t\"2025-11-03\"\n";
-    h += "INSTRUMENTATION\t\"spectrophotometer, D50, 2 degree observer\"\n";
+    h += "INSTRUMENTATION\t\"scanning photometer, D50, 2 degree observer\"\n";
     h += "MEASUREMENT_SOURCE\t\"Illumination=D50 ObserverAngle=2 WhiteBase=Abs Filter=UV\"\n";
     h += std::string("NUMBER_OF_FIELDS\t") + (rgb ? "7" : "8") + "\n";
     h += "BEGIN_DATA_FORMAT\n";
