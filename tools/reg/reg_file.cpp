@@ -258,7 +258,7 @@ struct Parser {
     bool run() {
         std::size_t index = 0;
         while (index < lines.size() && trim(lines[index]).empty()) ++index;
-        lineNumber = static_cast<int>(index) + 1;
+        lineNumber = index < lines.size() ? static_cast<int>(index) + 1 : 1;
         const std::string_view header = index < lines.size() ? trim(lines[index]) : "";
         if (header == kRegFileHeader)
             form5 = false;
