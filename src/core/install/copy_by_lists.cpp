@@ -1,6 +1,7 @@
 #include "core/install/copy_by_lists.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,11 @@ struct CopyTotals {
 void addFiles(CopyTotals& totals, const std::string& folder,
               const std::vector<std::string>& files) {
     constexpr uint64_t kBlock = 4096;
+    const std::string resolved = ensureTrailingBackslash(resolveExistingPath(folder));
     for (const std::string& file : files) {
-        const uint64_t size = fileSizeOf(folder + file);
+        std::error_code error;
+        const uint64_t size = std::filesystem::file_size(resolved + file, error);
+        if (error) continue;
         totals.bytes += (size + kBlock - 1) / kBlock * kBlock;
     }
     totals.files += static_cast<int32_t>(files.size());
@@ -75,7 +79,9 @@ void copyListedFolder(Session& session, StagedFolderCopy& copier, const FolderLi
     // A folder still waiting in staging exists as far as a second mention is concerned.
     if (folderExists(finalFolder) == 1 || copier.isPending(finalFolder)) return;
     session.ui.setProgressLabel(finalFolder);
-    const std::string source = ensureTrailingBackslash(list.sourceDir + name);
+    // The source folder is resolved once; its files' names are then exact.
+    const std::string source = ensureTrailingBackslash(
+        resolveExistingPath(ensureTrailingBackslash(list.sourceDir + name)));
     const std::string destination = ensureTrailingBackslash(finalFolder);
     const std::vector<std::string> files = listFolderFiles(source);
     if (StagingResult result = copier.beginFolder(finalFolder)) {
@@ -118,9 +124,11 @@ void copyPpdFiles(Session& session, StagedFolderCopy& copier) {
     const std::string ppdDestDir = session.ppdDestDir();
     session.ui.setProgressLabel(ppdDestDir);
     createFolderPath(ppdDestDir);
-    const std::string destination = ensureTrailingBackslash(ppdDestDir);
-    for (const std::string& file : listFolderFiles(session.ppdSourceDir)) {
-        const std::string source = session.ppdSourceDir + file;
+    const std::string destination = ensureTrailingBackslash(resolveExistingPath(ppdDestDir));
+    const std::string sourceDir =
+        ensureTrailingBackslash(resolveExistingPath(session.ppdSourceDir));
+    for (const std::string& file : listFolderFiles(sourceDir)) {
+        const std::string source = sourceDir + file;
         if (StagingResult result = copier.stageFileReplacement(source, destination + file)) {
             failCopy(session, copier,
                      result.path == source
@@ -128,7 +136,8 @@ void copyPpdFiles(Session& session, StagedFolderCopy& copier) {
                          : commitFailureMessage(result));
         }
         session.ui.processPendingEvents();
-        advanceProgress(session, 1, &source);
+        const std::string label = session.ppdSourceDir + file;
+        advanceProgress(session, 1, &label);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "core/install/staging_file_copy.h"
 #include "core/util/files/disk_util.h"
 #include "core/util/text/event_log.h"
 #include "core/util/text/path_text.h"
@@ -44,6 +45,9 @@ std::vector<std::string_view> dashParts(std::string_view text) {
     }
 }
 
+// The names in a folder, folded as keyOf folds them.
+std::set<std::string> foldedNamesIn(const std::string& folder);
+
 void removeEntry(const std::string& path) {
     std::error_code error;
     if (fs::is_directory(fs::symlink_status(path, error))) {
@@ -65,10 +69,13 @@ StagedFolderCopy::~StagedFolderCopy() {
     locks_.clear();
 }
 
+std::string StagedFolderCopy::foldedName(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
 std::string StagedFolderCopy::keyOf(const std::string& path) {
-    std::string key = withoutTrailingSeparators(path);
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return key;
+    return foldedName(withoutTrailingSeparators(path));
 }
 
 void StagedFolderCopy::prepareFolder(const std::string& folder) {
@@ -108,6 +115,17 @@ void StagedFolderCopy::removeStale(const std::string& folder) {
     // The locks go last: while a lock file exists, its run's entries are judged by it.
     for (const std::string& lock : lockFiles) removeUnheldLock(lock);
 }
+
+namespace {
+std::set<std::string> foldedNamesIn(const std::string& folder) {
+    std::set<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        names.insert(StagedFolderCopy::foldedName(it->path().filename().string()));
+    }
+    return names;
+}
+}  // namespace
 
 bool StagedFolderCopy::isPending(const std::string& finalFolder) const {
     const std::string path = withoutTrailingSeparators(finalFolder);
@@ -159,9 +177,11 @@ StagingResult StagedFolderCopy::beginFolder(const std::string& finalFolder) {
 
 StagingResult StagedFolderCopy::addFile(const std::string& source, const std::string& name) {
     if (!current_) return {std::make_error_code(std::errc::invalid_argument), source};
-    const std::string target = joined(current_->staging, name);
-    if (std::error_code error = copyFileData(source, target)) return {error, source};
-    pendingBytes_ += fileSizeOf(target);
+    uint64_t bytes = 0;
+    if (std::error_code error = copyNewFile(source, joined(current_->staging, name), bytes)) {
+        return {error, source};
+    }
+    pendingBytes_ += bytes;
     logEvent("copy", source + " -> " + joined(joined(current_->parent, current_->name), name));
     return {};
 }
@@ -192,8 +212,9 @@ StagingResult StagedFolderCopy::stageFileReplacement(const std::string& source,
     if (StagingResult result = stagingNameIn(entry.parent, entry.name, false, entry.staging)) {
         return result;
     }
-    if (std::error_code error = copyFileData(source, entry.staging)) return {error, source};
-    pendingBytes_ += fileSizeOf(entry.staging);
+    uint64_t bytes = 0;
+    if (std::error_code error = copyNewFile(source, entry.staging, bytes)) return {error, source};
+    pendingBytes_ += bytes;
     logEvent("copy", source + " -> " + path);
     if (pending_.empty()) batchStart_ = std::chrono::steady_clock::now();
     pending_.push_back(std::move(entry));
@@ -226,13 +247,20 @@ StagingResult StagedFolderCopy::commit() {
         }
     }
     std::set<std::string> renamedInto;
+    std::map<std::string, std::set<std::string>> namesIn;  // each parent's names, case folded
     for (const Entry& entry : batch) {
         if (first) {
             removeEntry(entry.staging);
             continue;
         }
-        // Resolved again: another run may have made the name meanwhile, in another case.
-        const std::string target = resolveExistingPath(joined(entry.parent, entry.name));
+        std::string target = joined(entry.parent, entry.name);
+        if (entry.isFolder) {
+            // Another run may have made the folder meanwhile, in another letter case; then the
+            // rename meets that folder and leaves it alone.
+            auto [names, fresh] = namesIn.try_emplace(entry.parent);
+            if (fresh) names->second = foldedNamesIn(entry.parent);
+            if (names->second.count(keyOf(entry.name)) != 0) target = resolveExistingPath(target);
+        }
         std::error_code error;
         if (entry.isFolder) {
             error = renameFolderIntoPlace(entry.staging, target);
@@ -241,6 +269,7 @@ StagingResult StagedFolderCopy::commit() {
         }
         if (!error) {
             renamedInto.insert(entry.parent);
+            if (entry.isFolder) namesIn[entry.parent].insert(keyOf(entry.name));
             if (entry.isFolder) logEvent("folder", target);
             continue;
         }

@@ -56,7 +56,8 @@ class StagedFolderCopy {
     bool isPending(const std::string& finalFolder) const;
 
     // Starts the folder that will be named `finalFolder`: creates the folders above it and
-    // its staging folder.
+    // its staging folder. The paths given to addFile and stageFileReplacement are used as
+    // they are: the caller resolves their folders once.
     StagingResult beginFolder(const std::string& finalFolder);
     // Copies `source` into the folder being filled as `name`. A name that differs only in
     // case from one copied before fails with file_exists.
@@ -92,6 +93,11 @@ class StagedFolderCopy {
     void removeStale(const std::string& folder);
     static std::string keyOf(const std::string& path);
 
+  public:
+    // Letter case folded for comparing names (ASCII letters only).
+    static std::string foldedName(std::string name);
+
+  private:
     StagingLimits limits_;
     std::string tag_;
     uint64_t counter_ = 0;
