@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Times whole runs of chromaset that only install the colour-space folders (launch mode "0",
+# Times whole runs of chromaset that only install the colour-space folders (launch mode "1",
 # lists without "ALL"), in both front ends, against `true` started the same way as the
 # reference for process start-up. Prints the median wall time of each over N rounds.
 #   bench/startup/bench_startup.sh [ROUNDS]     (build/bin must hold a release build)
@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 export CHROMASET_HKCU=$work/hkcu.sqlite CHROMASET_HKLM=$work/hklm.sqlite
 "$bin/chromaset-sample-data" --source "$work/source" --target "$work/target" --size-mb 2 >/dev/null
 reg() { "$bin/chromaset-reg" add 'HKCU\Software\Corvane\Install' /v "$1" /d "$2" /f >/dev/null; }
-reg isInstLaunchICC 0
+reg isInstLaunchICC 1
 reg iccinstallerPath "$work/source"
 reg PackageID DEMO
 reg SelectedLanguage English

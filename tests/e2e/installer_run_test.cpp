@@ -130,12 +130,12 @@ TEST_F(InstallerRunTest, TypicalRunInstallsWhatTheListsName) {
 
 class FrontEndTest : public InstallerRunTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(FrontEndTest, ListsWithoutAllAndModeZeroInstallOnlyTheColourSpaces) {
+TEST_P(FrontEndTest, ListsWithoutAllAndModeOneInstallOnlyTheColourSpaces) {
     if (!GetParam()) {
         environment["CHROMASET_UNATTENDED"] = "";
         environment["QT_QPA_PLATFORM"] = "offscreen";
     }
-    setHost("0");
+    setHost("1");
     setList("INSTALL_ICC_FOLDERNAME", {iccFolders[0]});
     ProcessResult run = install({target.string()});
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
@@ -180,7 +180,7 @@ TEST_F(InstallerRunTest, HelpAndVersionTouchNoRegistry) {
 }
 
 TEST_F(InstallerRunTest, RelativeTargetFolderIsTakenFromTheCurrentFolder) {
-    setHost("0");
+    setHost("1");
     ProcessResult run = install({"target"});
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
     EXPECT_TRUE(fs::exists(target / "ICCProFile" / "RGB"));
@@ -188,7 +188,7 @@ TEST_F(InstallerRunTest, RelativeTargetFolderIsTakenFromTheCurrentFolder) {
 
 TEST_F(InstallerRunTest, LogRecordsWritesCopiesAndTheOutcome) {
     environment["CHROMASET_LOG"] = (root / "run.log").string();
-    setHost("0");
+    setHost("1");
     ProcessResult run = install({target.string()});
     ASSERT_EQ(run.exitStatus, 0) << run.standardError;
     const std::string log = readWhole(root / "run.log");
