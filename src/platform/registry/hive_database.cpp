@@ -131,6 +131,10 @@ void HiveDatabase::close() {
         sqlite3_finalize(statement);
         statement = nullptr;
     }
+    for (auto& statement : pathStatements_) {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+    }
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
     schemaReady_ = false;
@@ -248,6 +252,9 @@ int32_t HiveDatabase::prepareSchema(bool forWrite) {
     }
     if (!readOnly_) sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    // Fewer, larger checkpoints: each one syncs the file, and a long list written value by
+    // value would otherwise sync it every few hundred writes.
+    sqlite3_exec(db_, "PRAGMA wal_autocheckpoint = 4000", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     schemaReady_ = true;
     (void)kSchemaVersion;
@@ -282,6 +289,30 @@ sqlite3_stmt* HiveDatabase::statement(HiveStatement which) {
     if (!statement) {
         const int rc = sqlite3_prepare_v3(db_, kStatementText[static_cast<std::size_t>(which)], -1,
                                           SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        if (rc != SQLITE_OK) {
+            status(rc);
+            sqlite3_finalize(statement);
+            statement = nullptr;
+        }
+    }
+    return statement;
+}
+
+sqlite3_stmt* HiveDatabase::pathStatement(std::size_t depth) {
+    if (depth == 0 || depth > kMaxPathDepth) return nullptr;
+    sqlite3_stmt*& statement = pathStatements_[depth];
+    if (!statement) {
+        // SELECT k3.id FROM keys k1 JOIN keys k2 ON k2.parent = k1.id AND k2.folded = ?2
+        // JOIN keys k3 ON ... WHERE k1.parent = 0 AND k1.folded = ?1
+        std::string sql = "SELECT k" + std::to_string(depth) + ".id FROM keys k1";
+        for (std::size_t i = 2; i <= depth; ++i) {
+            const std::string k = "k" + std::to_string(i);
+            sql += " JOIN keys " + k + " ON " + k + ".parent = k" + std::to_string(i - 1) +
+                   ".id AND " + k + ".folded = ?" + std::to_string(i);
+        }
+        sql += " WHERE k1.parent = 0 AND k1.folded = ?1";
+        const int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT,
+                                          &statement, nullptr);
         if (rc != SQLITE_OK) {
             status(rc);
             sqlite3_finalize(statement);

@@ -49,6 +49,10 @@ class HiveDatabase {
     int32_t ready(bool forWrite);
     // A cached statement, reset, with its bindings cleared; nullptr after reporting a failure.
     sqlite3_stmt* statement(HiveStatement which);
+    // A cached statement that finds the key at the end of a path of `depth` levels in one
+    // step (?1..?depth are the folded levels); nullptr for paths deeper than kMaxPathDepth.
+    sqlite3_stmt* pathStatement(std::size_t depth);
+    static constexpr std::size_t kMaxPathDepth = 16;
     // Turns an SQLite result into a registry status; reports unreadable and locked files.
     int32_t status(int rc);
     // Rows changed by the last statement; the id of the last row inserted.
@@ -89,6 +93,7 @@ class HiveDatabase {
     bool explicit_ = false;
     uint64_t generation_ = 0;
     std::array<sqlite3_stmt*, static_cast<std::size_t>(HiveStatement::Count)> statements_{};
+    std::array<sqlite3_stmt*, kMaxPathDepth + 1> pathStatements_{};
 };
 
 // The text that starts the one line about an unreadable hive file ("Chromaset: " by default).

@@ -14,6 +14,7 @@ namespace chromaset {
 class HiveQuery {
   public:
     HiveQuery(HiveDatabase& db, HiveStatement which) : statement_(db.statement(which)) {}
+    explicit HiveQuery(sqlite3_stmt* statement) : statement_(statement) {}
     ~HiveQuery() {
         if (statement_) {
             sqlite3_reset(statement_);

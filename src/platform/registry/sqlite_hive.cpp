@@ -21,6 +21,23 @@ int32_t SqliteHive::resolve(const std::vector<std::string_view>& levels, std::si
                             int64_t& id) {
     found = 0;
     id = kRootKeyId;
+    // The whole path in one statement (one read transaction) when it exists.
+    if (sqlite3_stmt* whole = db_->pathStatement(levels.size())) {
+        std::vector<std::string> folded;
+        folded.reserve(levels.size());
+        for (const std::string_view level : levels) folded.push_back(foldName(level));
+        HiveQuery query(whole);
+        for (std::size_t i = 0; i < folded.size(); ++i)
+            query.bindText(static_cast<int>(i) + 1, folded[i]);
+        const int rc = query.step();
+        if (rc == SQLITE_ROW) {
+            id = query.number(0);
+            found = levels.size();
+            return kRegSuccess;
+        }
+        if (rc != SQLITE_DONE) return db_->status(rc);
+    }
+    // Level by level, to learn how much of the path exists.
     for (const std::string_view level : levels) {
         const std::string folded = foldName(level);
         HiveQuery query(*db_, HiveStatement::FindKey);

@@ -8,24 +8,37 @@ namespace chromaset {
 
 int32_t SqliteKey::queryValueInfo(std::string_view name, uint32_t& type, uint32_t& size) {
     std::lock_guard lock(db_->mutex());
+    haveLast_ = false;
     if (const int32_t ready = db_->ready(false); ready != kRegSuccess) return ready;
-    const std::string folded = foldName(name);
-    HiveQuery query(*db_, HiveStatement::ValueInfo);
+    std::string folded = foldName(name);
+    HiveQuery query(*db_, HiveStatement::Value);
     if (!query) return kRegBadDatabase;
     query.bind(1, id_);
     query.bindText(2, folded);
     const int rc = query.step();
     if (rc == SQLITE_DONE) return kRegNotFound;
     if (rc != SQLITE_ROW) return db_->status(rc);
-    type = static_cast<uint32_t>(query.number(0));
-    size = static_cast<uint32_t>(query.number(1));
+    lastType_ = static_cast<uint32_t>(query.number(0));
+    lastData_ = query.bytes(1);
+    lastFolded_ = std::move(folded);
+    lastGeneration_ = db_->generation();
+    haveLast_ = true;
+    type = lastType_;
+    size = static_cast<uint32_t>(lastData_.size());
     return kRegSuccess;
 }
 
 int32_t SqliteKey::queryValue(std::string_view name, uint32_t& type, std::string& data) {
     std::lock_guard lock(db_->mutex());
+    std::string folded = foldName(name);
+    if (haveLast_ && lastGeneration_ == db_->generation() && lastFolded_ == folded) {
+        haveLast_ = false;
+        type = lastType_;
+        data = std::move(lastData_);
+        return kRegSuccess;
+    }
+    haveLast_ = false;
     if (const int32_t ready = db_->ready(false); ready != kRegSuccess) return ready;
-    const std::string folded = foldName(name);
     HiveQuery query(*db_, HiveStatement::Value);
     if (!query) return kRegBadDatabase;
     query.bind(1, id_);

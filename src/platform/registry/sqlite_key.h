@@ -36,6 +36,13 @@ class SqliteKey : public RegistryKey {
 
     std::shared_ptr<HiveDatabase> db_;
     int64_t id_;
+    // queryValueInfo reads the data too and keeps it for a queryValue of the same name that
+    // follows at once (as every read of the helpers does), saving a second transaction.
+    bool haveLast_ = false;
+    std::string lastFolded_;
+    uint32_t lastType_ = 0;
+    std::string lastData_;
+    uint64_t lastGeneration_ = 0;
     std::vector<std::string> subKeys_;
     uint64_t subKeysGeneration_ = ~uint64_t{0};
     std::vector<Value> values_;
