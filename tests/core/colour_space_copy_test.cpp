@@ -1,8 +1,9 @@
+#include "core/install/colour_space_copy.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "core/install/colour_space_copy.h"
 #include "core/util/registry/registry_util.h"
 #include "core_fixture.h"
 
@@ -12,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ColourSpaceCopyTest : public CoreFixture {
-protected:
+  protected:
     void SetUp() override {
         CoreFixture::SetUp();
         session->packageId = "PKG";

@@ -39,7 +39,9 @@ std::string CoreFixture::writeFile(const std::string& relative, const std::strin
     return file.string();
 }
 
-bool CoreFixture::exists(const std::string& relative) const { return fs::exists(path(relative)); }
+bool CoreFixture::exists(const std::string& relative) const {
+    return fs::exists(path(relative));
+}
 
 std::string CoreFixture::readFile(const std::string& relative) const {
     std::ifstream in(path(relative), std::ios::binary);

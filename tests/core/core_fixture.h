@@ -14,7 +14,7 @@
 namespace chromaset::test {
 
 class CoreFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -10,7 +10,7 @@
 namespace chromaset::test {
 
 class FakeUi : public UserInterface {
-public:
+  public:
     struct Message {
         std::string text;
         std::string title;
@@ -38,9 +38,7 @@ public:
     void setMainText(MainText which, const std::string& text) override {
         mainTexts[static_cast<int>(which)] = text;
     }
-    const std::string& mainText(MainText which) const {
-        return mainTexts[static_cast<int>(which)];
-    }
+    const std::string& mainText(MainText which) const { return mainTexts[static_cast<int>(which)]; }
     void setMainWindowVisible(bool visible) override {
         mainVisible = visible;
         calls.push_back(visible ? "main shown" : "main hidden");

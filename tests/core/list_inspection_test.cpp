@@ -1,6 +1,7 @@
+#include "core/install/list_inspection.h"
+
 #include <gtest/gtest.h>
 
-#include "core/install/list_inspection.h"
 #include "core/util/registry/registry_util.h"
 #include "core_fixture.h"
 
@@ -8,7 +9,7 @@ namespace chromaset::test {
 namespace {
 
 class ListInspectionTest : public CoreFixture {
-protected:
+  protected:
     void SetUp() override {
         CoreFixture::SetUp();
         session->packageId = "PKG";
@@ -35,12 +36,13 @@ TEST_P(ListStatesTest, AnswersByWhichListsHoldAll) {
     EXPECT_EQ(ifIccTrcListHavingAll(*session), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ListStatesTest,
-    ::testing::Values(ListsCase{{"ALL"}, {"ALL"}, 1}, ListsCase{{"a", "ALL"}, {"all"}, 1},
-                      ListsCase{{"ALL"}, {"b"}, 2}, ListsCase{{"a"}, {"aLl"}, 2},
-                      ListsCase{{}, {}, 0}, ListsCase{{"a"}, {"b"}, 0},
-                      ListsCase{{" ALL"}, {"ALL "}, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, ListStatesTest,
+                         ::testing::Values(ListsCase{{"ALL"}, {"ALL"}, 1},
+                                           ListsCase{{"a", "ALL"}, {"all"}, 1},
+                                           ListsCase{{"ALL"}, {"b"}, 2},
+                                           ListsCase{{"a"}, {"aLl"}, 2}, ListsCase{{}, {}, 0},
+                                           ListsCase{{"a"}, {"b"}, 0},
+                                           ListsCase{{" ALL"}, {"ALL "}, 0}));
 
 TEST_F(ListInspectionTest, CountIsRoundedHalfToEven) {
     // "2.5" counts two entries, "3.5" four.

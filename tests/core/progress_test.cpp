@@ -1,6 +1,7 @@
+#include "core/install/progress.h"
+
 #include <gtest/gtest.h>
 
-#include "core/install/progress.h"
 #include "core/startup/program_end.h"
 #include "core_fixture.h"
 
@@ -14,8 +15,8 @@ struct PercentCase {
     std::vector<std::string> expected;
 };
 
-class PercentSequenceTest : public ProgressTest, public ::testing::WithParamInterface<PercentCase> {
-};
+class PercentSequenceTest : public ProgressTest,
+                            public ::testing::WithParamInterface<PercentCase> {};
 
 TEST_P(PercentSequenceTest, ShowsThePercentageAfterEachFile) {
     const PercentCase& c = GetParam();
@@ -41,8 +42,8 @@ TEST_F(ProgressTest, StepPastTheMaximumStopsOneShort) {
 TEST_F(ProgressTest, OpeningRaisesBothWindowsAndDisablesNext) {
     openProgressWindow(*session, 2);
     EXPECT_FALSE(ui.nextEnabled);
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"topmost main 0", "progress shown",
-                                                   "topmost progress 0"}));
+    EXPECT_EQ(ui.calls,
+              (std::vector<std::string>{"topmost main 0", "progress shown", "topmost progress 0"}));
     const std::string label = "RGB/srgb.icc";
     advanceProgress(*session, 1, &label);
     EXPECT_EQ(ui.progressLabel, label);
@@ -54,11 +55,10 @@ TEST_F(ProgressTest, CancelThenNoLetsCopyingGoOnWithTheProgressWindowTopmost) {
     ui.calls.clear();
     progressCancel(*session);
     confirmNo(*session);
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"topmost progress 0",
-                                                   "confirmation shown: Really?",
-                                                   "topmost confirmation -1",
-                                                   "confirmation closed", "topmost progress -1",
-                                                   "progress shown"}));
+    EXPECT_EQ(ui.calls,
+              (std::vector<std::string>{"topmost progress 0", "confirmation shown: Really?",
+                                        "topmost confirmation -1", "confirmation closed",
+                                        "topmost progress -1", "progress shown"}));
 }
 
 TEST_F(ProgressTest, YesEndsTheProgramWithResultTwo) {

@@ -1,8 +1,9 @@
+#include "core/startup/startup_sequence.h"
+
 #include <gtest/gtest.h>
 
 #include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
-#include "core/startup/startup_sequence.h"
 #include "core/util/registry/registry_util.h"
 #include "core_fixture.h"
 
@@ -10,7 +11,7 @@ namespace chromaset::test {
 namespace {
 
 class StartupSequenceTest : public CoreFixture {
-protected:
+  protected:
     // Runs the sequence; true when it ended the program (every case but the tree).
     bool runToEnd() {
         try {
@@ -26,10 +27,10 @@ protected:
 
 struct SourceCase {
     const char* name;
-    const char* launchMode;       // nullptr: value missing
-    const char* sourcePath;       // relative to the sandbox; nullptr: value missing
-    const char* sourceAt;         // where the source really is
-    const char* expectedSource;   // the source root found, relative, with a trailing slash
+    const char* launchMode;      // nullptr: value missing
+    const char* sourcePath;      // relative to the sandbox; nullptr: value missing
+    const char* sourceAt;        // where the source really is
+    const char* expectedSource;  // the source root found, relative, with a trailing slash
 };
 
 class SourceChoiceTest : public StartupSequenceTest,
@@ -55,8 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"mode 2 uses the path", "2", "src", "src", "src/"},
         SourceCase{"01 is neither 1 nor 2", "01", "src", "", ""},
         SourceCase{"mode 0: parent of the current folder", "0", "src", "", ""},
-        SourceCase{"mode 2 without a path: the current folder itself", "2", nullptr, "cwd",
-                   "cwd/"},
+        SourceCase{"mode 2 without a path: the current folder itself", "2", nullptr, "cwd", "cwd/"},
         SourceCase{"source missing at the path: the current folder", "2", "nowhere", "cwd",
                    "cwd/"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
@@ -91,7 +91,7 @@ TEST_F(StartupSequenceTest, ResultIsWrittenBeforeTheFailureMessageShows) {
 }
 
 class InstallerModeTest : public StartupSequenceTest {
-protected:
+  protected:
     void SetUp() override {
         StartupSequenceTest::SetUp();
         makeSource("src");
@@ -105,8 +105,8 @@ protected:
 };
 
 TEST_F(InstallerModeTest, RecordsTheDestinationAndFallsBackToTheEnglishPpdFolder) {
-    writeRegValue("Software\\Corvane\\Install\\PKG\\Install", *currentUser,
-                  "INSTALL_PPD_FOLDER", "Lumen");
+    writeRegValue("Software\\Corvane\\Install\\PKG\\Install", *currentUser, "INSTALL_PPD_FOLDER",
+                  "Lumen");
     runToEnd();
     EXPECT_EQ(readRegValue("Software\\Corvane\\Install\\PKG", *currentUser, "destPath"),
               path("target/"));
@@ -114,21 +114,33 @@ TEST_F(InstallerModeTest, RecordsTheDestinationAndFallsBackToTheEnglishPpdFolder
 }
 
 TEST_F(InstallerModeTest, UsesTheLanguagePpdFolderWhenItExists) {
-    writeRegValue("Software\\Corvane\\Install\\PKG\\Install", *currentUser,
-                  "INSTALL_PPD_FOLDER", " Lumen ");
+    writeRegValue("Software\\Corvane\\Install\\PKG\\Install", *currentUser, "INSTALL_PPD_FOLDER",
+                  " Lumen ");
     writeFile("src/Install/PPDFolder/German/Lumen/a.ppd");
     runToEnd();
     EXPECT_EQ(session->ppdSourceDir, path("src/install/PPDFolder/German/Lumen/"));
 }
 
 TEST_F(InstallerModeTest, PpdFolderLeadingOutOfTheSourceNamesNothing) {
-    writeRegValue("Software\\Corvane\\Install\\PKG\\Install", *currentUser,
-                  "INSTALL_PPD_FOLDER", "../../outside");
+    writeRegValue("Software\\Corvane\\Install\\PKG\\Install", *currentUser, "INSTALL_PPD_FOLDER",
+                  "../../outside");
     writeFile("outside/secret.ppd");
     setList("INSTALL_ICC_FOLDERNAME", {"ALL"});
     runToEnd();
     EXPECT_EQ(session->ppdSourceDir, "");
     EXPECT_FALSE(exists("target/PPD/secret.ppd"));
+}
+
+TEST_F(InstallerModeTest, PpdFolderLeadingOutCountsAndCopiesNoPpdFile) {
+    writeRegValue("Software\\Corvane\\Install\\PKG\\Install", *currentUser, "INSTALL_PPD_FOLDER",
+                  "/");
+    writeFile("src/ICCProfile/A/a.icc", "a");
+    setList("INSTALL_ICC_FOLDERNAME", {"A"});
+    EXPECT_TRUE(runToEnd());
+    EXPECT_EQ(readFile("target/ICCProFile/A/a.icc"), "a");
+    EXPECT_FALSE(exists("target/PPD"));
+    EXPECT_EQ(ui.percents, std::vector<std::string>{"100%"});
+    EXPECT_EQ(result(), "1");
 }
 
 TEST_F(InstallerModeTest, NoListAllHidesTheWindowInstallsAndKeepsResultOne) {
@@ -141,8 +153,8 @@ TEST_F(InstallerModeTest, NoListAllHidesTheWindowInstallsAndKeepsResultOne) {
 }
 
 TEST_F(InstallerModeTest, ListsThatDisagreeCopyThePpdFolderAndFail) {
-    writeRegValue("Software\\Corvane\\Install\\PKG\\Install", *currentUser,
-                  "INSTALL_PPD_FOLDER", "Lumen");
+    writeRegValue("Software\\Corvane\\Install\\PKG\\Install", *currentUser, "INSTALL_PPD_FOLDER",
+                  "Lumen");
     writeFile("src/Install/PPDFolder/English/Lumen/a.ppd", "ppd");
     setList("INSTALL_ICC_FOLDERNAME", {"x", "all"});
     setList("INSTALL_TRC_FOLDERNAME", {"y"});

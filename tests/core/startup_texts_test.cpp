@@ -1,13 +1,14 @@
+#include "core/ui/startup_texts.h"
+
 #include <gtest/gtest.h>
 
-#include "core/ui/startup_texts.h"
 #include "core_fixture.h"
 
 namespace chromaset::test {
 namespace {
 
 class StartupTextsTest : public CoreFixture {
-protected:
+  protected:
     void SetUp() override {
         CoreFixture::SetUp();
         session->sourceRoot = path("src/");

@@ -30,7 +30,7 @@ std::map<std::string, std::string> plainFiles(const fs::path& folder) {
 }
 
 class InstallerRunTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "chromaset-e2e-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -44,11 +44,10 @@ protected:
                        {"DISPLAY", ""},
                        {"WAYLAND_DISPLAY", ""},
                        {"QT_QPA_PLATFORM", ""}};
-        ProcessResult generated =
-            runProcess(CHROMASET_SAMPLE_DATA,
-                       {"--source", source.string(), "--target", target.string(), "--size-mb",
-                        "3", "--seed", "7"},
-                       environment);
+        ProcessResult generated = runProcess(CHROMASET_SAMPLE_DATA,
+                                             {"--source", source.string(), "--target",
+                                              target.string(), "--size-mb", "3", "--seed", "7"},
+                                             environment);
         ASSERT_EQ(generated.exitStatus, 0) << generated.standardError;
         for (const auto& entry : fs::directory_iterator(source / "ICCProfile")) {
             const std::string name = entry.path().filename().string();
@@ -71,8 +70,8 @@ protected:
         return runProcess(CHROMASET_REG, arguments, environment);
     }
     void setValue(const std::string& key, const std::string& name, const std::string& value) {
-        ProcessResult r = reg({"add", "HKCU\\Software\\Corvane\\Install" + key, "/v", name, "/d",
-                               value, "/f"});
+        ProcessResult r =
+            reg({"add", "HKCU\\Software\\Corvane\\Install" + key, "/v", name, "/d", value, "/f"});
         ASSERT_EQ(r.exitStatus, 0) << r.standardError << r.standardOutput;
     }
     void setList(const std::string& list, const std::vector<std::string>& entries) {
@@ -155,8 +154,8 @@ TEST_F(InstallerRunTest, MissingSourceFailsWithTheMessageOnStandardError) {
     setValue("", "iccinstallerPath", (root / "nowhere").string());
     ProcessResult run = install({target.string()});
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_EQ(run.standardError,
-              "Chromaset: " + (root / "nowhere").string() + "/Install/ICC/Hueport.exe is missing\n");
+    EXPECT_EQ(run.standardError, "Chromaset: " + (root / "nowhere").string() +
+                                     "/Install/ICC/Hueport.exe is missing\n");
     EXPECT_EQ(resultValue(), "2");
 }
 

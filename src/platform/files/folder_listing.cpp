@@ -17,9 +17,10 @@ enum class Wanted { files, folders };
 
 std::vector<std::string> listEntries(const std::string& folder, Wanted wanted) {
     std::vector<std::string> names;
+    // An empty path names no folder (it is what a name refused as outside input leaves).
+    if (folder.empty()) return names;
     const std::string resolved = resolveExistingPath(folder);
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(resolved.empty() ? "." : resolved.c_str()),
-                                            closedir);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(resolved.c_str()), closedir);
     if (!dir) return names;
     const int dirFd = dirfd(dir.get());
     while (const dirent* entry = readdir(dir.get())) {

@@ -1,0 +1,59 @@
+// The real Qt front end, with a script that runs each time the core lets pending events be
+// handled: the place where a person's clicks land during a copy.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/confirmation_window.h"
+#include "ui/progress_window.h"
+#include "ui/qt_front_end.h"
+
+namespace chromaset::test {
+
+class ScriptedFrontEnd : public UserInterface {
+  public:
+    explicit ScriptedFrontEnd(QtFrontEnd& real) : real_(real) {}
+
+    // Called with the number of the call (1 = after the first file), before Qt runs.
+    std::function<void(int)> script;
+    // The percentage label as it reads after each step.
+    std::vector<std::string> percents;
+    int calls = 0;
+
+    void showMessage(const std::string& text, const std::string& title) override {
+        real_.showMessage(text, title);
+    }
+    void setMainText(MainText which, const std::string& text) override {
+        real_.setMainText(which, text);
+    }
+    void setMainWindowVisible(bool visible) override { real_.setMainWindowVisible(visible); }
+    void setNextEnabled(bool enabled) override { real_.setNextEnabled(enabled); }
+    int32_t setWindowTopmost(WindowId window, int16_t mode) override {
+        return real_.setWindowTopmost(window, mode);
+    }
+    void showProgressWindow() override { real_.showProgressWindow(); }
+    void setProgressLabel(const std::string& text) override { real_.setProgressLabel(text); }
+    void setProgressPercent(const std::string& text) override {
+        real_.setProgressPercent(text);
+        percents.push_back(real_.progressWindow()->percentLabel()->text().toStdString());
+    }
+    void setProgressRange(double maximum) override { real_.setProgressRange(maximum); }
+    void setProgressValue(double value) override { real_.setProgressValue(value); }
+    void closeProgressWindow() override { real_.closeProgressWindow(); }
+    void showConfirmation(const ConfirmationTexts& texts) override {
+        real_.showConfirmation(texts);
+    }
+    void closeConfirmation() override { real_.closeConfirmation(); }
+    void processPendingEvents() override {
+        ++calls;
+        if (script) script(calls);
+        real_.processPendingEvents();
+    }
+
+  private:
+    QtFrontEnd& real_;
+};
+
+}  // namespace chromaset::test
