@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/install/list_inspection.h"
+#include "core/install/registry_list.h"
 #include "core/startup/registry_layout.h"
 #include "core/util/files/disk_util.h"
 #include "core/util/registry/registry_util.h"
-#include "core/util/text/contained_name.h"
 #include "core/util/text/event_log.h"
 #include "core/util/text/numeric_value.h"
 
@@ -83,11 +83,10 @@ int16_t copyXML(Session& session) {
         }
     } else if (count > 0) {
         for (int32_t index = 1; index <= count; ++index) {
-            std::string name = readRegValue(listKey, hive, std::to_string(index));
-            const size_t nul = name.find('\0');
-            if (nul != std::string::npos && nul > 0) name.resize(nul);
+            const std::string name =
+                listedFolderName(readRegValue(listKey, hive, std::to_string(index)));
             if (folderExists(xmlDestDir) != 1) createFolderPath(xmlDestDir);
-            if (leadsOutside(name)) {
+            if (namesNothing(name)) {
                 logEvent("skip", "XML list entry \"" + name + "\" leads outside its folder");
                 continue;
             }
