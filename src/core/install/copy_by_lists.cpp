@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,32 @@ std::vector<FolderList> folderLists(const Session& session) {
     };
 }
 
+// The names in a destination folder as the pass began, letter case folded, so that each
+// item's existence test does not search the whole folder for another spelling. Only a name
+// found here, a name this run has completed, or a name the snapshot cannot answer for (not
+// plain ASCII, or more than one level) is looked up on disk.
+class DestinationNames {
+  public:
+    explicit DestinationNames(const std::string& folder) {
+        std::error_code error;
+        const std::filesystem::path resolved = resolveExistingPath(folder);
+        for (std::filesystem::directory_iterator it(resolved, error), end; !error && it != end;
+             it.increment(error)) {
+            names_.insert(StagedFolderCopy::foldedName(it->path().filename().string()));
+        }
+    }
+    // True when `folderExists(destDir + name)` might answer 1.
+    bool mayHold(const std::string& name) const {
+        for (const char c : name) {
+            if (static_cast<unsigned char>(c) >= 0x80 || c == kPathSeparator) return true;
+        }
+        return names_.count(StagedFolderCopy::foldedName(name)) != 0;
+    }
+
+  private:
+    std::set<std::string> names_;
+};
+
 struct CopyTotals {
     int32_t files = 0;
     uint64_t bytes = 0;  // as the destination will hold them, in whole blocks
@@ -56,8 +83,9 @@ void addFiles(CopyTotals& totals, const std::string& folder,
 CopyTotals countFiles(Session& session) {
     CopyTotals totals;
     for (const FolderList& list : folderLists(session)) {
+        const DestinationNames present(list.destDir);
         for (const std::string& name : readListedFolders(session, list.key, list.label)) {
-            if (folderExists(list.destDir + name) == 1) continue;
+            if (present.mayHold(name) && folderExists(list.destDir + name) == 1) continue;
             const std::string source = ensureTrailingBackslash(list.sourceDir + name);
             addFiles(totals, source, listFolderFiles(source));
         }
@@ -74,10 +102,11 @@ CopyTotals countFiles(Session& session) {
 }
 
 void copyListedFolder(Session& session, StagedFolderCopy& copier, const FolderList& list,
-                      const std::string& name) {
+                      const DestinationNames& present, const std::string& name) {
     const std::string finalFolder = list.destDir + name;
-    // A folder still waiting in staging exists as far as a second mention is concerned.
-    if (folderExists(finalFolder) == 1 || copier.isPending(finalFolder)) return;
+    // A folder this run completed exists for a second mention, even while it waits in staging.
+    if (copier.isPlaced(finalFolder)) return;
+    if (present.mayHold(name) && folderExists(finalFolder) == 1) return;
     session.ui.setProgressLabel(finalFolder);
     // The source folder is resolved once; its files' names are then exact.
     const std::string source = ensureTrailingBackslash(
@@ -162,8 +191,9 @@ int16_t iccCopyOnRegList(Session& session) {
             if (folderExists(list.destDir) == 1) copier.prepareFolder(list.destDir);
         }
         for (const FolderList& list : lists) {
+            const DestinationNames present(list.destDir);
             for (const std::string& name : readListedFolders(session, list.key, list.label)) {
-                copyListedFolder(session, copier, list, name);
+                copyListedFolder(session, copier, list, present, name);
             }
         }
         copyPpdFiles(session, copier);

@@ -128,9 +128,17 @@ std::set<std::string> foldedNamesIn(const std::string& folder) {
 }  // namespace
 
 bool StagedFolderCopy::isPending(const std::string& finalFolder) const {
+    if (pendingKeys_.empty()) return false;
     const std::string path = withoutTrailingSeparators(finalFolder);
     const std::string parent = resolveExistingPath(parentFolderOf(path));
     return pendingKeys_.count(keyOf(joined(parent, fileNameOfPath(path)))) != 0;
+}
+
+bool StagedFolderCopy::isPlaced(const std::string& finalFolder) const {
+    if (placedKeys_.empty()) return false;
+    const std::string path = withoutTrailingSeparators(finalFolder);
+    const std::string parent = resolveExistingPath(parentFolderOf(path));
+    return placedKeys_.count(keyOf(joined(parent, fileNameOfPath(path)))) != 0;
 }
 
 StagingResult StagedFolderCopy::stagingNameIn(const std::string& parent, const std::string& name,
@@ -190,6 +198,7 @@ StagingResult StagedFolderCopy::finishFolder() {
     if (!current_) return {};
     if (pending_.empty()) batchStart_ = std::chrono::steady_clock::now();
     pendingKeys_.insert(keyOf(joined(current_->parent, current_->name)));
+    placedKeys_.insert(keyOf(joined(current_->parent, current_->name)));
     pending_.push_back(std::move(*current_));
     current_.reset();
     return commitIfFull();

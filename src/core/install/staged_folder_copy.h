@@ -54,6 +54,9 @@ class StagedFolderCopy {
     // True when the folder `finalFolder` is complete in staging, waiting for its rename, so
     // that it counts as existing.
     bool isPending(const std::string& finalFolder) const;
+    // True when this copier completed the folder `finalFolder`: it waits in staging, carries
+    // its final name, or met a folder of that name that another run completed first.
+    bool isPlaced(const std::string& finalFolder) const;
 
     // Starts the folder that will be named `finalFolder`: creates the folders above it and
     // its staging folder. The paths given to addFile and stageFileReplacement are used as
@@ -106,6 +109,7 @@ class StagedFolderCopy {
     std::optional<Entry> current_;
     std::vector<Entry> pending_;
     std::set<std::string> pendingKeys_;
+    std::set<std::string> placedKeys_;
     uint64_t pendingBytes_ = 0;
     std::chrono::steady_clock::time_point batchStart_;
 };

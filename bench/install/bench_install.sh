@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Times an unattended installation by registry lists of the sample data against `cp -r` of
+# the same folders followed by `sync -f`, alternating the two in one run, and prints the
+# median of each and their ratio (program / reference).
+#   bench/install/bench_install.sh [ROUNDS] [SIZE_MB]
+# Environment: BIN (default build/bin: chromaset, chromaset-sample-data, chromaset-reg),
+# BENCH_TMP (the file system to copy on; default /var/tmp), CHROMASET_REG (registry tool).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+rounds=${1:-7}
+size_mb=${2:-437}
+bin=$(cd "${BIN:-build/bin}" && pwd)
+for tool in chromaset chromaset-sample-data; do
+    [[ -x $bin/$tool ]] || { echo "bench_install: $bin/$tool is missing; build it first" >&2; exit 1; }
+done
+export CHROMASET_REG=${CHROMASET_REG:-$bin/chromaset-reg}
+[[ -x $CHROMASET_REG ]] || { echo "bench_install: $CHROMASET_REG is missing" >&2; exit 1; }
+
+work=$(mktemp -d -p "${BENCH_TMP:-/var/tmp}" chromaset-bench-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+export CHROMASET_HKCU=$work/hkcu.sqlite CHROMASET_HKLM=$work/hklm.sqlite
+source_dir=$work/source
+target=$work/target
+"$bin/chromaset-sample-data" --source "$source_dir" --target "$target" --size-mb "$size_mb" \
+    --registry-script "$work/registry.sh" >/dev/null
+sh "$work/registry.sh" >/dev/null
+
+# The lists name every model folder of the source, so that the whole data set is copied.
+package=$(sed -n "s/.*'HKCU\\\\Software\\\\Corvane\\\\Install' \/v 'PackageID' .* \/d '\([^']*\)'.*/\1/p" \
+    "$work/registry.sh")
+install_key="HKCU\\Software\\Corvane\\Install\\$package\\Install"
+write_list() {  # LIST_NAME FOLDER (every subfolder except the colour-space folders)
+    local names=() name i
+    while IFS= read -r name; do
+        case $name in RGB | CMYK | Gray) ;; *) names+=("$name") ;; esac
+    done < <(find "$2" -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort)
+    "$CHROMASET_REG" add "$install_key\\$1" /v NUM /t REG_SZ /d "${#names[@]}" /f >/dev/null
+    for i in "${!names[@]}"; do
+        "$CHROMASET_REG" add "$install_key\\$1" /v "$((i + 1))" /t REG_SZ /d "${names[$i]}" /f >/dev/null
+    done
+}
+write_list INSTALL_ICC_FOLDERNAME "$source_dir/ICCProfile"
+write_list INSTALL_TRC_FOLDERNAME "$source_dir/density"
+files=$(find "$source_dir/ICCProfile" "$source_dir/density" -type f | wc -l)
+bytes=$(du -sb "$source_dir/ICCProfile" "$source_dir/density" | awk '{s += $1} END {print s}')
+printf 'source: %d files, %d MB in the ICC and density folders, on %s\n' "$files" \
+    "$((bytes / 1000000))" "$(df --output=fstype "$work" | tail -1)"
+
+installed=("ICCProFile" "Density" "PPD" "XML Descriptions")
+clean() {
+    for folder in "${installed[@]}"; do rm -rf "${target:?}/$folder"; done
+    sync -f "$target"
+}
+run_program() {
+    CHROMASET_UNATTENDED=1 "$bin/chromaset" "$target/" >/dev/null 2>&1 ||
+        { echo "bench_install: chromaset failed (exit $?)" >&2; exit 1; }
+}
+# The reference copies exactly what the program copies (no subfolders, no other models):
+# a mirror of the installed folders made of hard links to the source files, so that both
+# read the same cached inodes.
+mirror=$work/mirror
+clean
+run_program
+source_of() {  # installed path -> source path
+    case $1 in
+        ICCProFile/*) echo "$source_dir/ICCProfile/${1#ICCProFile/}" ;;
+        Density/*) echo "$source_dir/density/${1#Density/}" ;;
+        PPD/*) echo "$ppd_dir/${1#PPD/}" ;;
+        *) echo "$source_dir/$1" ;;
+    esac
+}
+ppd_dir=$(find "$source_dir/Install/PPDFolder/English" -mindepth 1 -maxdepth 1 -type d | head -1)
+(cd "$target" && find "${installed[@]}" -type f 2>/dev/null) | while IFS= read -r file; do
+    mkdir -p "$mirror/$(dirname "$file")"
+    ln "$(source_of "$file")" "$mirror/$file"
+done
+for folder in "${installed[@]}"; do
+    [[ ! -e $target/$folder ]] || diff -r "$mirror/$folder" "$target/$folder" >/dev/null ||
+        { echo "bench_install: the program's $folder differs from the source" >&2; exit 1; }
+done
+printf 'copied per run: %d files, %d MB\n' "$(find "$mirror" -type f | wc -l)" \
+    "$(($(du -sbl "$mirror" | cut -f1) / 1000000))"
+run_reference() {
+    for folder in "${installed[@]}"; do
+        [[ ! -e $mirror/$folder ]] || cp -r "$mirror/$folder" "$target/$folder"
+    done
+    sync -f "$target"
+}
+now() { date +%s%N; }
+median() { sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+
+program_ms=() reference_ms=() ratios=()
+for ((round = 0; round < rounds; round++)); do
+    # The order alternates, so that neither side always runs on a warmer cache.
+    order=(program reference)
+    ((round % 2 == 0)) || order=(reference program)
+    for kind in "${order[@]}"; do
+        clean
+        start=$(now)
+        "run_$kind"
+        elapsed=$((($(now) - start) / 1000000))
+        if [[ $kind == program ]]; then program_ms+=("$elapsed"); else reference_ms+=("$elapsed"); fi
+    done
+    ratios+=("$(awk -v p="${program_ms[-1]}" -v r="${reference_ms[-1]}" 'BEGIN {printf "%.3f", p / r}')")
+    printf 'round %d: program %d ms, cp -r + sync %d ms, ratio %s\n' "$((round + 1))" \
+        "${program_ms[-1]}" "${reference_ms[-1]}" "${ratios[-1]}"
+done
+pm=$(printf '%s\n' "${program_ms[@]}" | median)
+rm_=$(printf '%s\n' "${reference_ms[@]}" | median)
+printf 'median over %d rounds: program %d ms, cp -r + sync -f %d ms\n' "$rounds" "$pm" "$rm_"
+printf 'median ratio (program / reference): %s\n' "$(printf '%s\n' "${ratios[@]}" | median)"
