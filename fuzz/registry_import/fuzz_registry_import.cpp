@@ -58,11 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     text += keyLine(op, false);
                     current = &op;
                 }
-                text += op.kind == RegFileOperation::DeleteValue
-                            ? (op.name.empty() ? std::string("@")
-                                               : chromaset::quoteRegText(op.name)) +
-                                  "=-"
-                            : chromaset::formatRegValue(op.name, op.type, op.data);
+                text +=
+                    op.kind == RegFileOperation::DeleteValue
+                        ? (op.name.empty() ? std::string("@") : chromaset::quoteRegText(op.name)) +
+                              "=-"
+                        : chromaset::formatRegValue(op.name, op.type, op.data);
                 text += "\n";
                 break;
         }

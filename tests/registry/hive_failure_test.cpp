@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 
 #include "core/util/registry/registry_util.h"
@@ -118,6 +119,25 @@ TEST(ForeignDatabase, IsNotTakenForAHive) {
     EXPECT_EQ(messages, "Chromaset: the registry file " + file +
                             " cannot be read: it is not a Chromaset registry file\n");
     EXPECT_EQ(test::readFile(file), before);
+}
+
+TEST(Durability, AWriteSurvivesTheWriterBeingKilled) {
+    test::TempFolder folder;
+    const std::string file = folder / "hkcu.sqlite";
+    const pid_t child = fork();
+    if (child == 0) {
+        auto hive = openSqliteHive(file);
+        for (int i = 0; i < 50; ++i) writeRegValue(kKey, *hive, std::to_string(i), "v");
+        writeRegValue(kKey, *hive, "resultValue", "2");
+        raise(SIGKILL);  // no destructor, no flush
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto hive = openSqliteHive(file);
+    EXPECT_EQ(readRegValue(kKey, *hive, "resultValue"), "2");
+    EXPECT_EQ(readRegValue(kKey, *hive, "49"), "v");
 }
 
 TEST(SharedHive, TwoProcessesWritingAtOnceLoseNothing) {

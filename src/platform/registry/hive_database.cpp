@@ -16,7 +16,6 @@ namespace {
 
 // Marks a database as a Chromaset hive ("CREG").
 constexpr int32_t kApplicationId = 0x43524547;
-constexpr int kSchemaVersion = 1;
 // Several processes may use one hive; a writer waits this long for another to finish.
 constexpr int kBusyTimeoutMs = 10000;
 
@@ -48,7 +47,6 @@ constexpr const char* kStatementText[] = {
     "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2",
     "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)",
     "SELECT name FROM keys WHERE id = ?1",
-    "SELECT type, length(data) FROM vals WHERE key = ?1 AND folded = ?2",
     "SELECT type, data FROM vals WHERE key = ?1 AND folded = ?2",
     "INSERT INTO vals(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
     "ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data",
@@ -257,7 +255,6 @@ int32_t HiveDatabase::prepareSchema(bool forWrite) {
     sqlite3_exec(db_, "PRAGMA wal_autocheckpoint = 4000", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     schemaReady_ = true;
-    (void)kSchemaVersion;
     return kRegSuccess;
 }
 

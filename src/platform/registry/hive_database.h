@@ -20,7 +20,6 @@ enum class HiveStatement {
     FindKey,
     InsertKey,
     KeyName,
-    ValueInfo,
     Value,
     SetValue,
     DeleteValue,
