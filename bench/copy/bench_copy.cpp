@@ -1,5 +1,7 @@
-// Times copyFolderFiles over a generated tree of profile folders against `cp -r` of the same
-// tree, alternating the two over several rounds, and prints the median ratio (ours / cp).
+// Times two of our copies over a generated tree of profile folders against `cp -r` of the
+// same tree, alternating them over several rounds, and prints the median ratios (ours / cp):
+// the copy primitive (copyFileData per file into new folders) and copyFolderFiles (which
+// also replaces each file through a temporary file and a rename, and resolves letter case).
 //
 //   bench_copy [--folders N] [--files N] [--megabytes N] [--rounds N] [--dir PATH]
 //
@@ -95,6 +97,23 @@ double copyOurs(const std::string& source, const std::string& destination) {
     return secondsSince(start);
 }
 
+double copyPrimitive(const std::string& source, const std::string& destination) {
+    const auto start = std::chrono::steady_clock::now();
+    std::filesystem::create_directory(destination);
+    for (const std::string& folder : chromaset::listSubfolders(source)) {
+        const std::string from = source + "/" + folder + "/";
+        const std::string to = destination + "/" + folder + "/";
+        std::filesystem::create_directory(to);
+        for (const std::string& file : chromaset::listFolderFiles(from)) {
+            if (chromaset::copyFileData(from + file, to + file)) {
+                std::fprintf(stderr, "copyFileData failed for %s\n", (from + file).c_str());
+                std::exit(1);
+            }
+        }
+    }
+    return secondsSince(start);
+}
+
 double copyWithCp(const std::string& source, const std::string& destination) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
@@ -134,18 +153,21 @@ int main(int argc, char** argv) {
     std::printf("tree: %d folders x %d files, %.1f MB in %s\n", options.folders,
                 options.filesPerFolder, double(bytes) / (1024 * 1024), work.c_str());
 
-    std::vector<double> ratios;
+    std::vector<double> ratios, primitiveRatios;
     // Round 0 warms both copies up (file system allocation, the program's first page faults)
     // and is not counted.
     for (int round = 0; round <= options.rounds; ++round) {
         double ours = 0;
+        double primitive = 0;
         double cp = 0;
-        // Alternate which copy goes first, so that neither always meets a warmer cache.
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool oursNow = (turn == 0) == (round % 2 == 0);
-            const std::string destination = work + (oursNow ? "/ours" : "/cp");
-            if (oursNow)
+        // Rotate which copy goes first, so that none always meets a warmer cache.
+        for (int turn = 0; turn < 3; ++turn) {
+            const int kind = (turn + round) % 3;
+            const std::string destination = work + "/copy" + std::to_string(kind);
+            if (kind == 0)
                 ours = copyOurs(source, destination);
+            else if (kind == 1)
+                primitive = copyPrimitive(source, destination);
             else
                 cp = copyWithCp(source, destination);
             chromaset::syncFileSystemOf(work);
@@ -154,10 +176,15 @@ int main(int argc, char** argv) {
         }
         if (round == 0) continue;
         ratios.push_back(ours / cp);
-        std::printf("round %d: ours %.3f s, cp -r %.3f s, ratio %.3f\n", round, ours, cp,
-                    ours / cp);
+        primitiveRatios.push_back(primitive / cp);
+        std::printf(
+            "round %d: copyFileData %.3f s, copyFolderFiles %.3f s, cp -r %.3f s, ratios %.3f "
+            "%.3f\n",
+            round, primitive, ours, cp, primitive / cp, ours / cp);
     }
-    std::printf("median ratio (ours / cp -r): %.3f over %d rounds\n", median(ratios),
+    std::printf("median ratio (copyFileData / cp -r): %.3f over %d rounds\n",
+                median(primitiveRatios), options.rounds);
+    std::printf("median ratio (copyFolderFiles / cp -r): %.3f over %d rounds\n", median(ratios),
                 options.rounds);
     chromaset::removeFolderTree(work);
     return 0;
