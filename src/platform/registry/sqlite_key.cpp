@@ -9,17 +9,10 @@ namespace chromaset {
 int32_t SqliteKey::queryValueInfo(std::string_view name, uint32_t& type, uint32_t& size) {
     std::lock_guard lock(db_->mutex());
     haveLast_ = false;
-    if (const int32_t ready = db_->ready(false); ready != kRegSuccess) return ready;
     std::string folded = foldName(name);
-    HiveQuery query(*db_, HiveStatement::Value);
-    if (!query) return kRegBadDatabase;
-    query.bind(1, id_);
-    query.bindText(2, folded);
-    const int rc = query.step();
-    if (rc == SQLITE_DONE) return kRegNotFound;
-    if (rc != SQLITE_ROW) return db_->status(rc);
-    lastType_ = static_cast<uint32_t>(query.number(0));
-    lastData_ = query.bytes(1);
+    if (const int32_t status = fetchValue(folded, lastType_, lastData_); status != kRegSuccess) {
+        return status;
+    }
     lastFolded_ = std::move(folded);
     lastGeneration_ = db_->generation();
     haveLast_ = true;
@@ -38,6 +31,10 @@ int32_t SqliteKey::queryValue(std::string_view name, uint32_t& type, std::string
         return kRegSuccess;
     }
     haveLast_ = false;
+    return fetchValue(folded, type, data);
+}
+
+int32_t SqliteKey::fetchValue(const std::string& folded, uint32_t& type, std::string& data) {
     if (const int32_t ready = db_->ready(false); ready != kRegSuccess) return ready;
     HiveQuery query(*db_, HiveStatement::Value);
     if (!query) return kRegBadDatabase;

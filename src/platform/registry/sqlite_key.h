@@ -31,6 +31,8 @@ class SqliteKey : public RegistryKey {
         std::string data;
     };
     // Enumeration reads the whole list at index 0 (or after a write) and walks it after.
+    // Reads a value's type and bytes by its folded name; the caller holds the mutex.
+    int32_t fetchValue(const std::string& folded, uint32_t& type, std::string& data);
     int32_t loadSubKeys();
     int32_t loadValues();
 
