@@ -55,6 +55,40 @@ bool haveDisplay() {
     return false;
 }
 
+// The registry of the run, for the one failure that cannot be caught: Qt ends the process when
+// it cannot open the display. The host must then read "2", not a stale value.
+chromaset::RegistryHive* failureHive = nullptr;
+// Until the application object stands, warnings are kept: the last one says why it failed.
+bool windowSystemReady = false;
+QString lastEarlyWarning;
+
+void handleQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) {
+        const QString reason = lastEarlyWarning.isEmpty() ? message : lastEarlyWarning;
+        std::fprintf(stderr,
+                     "Chromaset: no window can be shown (%s); set CHROMASET_UNATTENDED=1 to "
+                     "install without windows.\n",
+                     reason.toLocal8Bit().constData());
+        if (failureHive) {
+            chromaset::writeRegValue(chromaset::layout::kInstallKey, *failureHive,
+                                     chromaset::layout::kResultValue,
+                                     chromaset::layout::kResultFailed);
+            failureHive->flush();
+        }
+        chromaset::logEvent("outcome", "window system unusable, result 2");
+        std::_Exit(2);
+    }
+    // Platform plug-ins note what they cannot do (raising windows offscreen, say); that is no
+    // news for the person at the screen.
+    if (type == QtWarningMsg && message.startsWith("This plugin does not support")) return;
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    if (!windowSystemReady) {
+        lastEarlyWarning = message;
+        return;
+    }
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
 std::string currentFolder() {
     std::error_code error;
     std::string folder = std::filesystem::current_path(error).string();
@@ -99,7 +133,10 @@ int main(int argc, char** argv) {
         logEvent("outcome", "no display, result 2");
         status = 2;
     } else {
+        failureHive = &registry.currentUser;
+        qInstallMessageHandler(handleQtMessage);
         QApplication application(argc, argv);
+        windowSystemReady = true;
         QtFrontEnd frontEnd;
         status = runInstaller(
             context, frontEnd, [&](UiEvents& events) { frontEnd.setEvents(&events); },

@@ -169,6 +169,18 @@ TEST_F(InstallerRunTest, WithoutDisplayOrUnattendedItSaysSoAndFails) {
     EXPECT_EQ(resultValue(), "2");
 }
 
+TEST_F(InstallerRunTest, DisplayThatCannotBeOpenedFailsInOneLine) {
+    environment["CHROMASET_UNATTENDED"] = "";
+    environment["DISPLAY"] = ":97";  // no X server answers there
+    setHost("1");
+    ProcessResult run = install({target.string()});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_NE(run.standardError.find("no window can be shown"), std::string::npos)
+        << run.standardError;
+    EXPECT_EQ(std::count(run.standardError.begin(), run.standardError.end(), '\n'), 1);
+    EXPECT_EQ(resultValue(), "2");
+}
+
 TEST_F(InstallerRunTest, HelpAndVersionTouchNoRegistry) {
     for (const char* option : {"--help", "--version"}) {
         ProcessResult run = install({option});
