@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "copy_fixture.h"
-#include "core/install/staging_lock.h"
+#include "core/util/files/staging_lock.h"
 
 namespace chromaset::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <filesystem>
 
-#include "core/install/staging_file_copy.h"
 #include "core/util/files/disk_util.h"
+#include "core/util/files/new_file_copy.h"
 #include "core/util/text/event_log.h"
 #include "core/util/text/path_text.h"
 
@@ -185,11 +185,12 @@ StagingResult StagedFolderCopy::beginFolder(const std::string& finalFolder) {
 
 StagingResult StagedFolderCopy::addFile(const std::string& source, const std::string& name) {
     if (!current_) return {std::make_error_code(std::errc::invalid_argument), source};
-    uint64_t bytes = 0;
-    if (std::error_code error = copyNewFile(source, joined(current_->staging, name), bytes)) {
+    NewFileCopy copied;
+    if (std::error_code error =
+            copyToNewFile(source, joined(current_->staging, name), false, copied)) {
         return {error, source};
     }
-    pendingBytes_ += bytes;
+    pendingBytes_ += copied.bytes;
     logEvent("copy", source + " -> " + joined(joined(current_->parent, current_->name), name));
     return {};
 }
@@ -221,9 +222,11 @@ StagingResult StagedFolderCopy::stageFileReplacement(const std::string& source,
     if (StagingResult result = stagingNameIn(entry.parent, entry.name, false, entry.staging)) {
         return result;
     }
-    uint64_t bytes = 0;
-    if (std::error_code error = copyNewFile(source, entry.staging, bytes)) return {error, source};
-    pendingBytes_ += bytes;
+    NewFileCopy copied;
+    if (std::error_code error = copyToNewFile(source, entry.staging, false, copied)) {
+        return {error, source};
+    }
+    pendingBytes_ += copied.bytes;
     logEvent("copy", source + " -> " + path);
     if (pending_.empty()) batchStart_ = std::chrono::steady_clock::now();
     pending_.push_back(std::move(entry));

@@ -23,7 +23,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/install/staging_lock.h"
+#include "core/util/files/staging_lock.h"
 
 namespace chromaset {
 

@@ -1,5 +1,5 @@
-// Copying file data in the kernel where the file system allows it, and replacing a file
-// through a temporary file and a rename.
+// Copying file data in the kernel where the file system allows it, into new files and in
+// replacing a file through a temporary file and a rename.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/util/files/disk_util.h"
+#include "core/util/files/new_file_copy.h"
 #include "platform/files/posix_paths.h"
 
 namespace chromaset {
@@ -42,7 +43,8 @@ class Descriptor {
     int fd_;
 };
 
-std::error_code copyByReadWrite(int in, int out) {
+// Copies everything from `in`'s offset to its end, adding the bytes copied to `bytes`.
+std::error_code copyByReadWrite(int in, int out, uint64_t& bytes) {
     std::vector<char> buffer(1 << 20);
     for (;;) {
         const ssize_t got = ::read(in, buffer.data(), buffer.size());
@@ -60,55 +62,47 @@ std::error_code copyByReadWrite(int in, int out) {
             }
             done += put;
         }
+        bytes += static_cast<uint64_t>(got);
     }
 }
 
 // Copies everything from `in`'s offset to its end: a reflink when the file system shares
 // blocks, else copy_file_range, else plain reads and writes.
-std::error_code copyBytes(int in, int out) {
-    if (::ioctl(out, FICLONE, in) == 0) return {};
+std::error_code copyBytes(int in, int out, uint64_t size, uint64_t& bytes) {
+    if (::ioctl(out, FICLONE, in) == 0) {
+        bytes = size;
+        return {};
+    }
     bool first = true;
     for (;;) {
         const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, size_t{1} << 30, 0);
         if (copied > 0) {
             first = false;
+            bytes += static_cast<uint64_t>(copied);
             continue;
         }
         if (copied == 0) {
             // Some file systems (procfs and the like) report 0 at once for files with data;
             // read them instead.
-            return first ? copyByReadWrite(in, out) : std::error_code();
+            return first ? copyByReadWrite(in, out, bytes) : std::error_code();
         }
         if (errno == EINTR) continue;
         if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
             errno == EBADF || errno == EPERM) {
-            return copyByReadWrite(in, out);
+            return copyByReadWrite(in, out, bytes);
         }
         return lastError();
     }
 }
 
-std::error_code copyFileDataFlushed(const std::string& source, const std::string& destination,
-                                    bool flush) {
-    // Non-blocking open, so that a FIFO named as source cannot hang the copy.
-    Descriptor in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (in.get() < 0) return lastError();
-    struct stat st;
-    if (::fstat(in.get(), &st) != 0) return lastError();
-    if (S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::is_a_directory);
-    if (!S_ISREG(st.st_mode)) return std::make_error_code(std::errc::invalid_argument);
-    ::fcntl(in.get(), F_SETFL, 0);  // none of the status flags but O_NONBLOCK was set
-
-    Descriptor out(::open(destination.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
-    if (out.get() < 0) return lastError();
-    std::error_code error = copyBytes(in.get(), out.get());
-    if (!error && ::fchmod(out.get(), st.st_mode & 0777) != 0) error = lastError();
-    if (!error && flush && ::fdatasync(out.get()) != 0) error = lastError();
-    const std::error_code closeError = out.close();
-    if (!error) error = closeError;
-    if (error) ::unlink(destination.c_str());
-    return error;
+FileStamp stampOf(const struct stat& st) {
+    FileStamp stamp;
+    stamp.device = static_cast<uint64_t>(st.st_dev);
+    stamp.inode = static_cast<uint64_t>(st.st_ino);
+    stamp.size = static_cast<uint64_t>(st.st_size);
+    stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
 }
 
 // A hidden name beside the destination that no other copy (in this process or another) uses.
@@ -123,9 +117,48 @@ std::string temporaryNameIn(const std::string& folder) {
 
 }  // namespace
 
+std::error_code copyToNewFile(const std::string& source, const std::string& destination, bool flush,
+                              NewFileCopy& copied) {
+    copied = {};
+    // Non-blocking open, so that a FIFO named as source cannot hang the copy.
+    Descriptor in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (in.get() < 0) return lastError();
+    struct stat st;
+    if (::fstat(in.get(), &st) != 0) return lastError();
+    if (S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+    if (!S_ISREG(st.st_mode)) return std::make_error_code(std::errc::invalid_argument);
+    ::fcntl(in.get(), F_SETFL, 0);  // none of the status flags but O_NONBLOCK was set
+
+    Descriptor out(::open(destination.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+    if (out.get() < 0) return lastError();
+    uint64_t bytes = 0;
+    std::error_code error =
+        copyBytes(in.get(), out.get(), static_cast<uint64_t>(st.st_size), bytes);
+    if (!error && ::fchmod(out.get(), st.st_mode & 0777) != 0) error = lastError();
+    if (!error && flush && ::fdatasync(out.get()) != 0) error = lastError();
+    const std::error_code closeError = out.close();
+    if (!error) error = closeError;
+    if (error) {
+        ::unlink(destination.c_str());
+        return error;
+    }
+    copied.bytes = bytes;
+    copied.source = stampOf(st);
+    return {};
+}
+
+std::error_code stampOfFile(const std::string& path, FileStamp& stamp) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return lastError();
+    stamp = stampOf(st);
+    return {};
+}
+
 std::error_code copyFileData(const std::string& source, const std::string& destination) {
-    return copyFileDataFlushed(resolveExistingPath(source), resolveExistingPath(destination),
-                               false);
+    NewFileCopy copied;
+    return copyToNewFile(resolveExistingPath(source), resolveExistingPath(destination), false,
+                         copied);
 }
 
 std::error_code replaceFileAtomically(const std::string& source, const std::string& destination,
@@ -143,7 +176,8 @@ std::error_code posix::replaceResolvedFile(const std::string& from, const std::s
     std::error_code error;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = temporaryNameIn(folder);
-        error = copyFileDataFlushed(from, temporary, flush != FlushMode::none);
+        NewFileCopy copied;
+        error = copyToNewFile(from, temporary, flush != FlushMode::none, copied);
         if (error != std::errc::file_exists) break;
     }
     if (error) return error;

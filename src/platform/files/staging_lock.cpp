@@ -1,5 +1,7 @@
 // The POSIX side of the staging locks: flock on a file, which the kernel releases when the
 // holder dies.
+#include "core/util/files/staging_lock.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -10,8 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
-
-#include "core/install/staging_lock.h"
 
 namespace chromaset {
 namespace {
