@@ -80,10 +80,10 @@ TEST_F(CopyFailureTest, FullDiskDuringTheCopyLeavesNoHalfFolder) {
     sourceFile("ICCProfile/ModelB/b1.icc", std::string(300 << 10, 'b'));
     sourceFile("ICCProfile/ModelB/b2.icc", std::string(300 << 10, 'c'));
     setIccList({"ModelA", "ModelB"});
-    // Something else fills the disk once the check has passed.
-    ui.onPendingEvents = [&](int call) {
-        if (call == 1) writeFile(dest + "filler", std::string(400 << 10, 'f'));
-    };
+    // Something else fills the disk once the check has passed. The copies run ahead of the
+    // window, so the disk fills before the first file: the copies made ahead must not take
+    // the space that a copy file by file would have given to ModelA and to b1.
+    ui.onProgressShown = [&] { writeFile(dest + "filler", std::string(400 << 10, 'f')); };
     EXPECT_TRUE(runCopy());
     EXPECT_EQ(resultValue(), "2");
     EXPECT_TRUE(messageHas("No space left on device")) << ui.messages.at(0);

@@ -21,6 +21,9 @@ class RecordingUi : public UserInterface {
     int pendingEventCalls = 0;
     // Runs inside processPendingEvents with the number of the call (1 after the first file).
     std::function<void(int call)> onPendingEvents;
+    // Runs when the progress window comes up, after the count and the free-space check and
+    // before the first file is copied.
+    std::function<void()> onProgressShown;
 
     void showMessage(const std::string& text, const std::string&) override {
         messages.push_back(text);
@@ -33,7 +36,10 @@ class RecordingUi : public UserInterface {
         calls.push_back(enabled ? "next enabled" : "next disabled");
     }
     int32_t setWindowTopmost(WindowId, int16_t) override { return 1; }
-    void showProgressWindow() override { calls.push_back("progress shown"); }
+    void showProgressWindow() override {
+        calls.push_back("progress shown");
+        if (onProgressShown) onProgressShown();
+    }
     void setProgressLabel(const std::string& text) override { labels.push_back(text); }
     void setProgressPercent(const std::string& text) override { percents.push_back(text); }
     void setProgressRange(double maximum) override { progressMaximum = maximum; }

@@ -1,6 +1,8 @@
 #include "core/install/copy_by_lists.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -10,10 +12,12 @@
 #include "core/install/progress.h"
 #include "core/install/registry_list.h"
 #include "core/install/staged_folder_copy.h"
+#include "core/install/staging_workers.h"
 #include "core/startup/end_with_failure.h"
 #include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/util/files/disk_util.h"
+#include "core/util/files/new_file_copy.h"
 #include "core/util/text/event_log.h"
 
 namespace chromaset {
@@ -94,61 +98,173 @@ CopyTotals countFiles(Session& session) {
     return totals;
 }
 
-// The one way out of a failed copy: the folder being filled goes, the completed ones are put
-// in place, and the program ends with "2" and the message.
-[[noreturn]] void failCopy(Session& session, StagedFolderCopy& copier, const std::string& message) {
+// The one way out of a failed copy: the copies under way end, the folders being filled go,
+// the completed ones are put in place, and the program ends with "2" and the message.
+[[noreturn]] void failCopy(Session& session, StagedFolderCopy& copier, StagingWorkers& workers,
+                           const std::string& message) {
+    workers.stop();
     copier.finishAtEnd();
     endWithFailure(session, message);
 }
 
-void copyListedFolder(Session& session, StagedFolderCopy& copier, const FolderList& list,
-                      const DestinationNames& present, const std::string& name) {
-    const std::string finalFolder = list.destDir + name;
-    // A folder this run completed exists for a second mention, even while it waits in staging.
-    if (copier.isPlaced(finalFolder)) return;
-    if (present.mayHold(name) && folderExists(finalFolder) == 1) return;
-    session.ui.setProgressLabel(finalFolder);
-    // The source folder is resolved once; its files' names are then exact.
-    const std::string source = ensureTrailingBackslash(
-        resolveExistingPath(ensureTrailingBackslash(list.sourceDir + name)));
-    const std::string destination = ensureTrailingBackslash(finalFolder);
-    const std::vector<std::string> files = listFolderFiles(source);
-    if (StagingResult result = copier.beginFolder(finalFolder)) {
-        if (files.empty()) {
-            logEvent("skip", finalFolder + ": " + result.error.message());
+// The copy of one list's folders. Planning runs ahead of what the user sees: it decides
+// which folders are copied, opens their staging folders and queues their files on the copy
+// threads, at most `aheadFiles` files or about `aheadBytes` bytes ahead. The user's side then
+// takes each file in list order: it waits for that file's copy, processes pending events and
+// advances the progress, exactly as a copy file by file would. A folder is complete only
+// once that side has passed its last file; at any end before that, it goes.
+class ListCopy {
+  public:
+    ListCopy(Session& session, StagedFolderCopy& copier, StagingWorkers& workers,
+             const StagingTuning& tuning, const FolderList& list)
+        : session_(session),
+          copier_(copier),
+          workers_(workers),
+          tuning_(tuning),
+          list_(list),
+          present_(list.destDir),
+          names_(readListedFolders(session, list.key, list.label)) {}
+
+    void run() {
+        for (;;) {
+            planAhead();
+            if (plan_.empty()) return;
+            showFolder(plan_.front());
+            plan_.pop_front();
+        }
+    }
+
+  private:
+    struct PlannedFolder {
+        std::string name;  // as the list gives it
+        std::string finalFolder;
+        std::string source;       // resolved, with a trailing separator
+        std::string destination;  // finalFolder with a trailing separator, for messages
+        std::vector<std::string> files;
+        StagedFolderCopy::FolderId id = 0;
+        StagingResult beginFailure;
+        std::vector<size_t> tickets;  // of the files queued so far
+    };
+
+    // Plans folders and queues files until the window is full or the list is done. Nothing
+    // is planned past a folder that cannot be begun: the run ends there.
+    void planAhead() {
+        while (workers_.untaken() < std::max<size_t>(tuning_.aheadFiles, 1) &&
+               workers_.bytesAhead() < std::max<uint64_t>(tuning_.aheadBytes, 1)) {
+            if (!plan_.empty()) {
+                PlannedFolder& last = plan_.back();
+                if (last.beginFailure && !last.files.empty()) return;
+                if (!last.beginFailure && last.tickets.size() < last.files.size()) {
+                    const std::string& file = last.files[last.tickets.size()];
+                    last.tickets.push_back(
+                        workers_.submit(last.source + file, copier_.stagingPathOf(last.id, file)));
+                    continue;
+                }
+            }
+            if (nextName_ == names_.size()) return;
+            planFolder(names_[nextName_++]);
+        }
+    }
+
+    void planFolder(const std::string& name) {
+        const std::string finalFolder = list_.destDir + name;
+        // A folder this run completes exists for a second mention, even while it waits.
+        if (copier_.isClaimed(finalFolder)) return;
+        if (present_.mayHold(name) && folderExists(finalFolder) == 1) return;
+        PlannedFolder folder;
+        folder.name = name;
+        folder.finalFolder = finalFolder;
+        // The source folder is resolved once; its files' names are then exact.
+        folder.source = ensureTrailingBackslash(
+            resolveExistingPath(ensureTrailingBackslash(list_.sourceDir + name)));
+        folder.destination = ensureTrailingBackslash(finalFolder);
+        folder.files = listFolderFiles(folder.source);
+        folder.beginFailure = copier_.beginFolder(finalFolder, folder.id);
+        plan_.push_back(std::move(folder));
+    }
+
+    // The user's side of one folder.
+    void showFolder(PlannedFolder& folder) {
+        session_.ui.setProgressLabel(folder.finalFolder);
+        if (folder.beginFailure) {
+            if (folder.files.empty()) {
+                logEvent("skip", folder.finalFolder + ": " + folder.beginFailure.error.message());
+                return;
+            }
+            fail(folderFailureMessage(folder.finalFolder, folder.beginFailure));
+        }
+        if (folder.files.empty()) {
+            if (StagingResult result = copier_.finishFolder(folder.id)) {
+                fail(commitFailureMessage(result));
+            }
             return;
         }
-        failCopy(session, copier, folderFailureMessage(finalFolder, result));
-    }
-    if (files.empty()) {
-        if (StagingResult result = copier.finishFolder()) {
-            failCopy(session, copier, commitFailureMessage(result));
-        }
-        return;
-    }
-    for (size_t index = 0; index < files.size(); ++index) {
-        const std::string& file = files[index];
-        if (StagingResult result = copier.addFile(source + file, file)) {
-            if (result.error != std::errc::file_exists) {
-                copier.abandonFolder();
-                failCopy(session, copier,
-                         fileFailureMessage(source + file, destination + file, result.error));
+        for (size_t index = 0; index < folder.files.size(); ++index) {
+            if (index == folder.tickets.size()) planAhead();
+            const std::string& file = folder.files[index];
+            const std::string source = folder.source + file;
+            const StagedFileCopy copy = takeCopy(folder, index);
+            if (copy.error) {
+                if (copy.error != std::errc::file_exists) {
+                    fail(fileFailureMessage(source, folder.destination + file, copy.error));
+                }
+                logEvent("skip", source + " differs only in letter case from a file before it");
+            } else {
+                copier_.fileStaged(folder.id, source, file, copy.copied.bytes);
             }
-            logEvent("skip", source + file + " differs only in letter case from a file before it");
-        }
-        // The last file completes the folder: it is complete even if the run ends now.
-        if (index + 1 == files.size()) {
-            if (StagingResult result = copier.finishFolder()) {
-                failCopy(session, copier, commitFailureMessage(result));
+            // The last file completes the folder: it is complete even if the run ends now.
+            if (index + 1 == folder.files.size()) {
+                if (StagingResult result = copier_.finishFolder(folder.id)) {
+                    fail(commitFailureMessage(result));
+                }
             }
+            session_.ui.processPendingEvents();
+            const std::string label = ensureTrailingBackslash(folder.name) + file;
+            advanceProgress(session_, 1, &label);
+            planAhead();
         }
-        session.ui.processPendingEvents();
-        const std::string label = ensureTrailingBackslash(name) + file;
-        advanceProgress(session, 1, &label);
     }
-}
 
-void copyPpdFiles(Session& session, StagedFolderCopy& copier) {
+    // The copy of a file as of its turn. A source that changed or went since its copy was
+    // made is copied again now; a copy that failed is tried once more now, with everything
+    // after it undone, so that it meets the disk as a copy file by file would.
+    StagedFileCopy takeCopy(const PlannedFolder& folder, size_t index) {
+        const std::string& file = folder.files[index];
+        const std::string source = folder.source + file;
+        const std::string target = copier_.stagingPathOf(folder.id, file);
+        StagedFileCopy copy = workers_.take(folder.tickets[index]);
+        if (!copy.error) {
+            FileStamp now;
+            if (!stampOfFile(source, now) && now == copy.copied.source) return copy;
+            std::error_code ignored;
+            std::filesystem::remove(target, ignored);
+            copy = {};
+            copy.error = copyToNewFile(source, target, false, copy.copied);
+            if (!copy.error || copy.error == std::errc::file_exists) return copy;
+        }
+        workers_.rewind();
+        copy = {};
+        copy.error = copyToNewFile(source, target, false, copy.copied);
+        workers_.resume();
+        return copy;
+    }
+
+    [[noreturn]] void fail(const std::string& message) {
+        failCopy(session_, copier_, workers_, message);
+    }
+
+    Session& session_;
+    StagedFolderCopy& copier_;
+    StagingWorkers& workers_;
+    const StagingTuning& tuning_;
+    const FolderList& list_;
+    const DestinationNames present_;
+    const std::vector<std::string> names_;
+    size_t nextName_ = 0;
+    std::deque<PlannedFolder> plan_;
+};
+
+void copyPpdFiles(Session& session, StagedFolderCopy& copier, StagingWorkers& workers) {
     if (folderExists(session.ppdSourceDir) != 1) return;
     const std::string ppdDestDir = session.ppdDestDir();
     session.ui.setProgressLabel(ppdDestDir);
@@ -159,7 +275,7 @@ void copyPpdFiles(Session& session, StagedFolderCopy& copier) {
     for (const std::string& file : listFolderFiles(sourceDir)) {
         const std::string source = sourceDir + file;
         if (StagingResult result = copier.stageFileReplacement(source, destination + file)) {
-            failCopy(session, copier,
+            failCopy(session, copier, workers,
                      result.path == source
                          ? fileFailureMessage(source, destination + file, result.error)
                          : commitFailureMessage(result));
@@ -173,6 +289,10 @@ void copyPpdFiles(Session& session, StagedFolderCopy& copier) {
 }  // namespace
 
 int16_t iccCopyOnRegList(Session& session) {
+    return iccCopyOnRegList(session, StagingTuning{});
+}
+
+int16_t iccCopyOnRegList(Session& session, const StagingTuning& tuning) {
     const CopyTotals totals = countFiles(session);
     if (totals.files == 0) return 0;
 
@@ -184,26 +304,26 @@ int16_t iccCopyOnRegList(Session& session) {
     }
 
     openProgressWindow(session, totals.files);
-    StagedFolderCopy copier;
+    StagingLimits limits;
+    limits.commitInBackground = true;
+    StagedFolderCopy copier(limits);
+    StagingWorkers workers(copyThreadCount(tuning));
     try {
         const std::vector<FolderList> lists = folderLists(session);
         for (const FolderList& list : lists) {
             if (folderExists(list.destDir) == 1) copier.prepareFolder(list.destDir);
         }
-        for (const FolderList& list : lists) {
-            const DestinationNames present(list.destDir);
-            for (const std::string& name : readListedFolders(session, list.key, list.label)) {
-                copyListedFolder(session, copier, list, present, name);
-            }
-        }
-        copyPpdFiles(session, copier);
+        for (const FolderList& list : lists) ListCopy(session, copier, workers, tuning, list).run();
+        workers.stop();
+        copyPpdFiles(session, copier, workers);
         if (StagingResult result = copier.commit()) {
-            failCopy(session, copier, commitFailureMessage(result));
+            failCopy(session, copier, workers, commitFailureMessage(result));
         }
         copier.finishAtEnd();
     } catch (const ProgramEnded&) {
-        // A confirmed cancel or a failure: what is complete takes its final name, the folder
-        // being filled goes.
+        // A confirmed cancel or a failure: the copies under way end, what is complete takes
+        // its final name, the folders being filled go.
+        workers.stop();
         copier.finishAtEnd();
         throw;
     }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <utility>
 
 #include "core/util/files/disk_util.h"
 #include "core/util/files/new_file_copy.h"
@@ -60,13 +61,49 @@ void removeEntry(const std::string& path) {
 }  // namespace
 
 StagedFolderCopy::StagedFolderCopy(StagingLimits limits)
-    : limits_(limits), tag_(newRunTag()), batchStart_(std::chrono::steady_clock::now()) {}
+    : limits_(limits), tag_(newRunTag()), batchStart_(std::chrono::steady_clock::now()) {
+    if (limits_.commitInBackground) commitThread_ = std::thread([this] { commitThreadLoop(); });
+}
 
 StagedFolderCopy::~StagedFolderCopy() {
-    abandonFolder();
+    {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [&] { return !committing_; });
+        stopping_ = true;
+        wake_.notify_all();
+    }
+    if (commitThread_.joinable()) commitThread_.join();
+    abandonOpenFolders();
     for (const Entry& entry : pending_) removeEntry(entry.staging);
     pending_.clear();
     locks_.clear();
+}
+
+void StagedFolderCopy::commitThreadLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || committing_; });
+        if (stopping_) return;
+        std::vector<Entry> batch;
+        batch.swap(handed_);
+        lock.unlock();
+        StagingResult result = commitBatch(std::move(batch));
+        lock.lock();
+        if (result && !commitFailure_) commitFailure_ = result;
+        committing_ = false;
+        idle_.notify_all();
+    }
+}
+
+StagingResult StagedFolderCopy::waitForCommitThread() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return !committing_; });
+    return std::exchange(commitFailure_, {});
+}
+
+StagingResult StagedFolderCopy::takeCommitThreadFailure() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(commitFailure_, {});
 }
 
 std::string StagedFolderCopy::foldedName(std::string name) {
@@ -127,18 +164,27 @@ std::set<std::string> foldedNamesIn(const std::string& folder) {
 }
 }  // namespace
 
-bool StagedFolderCopy::isPending(const std::string& finalFolder) const {
-    if (pendingKeys_.empty()) return false;
+std::string StagedFolderCopy::keyOfFinal(const std::string& finalFolder) const {
     const std::string path = withoutTrailingSeparators(finalFolder);
     const std::string parent = resolveExistingPath(parentFolderOf(path));
-    return pendingKeys_.count(keyOf(joined(parent, fileNameOfPath(path)))) != 0;
+    return keyOf(joined(parent, fileNameOfPath(path)));
+}
+
+bool StagedFolderCopy::isPending(const std::string& finalFolder) const {
+    std::lock_guard lock(mutex_);
+    if (pendingKeys_.empty()) return false;
+    return pendingKeys_.count(keyOfFinal(finalFolder)) != 0;
 }
 
 bool StagedFolderCopy::isPlaced(const std::string& finalFolder) const {
     if (placedKeys_.empty()) return false;
-    const std::string path = withoutTrailingSeparators(finalFolder);
-    const std::string parent = resolveExistingPath(parentFolderOf(path));
-    return placedKeys_.count(keyOf(joined(parent, fileNameOfPath(path)))) != 0;
+    return placedKeys_.count(keyOfFinal(finalFolder)) != 0;
+}
+
+bool StagedFolderCopy::isClaimed(const std::string& finalFolder) const {
+    if (placedKeys_.empty() && openKeys_.empty()) return false;
+    const std::string key = keyOfFinal(finalFolder);
+    return placedKeys_.count(key) != 0 || openKeys_.count(key) != 0;
 }
 
 StagingResult StagedFolderCopy::stagingNameIn(const std::string& parent, const std::string& name,
@@ -162,6 +208,13 @@ StagingResult StagedFolderCopy::stagingNameIn(const std::string& parent, const s
 
 StagingResult StagedFolderCopy::beginFolder(const std::string& finalFolder) {
     abandonFolder();
+    FolderId id = 0;
+    if (StagingResult result = beginFolder(finalFolder, id)) return result;
+    current_ = id;
+    return {};
+}
+
+StagingResult StagedFolderCopy::beginFolder(const std::string& finalFolder, FolderId& id) {
     const std::string path = withoutTrailingSeparators(finalFolder);
     const std::string parentText = parentFolderOf(path);
     if (createFolderPath(parentText) == 0) {
@@ -179,35 +232,75 @@ StagingResult StagedFolderCopy::beginFolder(const std::string& finalFolder) {
     if (StagingResult result = stagingNameIn(parent, entry.name, true, entry.staging)) {
         return result;
     }
-    current_ = std::move(entry);
+    id = nextId_++;
+    openKeys_.insert(keyOf(joined(entry.parent, entry.name)));
+    open_.emplace(id, std::move(entry));
     return {};
+}
+
+std::string StagedFolderCopy::stagingPathOf(FolderId id, const std::string& name) const {
+    const auto it = open_.find(id);
+    return it == open_.end() ? std::string() : joined(it->second.staging, name);
+}
+
+void StagedFolderCopy::fileStaged(FolderId id, const std::string& source, const std::string& name,
+                                  uint64_t bytes) {
+    const auto it = open_.find(id);
+    if (it == open_.end()) return;
+    pendingBytes_ += bytes;
+    logEvent("copy", source + " -> " + joined(joined(it->second.parent, it->second.name), name));
+}
+
+StagingResult StagedFolderCopy::finishFolder(FolderId id) {
+    const auto it = open_.find(id);
+    if (it == open_.end()) return {};
+    if (pending_.empty()) batchStart_ = std::chrono::steady_clock::now();
+    const std::string key = keyOf(joined(it->second.parent, it->second.name));
+    {
+        std::lock_guard lock(mutex_);
+        pendingKeys_.insert(key);
+    }
+    placedKeys_.insert(key);
+    openKeys_.erase(key);
+    pending_.push_back(std::move(it->second));
+    open_.erase(it);
+    return commitIfFull();
+}
+
+void StagedFolderCopy::abandonFolder(FolderId id) {
+    const auto it = open_.find(id);
+    if (it == open_.end()) return;
+    removeFolderTree(it->second.staging);
+    openKeys_.erase(keyOf(joined(it->second.parent, it->second.name)));
+    open_.erase(it);
+}
+
+void StagedFolderCopy::abandonOpenFolders() {
+    while (!open_.empty()) abandonFolder(open_.begin()->first);
+    current_.reset();
 }
 
 StagingResult StagedFolderCopy::addFile(const std::string& source, const std::string& name) {
     if (!current_) return {std::make_error_code(std::errc::invalid_argument), source};
     NewFileCopy copied;
     if (std::error_code error =
-            copyToNewFile(source, joined(current_->staging, name), false, copied)) {
+            copyToNewFile(source, stagingPathOf(*current_, name), false, copied)) {
         return {error, source};
     }
-    pendingBytes_ += copied.bytes;
-    logEvent("copy", source + " -> " + joined(joined(current_->parent, current_->name), name));
+    fileStaged(*current_, source, name, copied.bytes);
     return {};
 }
 
 StagingResult StagedFolderCopy::finishFolder() {
     if (!current_) return {};
-    if (pending_.empty()) batchStart_ = std::chrono::steady_clock::now();
-    pendingKeys_.insert(keyOf(joined(current_->parent, current_->name)));
-    placedKeys_.insert(keyOf(joined(current_->parent, current_->name)));
-    pending_.push_back(std::move(*current_));
+    const FolderId id = *current_;
     current_.reset();
-    return commitIfFull();
+    return finishFolder(id);
 }
 
 void StagedFolderCopy::abandonFolder() {
     if (!current_) return;
-    removeFolderTree(current_->staging);
+    abandonFolder(*current_);
     current_.reset();
 }
 
@@ -237,14 +330,30 @@ StagingResult StagedFolderCopy::commitIfFull() {
     const bool full = pendingBytes_ >= limits_.batchBytes ||
                       pending_.size() >= limits_.batchEntries ||
                       std::chrono::steady_clock::now() - batchStart_ >= limits_.batchTime;
-    return full ? commit() : StagingResult{};
+    if (!limits_.commitInBackground) return full ? commit() : StagingResult{};
+    std::lock_guard lock(mutex_);
+    StagingResult failure = std::exchange(commitFailure_, {});
+    // A full batch goes to the commit thread when it is idle; while it is busy the batch
+    // grows and goes next time.
+    if (full && !committing_ && !failure) {
+        handed_.swap(pending_);
+        pendingBytes_ = 0;
+        committing_ = true;
+        wake_.notify_all();
+    }
+    return failure;
 }
 
 StagingResult StagedFolderCopy::commit() {
+    const StagingResult earlier = waitForCommitThread();
     std::vector<Entry> batch;
     batch.swap(pending_);
-    pendingKeys_.clear();
     pendingBytes_ = 0;
+    const StagingResult now = commitBatch(std::move(batch));
+    return earlier ? earlier : now;
+}
+
+StagingResult StagedFolderCopy::commitBatch(std::vector<Entry> batch) {
     if (batch.empty()) return {};
 
     StagingResult first;
@@ -296,11 +405,15 @@ StagingResult StagedFolderCopy::commit() {
     for (const std::string& parent : renamedInto) {
         if (std::error_code error = syncFolder(parent); error && !first) first = {error, parent};
     }
+    std::lock_guard lock(mutex_);
+    for (const Entry& entry : batch) {
+        if (entry.isFolder) pendingKeys_.erase(keyOf(joined(entry.parent, entry.name)));
+    }
     return first;
 }
 
 void StagedFolderCopy::finishAtEnd() {
-    abandonFolder();
+    abandonOpenFolders();
     if (StagingResult result = commit()) {
         logEvent("error", result.path + ": " + result.error.message());
     }

@@ -6,21 +6,29 @@
 // is committed: one syncfs per file system for all of them, then a rename of each to its
 // final name (never over something that carries that name already: another run finished it
 // first, and its copy stands), then a flush of the folders the renames went into. A batch is
-// committed when it holds enough bytes or has waited long enough, and whenever the caller
-// says so (at the end, at a failure, at a cancel). Single files are replaced the same way:
-// copied to a hidden name beside the file, renamed over it when the batch is committed.
+// committed when it holds enough bytes or has waited long enough (if so asked, on a thread
+// of its own while copying goes on), and whenever the caller says so (at the end, at a failure, at
+// a cancel), then before the call returns. Single files are replaced the same way: copied to a
+// hidden name beside the file, renamed over it when the batch is committed.
+//
+// Several folders may be open at once, so that their files can be copied ahead (by
+// staging_workers.h) of the folder the user sees being filled; the calls on the copier
+// itself all come from one thread.
 //
 // Staging entries of runs that died are removed when a folder is first met; those of live
 // runs are told apart by their lock (staging_lock.h) and left alone.
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/util/files/staging_lock.h"
@@ -31,6 +39,9 @@ struct StagingLimits {
     uint64_t batchBytes = uint64_t{64} << 20;
     std::chrono::milliseconds batchTime{1000};
     size_t batchEntries = 4096;
+    // A full batch is committed on the commit thread while the caller goes on; otherwise in
+    // the call that completed it.
+    bool commitInBackground = false;
 };
 
 // What went wrong, and with which path.
@@ -42,10 +53,12 @@ struct StagingResult {
 
 class StagedFolderCopy {
   public:
+    using FolderId = uint64_t;
+
     explicit StagedFolderCopy(StagingLimits limits = {});
     StagedFolderCopy(const StagedFolderCopy&) = delete;
     StagedFolderCopy& operator=(const StagedFolderCopy&) = delete;
-    // Removes what is still in staging, committed or not, and releases the locks.
+    // Waits for a commit under way, removes what is still in staging and releases the locks.
     ~StagedFolderCopy();
 
     // Removes the staging entries of dead runs directly in `folder` (once per folder).
@@ -57,17 +70,33 @@ class StagedFolderCopy {
     // True when this copier completed the folder `finalFolder`: it waits in staging, carries
     // its final name, or met a folder of that name that another run completed first.
     bool isPlaced(const std::string& finalFolder) const;
+    // True when the folder is placed or open (begun and neither finished nor abandoned).
+    bool isClaimed(const std::string& finalFolder) const;
 
     // Starts the folder that will be named `finalFolder`: creates the folders above it and
-    // its staging folder. The paths given to addFile and stageFileReplacement are used as
-    // they are: the caller resolves their folders once.
+    // its staging folder, and opens it as `id`. The paths given to addFile and
+    // stageFileReplacement are used as they are: the caller resolves their folders once.
+    StagingResult beginFolder(const std::string& finalFolder, FolderId& id);
+    // The path under which the file `name` of the open folder `id` is copied.
+    std::string stagingPathOf(FolderId id, const std::string& name) const;
+    // Books a file that was copied to stagingPathOf(id, name): its bytes count towards the
+    // batch, and the copy is logged.
+    void fileStaged(FolderId id, const std::string& source, const std::string& name,
+                    uint64_t bytes);
+    // The open folder `id` is complete; the batch is committed when it is full. A failure
+    // of an earlier commit on the commit thread is reported here.
+    StagingResult finishFolder(FolderId id);
+    // Removes the open folder `id` with what is in it.
+    void abandonFolder(FolderId id);
+    // Removes every open folder.
+    void abandonOpenFolders();
+
+    // The same for one folder at a time, the last one begun.
     StagingResult beginFolder(const std::string& finalFolder);
     // Copies `source` into the folder being filled as `name`. A name that differs only in
     // case from one copied before fails with file_exists.
     StagingResult addFile(const std::string& source, const std::string& name);
-    // The folder being filled is complete; the batch is committed when it is full.
     StagingResult finishFolder();
-    // Removes the folder being filled.
     void abandonFolder();
     bool folderInProgress() const { return current_.has_value(); }
 
@@ -93,7 +122,15 @@ class StagedFolderCopy {
     StagingResult stagingNameIn(const std::string& parent, const std::string& name, bool folder,
                                 std::string& staging);
     StagingResult commitIfFull();
+    // Flushes and renames one batch; runs on either thread and touches no member but the
+    // pending keys (under the lock).
+    StagingResult commitBatch(std::vector<Entry> batch);
+    // Waits until the commit thread is idle; its first failure since the last call.
+    StagingResult waitForCommitThread();
+    StagingResult takeCommitThreadFailure();
+    void commitThreadLoop();
     void removeStale(const std::string& folder);
+    std::string keyOfFinal(const std::string& finalFolder) const;
     static std::string keyOf(const std::string& path);
 
   public:
@@ -106,12 +143,25 @@ class StagedFolderCopy {
     uint64_t counter_ = 0;
     std::map<std::string, StagingLock> locks_;  // per folder that holds staging entries
     std::set<std::string> prepared_;
-    std::optional<Entry> current_;
+    std::map<FolderId, Entry> open_;
+    std::set<std::string> openKeys_;
+    FolderId nextId_ = 0;
+    std::optional<FolderId> current_;
     std::vector<Entry> pending_;
-    std::set<std::string> pendingKeys_;
     std::set<std::string> placedKeys_;
     uint64_t pendingBytes_ = 0;
     std::chrono::steady_clock::time_point batchStart_;
+
+    // Shared with the commit thread.
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;       // the commit thread: a batch was handed over, or stop
+    std::condition_variable idle_;       // the copier: the handed batch is committed
+    std::set<std::string> pendingKeys_;  // complete folders not renamed yet
+    std::vector<Entry> handed_;          // the batch handed to the commit thread
+    bool committing_ = false;            // a batch is handed over and not committed yet
+    bool stopping_ = false;
+    StagingResult commitFailure_;
+    std::thread commitThread_;
 };
 
 }  // namespace chromaset

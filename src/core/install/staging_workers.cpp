@@ -1,0 +1,134 @@
+#include "core/install/staging_workers.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/util/files/staging_threads.h"
+
+namespace chromaset {
+
+size_t copyThreadCount(const StagingTuning& tuning) {
+    if (tuning.workers > 0) return tuning.workers;
+    return std::clamp<size_t>(usableProcessorCount(), 1, 4);
+}
+
+StagingWorkers::StagingWorkers(size_t threads) {
+    threads = std::max<size_t>(threads, 1);
+    threads_.reserve(threads);
+    for (size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+}
+
+StagingWorkers::~StagingWorkers() {
+    stop();
+}
+
+size_t StagingWorkers::submit(std::string source, std::string target) {
+    std::lock_guard lock(mutex_);
+    Job job;
+    job.source = std::move(source);
+    job.target = std::move(target);
+    jobs_.push_back(std::move(job));
+    wake_.notify_one();
+    return firstTicket_ + jobs_.size() - 1;
+}
+
+StagedFileCopy StagingWorkers::take(size_t ticket) {
+    std::unique_lock lock(mutex_);
+    if (jobs_.empty() || ticket != firstTicket_) {
+        return {std::make_error_code(std::errc::invalid_argument), {}};
+    }
+    Job* job = &jobs_.front();
+    if (job->state != State::done) {
+        if (threads_.empty() || held_) {
+            // No thread will run it: the taker copies it itself.
+            job->state = State::running;
+            lock.unlock();
+            job->outcome.error =
+                copyToNewFile(job->source, job->target, false, job->outcome.copied);
+            lock.lock();
+            job->state = State::done;
+            bytesAhead_ += job->outcome.copied.bytes;
+        }
+        done_.wait(lock, [&] { return jobs_.front().state == State::done; });
+    }
+    StagedFileCopy outcome = jobs_.front().outcome;
+    bytesAhead_ -= outcome.copied.bytes;
+    jobs_.pop_front();
+    ++firstTicket_;
+    return outcome;
+}
+
+size_t StagingWorkers::untaken() const {
+    std::lock_guard lock(mutex_);
+    return jobs_.size();
+}
+
+uint64_t StagingWorkers::bytesAhead() const {
+    std::lock_guard lock(mutex_);
+    return bytesAhead_;
+}
+
+void StagingWorkers::rewind() {
+    std::unique_lock lock(mutex_);
+    held_ = true;
+    done_.wait(lock, [&] { return running_ == 0; });
+    for (Job& job : jobs_) {
+        if (job.state != State::done) continue;
+        if (!job.outcome.error) {
+            std::error_code ignored;
+            std::filesystem::remove(job.target, ignored);
+        }
+        bytesAhead_ -= job.outcome.copied.bytes;
+        job.outcome = {};
+        job.state = State::queued;
+    }
+}
+
+void StagingWorkers::resume() {
+    std::lock_guard lock(mutex_);
+    held_ = false;
+    wake_.notify_all();
+}
+
+void StagingWorkers::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        if (threads_.empty()) return;
+        stopping_ = true;
+        wake_.notify_all();
+    }
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+}
+
+void StagingWorkers::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        Job* next = nullptr;
+        wake_.wait(lock, [&] {
+            if (stopping_) return true;
+            if (held_) return false;
+            for (Job& job : jobs_) {
+                if (job.state == State::queued) {
+                    next = &job;
+                    return true;
+                }
+            }
+            return false;
+        });
+        if (stopping_) return;
+        next->state = State::running;
+        ++running_;
+        lock.unlock();
+        StagedFileCopy outcome;
+        outcome.error = copyToNewFile(next->source, next->target, false, outcome.copied);
+        lock.lock();
+        next->outcome = outcome;
+        next->state = State::done;
+        bytesAhead_ += outcome.copied.bytes;
+        --running_;
+        done_.notify_all();
+    }
+}
+
+}  // namespace chromaset
