@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "copy_fixture.h"
+#include "core/install/staging_workers.h"
 #include "core/util/files/staging_lock.h"
 
 namespace chromaset::test {
@@ -176,6 +177,84 @@ TEST_F(StagedFolderCopyTest, FailuresNameThePathAndTheReason) {
     EXPECT_EQ(result.path, root + "/dest/folder.ppd");
     copier.finishAtEnd();
     EXPECT_TRUE(hiddenEntriesBelow(root + "/dest").empty());
+}
+
+TEST_F(StagedFolderCopyTest, OpenFoldersAreFilledSideBySideAndOnlyFinishedOnesArePlaced) {
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "commits in the background" : "commits in the call");
+        fs::remove_all(root + "/dest");
+        StagingLimits limits{1, std::chrono::hours(1), 100, background};  // every batch is full
+        StagedFolderCopy copier(limits);
+        std::vector<StagedFolderCopy::FolderId> ids(3);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            ASSERT_FALSE(copier.beginFolder(root + "/dest/M" + std::to_string(i), ids[i]));
+        }
+        EXPECT_TRUE(copier.isClaimed(root + "/dest/m1")) << "an open folder is claimed";
+        EXPECT_FALSE(copier.isPlaced(root + "/dest/M1"));
+        for (const StagedFolderCopy::FolderId id : ids) {
+            NewFileCopy copied;
+            ASSERT_FALSE(copyToNewFile(root + "/src/b.icc", copier.stagingPathOf(id, "b.icc"),
+                                       false, copied));
+            copier.fileStaged(id, root + "/src/b.icc", "b.icc", copied.bytes);
+        }
+        ASSERT_FALSE(copier.finishFolder(ids[2]));
+        ASSERT_FALSE(copier.finishFolder(ids[0]));
+        copier.abandonFolder(ids[1]);
+        EXPECT_FALSE(copier.isClaimed(root + "/dest/M1"));
+        ASSERT_FALSE(copier.commit()) << "waits for the commit thread";
+        EXPECT_FALSE(copier.isPending(root + "/dest/M0"));
+        EXPECT_TRUE(copier.isPlaced(root + "/dest/M2"));
+        copier.finishAtEnd();
+        const std::string b = readFile(root + "/src/b.icc");
+        EXPECT_TRUE(contentOf(root + "/dest") ==
+                    (FolderContent{{"M0/", ""}, {"M0/b.icc", b}, {"M2/", ""}, {"M2/b.icc", b}}));
+    }
+}
+
+TEST_F(StagedFolderCopyTest, ABackgroundCommitFailureIsReportedByTheNextCall) {
+    StagingLimits limits{1, std::chrono::hours(1), 100, true};
+    StagedFolderCopy copier(limits);
+    fs::create_directories(root + "/dest/folder.ppd");
+    ASSERT_FALSE(copier.stageFileReplacement(root + "/src/a.icc", root + "/dest/folder.ppd"));
+    StagingResult result = copier.commit();
+    EXPECT_TRUE(result.error) << "a file cannot replace a folder";
+    EXPECT_EQ(result.path, root + "/dest/folder.ppd");
+    EXPECT_FALSE(copier.commit()) << "reported once";
+    copier.finishAtEnd();
+    EXPECT_TRUE(hiddenEntriesBelow(root + "/dest").empty());
+}
+
+// The copy threads, with one thread and with four: outcomes come in the order of the
+// tickets, and a rewind undoes the copies not taken yet and makes them again on resume.
+TEST_F(StagedFolderCopyTest, CopyThreadsHandOutcomesInOrderAndRewind) {
+    for (const size_t threads : {size_t{1}, size_t{4}}) {
+        SCOPED_TRACE(threads);
+        const std::string out = root + "/out" + std::to_string(threads);
+        fs::create_directories(out);
+        StagingWorkers workers(threads);
+        std::vector<size_t> tickets;
+        for (int i = 0; i < 8; ++i) {
+            const std::string source = root + "/src/" + (i == 5 ? "missing" : "b.icc");
+            tickets.push_back(workers.submit(source, out + "/" + std::to_string(i)));
+        }
+        EXPECT_EQ(tickets.front(), 0u);
+        EXPECT_EQ(workers.untaken(), 8u);
+        EXPECT_EQ(workers.take(0).copied.bytes, 10000u);
+        workers.rewind();
+        for (int i = 1; i < 8; ++i) EXPECT_FALSE(exists(out + "/" + std::to_string(i)));
+        EXPECT_EQ(workers.bytesAhead(), 0u);
+        workers.resume();
+        for (int i = 1; i < 8; ++i) {
+            const StagedFileCopy copy = workers.take(tickets[i]);
+            EXPECT_EQ(copy.error == std::errc::no_such_file_or_directory, i == 5) << i;
+            EXPECT_EQ(exists(out + "/" + std::to_string(i)), i != 5) << i;
+        }
+        EXPECT_EQ(workers.untaken(), 0u);
+        workers.stop();
+        const size_t late = workers.submit(root + "/src/a.icc", out + "/late");
+        EXPECT_FALSE(workers.take(late).error) << "after stop the taker copies itself";
+        EXPECT_EQ(readFile(out + "/late"), "alpha");
+    }
 }
 
 }  // namespace
