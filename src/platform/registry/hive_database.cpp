@@ -222,31 +222,8 @@ int32_t HiveDatabase::prepareSchema(bool forWrite) {
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return status(rc);
 
     if (appId != kApplicationId) {
-        sqlite3_stmt* count = nullptr;
-        int tables = 0;
-        rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &count, nullptr);
-        if (rc == SQLITE_OK && (rc = sqlite3_step(count)) == SQLITE_ROW)
-            tables = sqlite3_column_int(count, 0);
-        sqlite3_finalize(count);
-        if (rc != SQLITE_ROW) return status(rc);
-        if (tables > 0) {
-            report("cannot be read", "it is not a Chromaset registry file");
-            return kRegBadDatabase;
-        }
-        // An empty file: a hive nothing was written to yet.
-        if (!forWrite) return kRegNotFound;
-        if (readOnly_) return kRegAccessDenied;
-        // Another process making the same new hive may hold it for a moment; the mode is
-        // asked for again below.
-        sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-        int32_t result = exec("BEGIN IMMEDIATE");
+        const int32_t result = makeSchema(forWrite);
         if (result != kRegSuccess) return result;
-        result = exec(kSchema);
-        if (result == kRegSuccess) result = exec("COMMIT");
-        if (result != kRegSuccess) {
-            exec("ROLLBACK");
-            return result;
-        }
     }
     if (!readOnly_) sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
@@ -256,6 +233,50 @@ int32_t HiveDatabase::prepareSchema(bool forWrite) {
     sqlite3_exec(db_, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     schemaReady_ = true;
     return kRegSuccess;
+}
+
+int64_t HiveDatabase::queryNumber(const char* sql, int& rc) {
+    sqlite3_stmt* query = nullptr;
+    int64_t number = 0;
+    rc = sqlite3_prepare_v2(db_, sql, -1, &query, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(query)) == SQLITE_ROW) {
+        number = sqlite3_column_int64(query, 0);
+    }
+    sqlite3_finalize(query);
+    return number;
+}
+
+int32_t HiveDatabase::makeSchema(bool forWrite) {
+    // A file without our mark is either empty (a hive nothing was written to yet, perhaps
+    // being made by another process right now) or foreign. The mark and the tables are read
+    // again inside one transaction, so both come from the same state of the file; a writer
+    // takes the write lock first, so that only one process lays out a new hive.
+    const bool write = forWrite && !readOnly_;
+    if (write) sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    int32_t result = exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+    if (result != kRegSuccess) return result;
+    int rc = SQLITE_OK;
+    const int64_t appId = queryNumber("PRAGMA application_id", rc);
+    const int64_t tables =
+        rc == SQLITE_ROW ? queryNumber("SELECT count(*) FROM sqlite_master", rc) : 0;
+    if (rc != SQLITE_ROW) {
+        exec("ROLLBACK");
+        return status(rc);
+    }
+    if (appId == kApplicationId) return exec("COMMIT");
+    if (tables > 0) {
+        exec("ROLLBACK");
+        report("cannot be read", "it is not a Chromaset registry file");
+        return kRegBadDatabase;
+    }
+    if (!write) {
+        exec("ROLLBACK");
+        return forWrite ? kRegAccessDenied : kRegNotFound;
+    }
+    result = exec(kSchema);
+    if (result == kRegSuccess) result = exec("COMMIT");
+    if (result != kRegSuccess) exec("ROLLBACK");
+    return result;
 }
 
 int32_t HiveDatabase::ready(bool forWrite) {

@@ -77,6 +77,9 @@ class HiveDatabase {
   private:
     int32_t open();
     int32_t createFile();
+    // Lays out a new, empty hive, or tells an empty file from a foreign one.
+    int32_t makeSchema(bool forWrite);
+    int64_t queryNumber(const char* sql, int& rc);
     int32_t prepareSchema(bool forWrite);
     int32_t exec(const char* sql);
     void close();
