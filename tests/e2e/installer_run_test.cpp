@@ -105,7 +105,18 @@ class InstallerRunTest : public ::testing::Test {
     std::vector<std::string> iccFolders, densityFolders;
 };
 
-TEST_F(InstallerRunTest, TypicalRunInstallsWhatTheListsName) {
+class FrontEndTest : public InstallerRunTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    // The parameter says unattended; otherwise the Qt windows on the offscreen platform.
+    void useFrontEnd() {
+        if (GetParam()) return;
+        environment["CHROMASET_UNATTENDED"] = "";
+        environment["QT_QPA_PLATFORM"] = "offscreen";
+    }
+};
+
+TEST_P(FrontEndTest, TypicalRunInstallsWhatTheListsName) {
+    useFrontEnd();
     setHost("2");
     setList("INSTALL_ICC_FOLDERNAME", {iccFolders[0], iccFolders[1]});
     setList("INSTALL_TRC_FOLDERNAME", {densityFolders[0]});
@@ -127,13 +138,8 @@ TEST_F(InstallerRunTest, TypicalRunInstallsWhatTheListsName) {
     }
 }
 
-class FrontEndTest : public InstallerRunTest, public ::testing::WithParamInterface<bool> {};
-
 TEST_P(FrontEndTest, ListsWithoutAllAndModeOneInstallOnlyTheColourSpaces) {
-    if (!GetParam()) {
-        environment["CHROMASET_UNATTENDED"] = "";
-        environment["QT_QPA_PLATFORM"] = "offscreen";
-    }
+    useFrontEnd();
     setHost("1");
     setList("INSTALL_ICC_FOLDERNAME", {iccFolders[0]});
     ProcessResult run = install({target.string()});
