@@ -1,11 +1,13 @@
 #include "app/run_installer.h"
 
+#include <cstdio>
 #include <exception>
 
 #include "core/installer.h"
 #include "core/session.h"
 #include "core/startup/end_with_failure.h"
 #include "core/startup/program_end.h"
+#include "core/startup/registry_layout.h"
 #include "core/startup/startup_sequence.h"
 #include "core/util/text/event_log.h"
 
@@ -29,11 +31,9 @@ int runInstaller(const RunContext& context, UserInterface& frontEnd,
         }
     } catch (const ProgramEnded&) {
     } catch (const std::exception& error) {
-        // An error no step handles ends the run as a failure, with the error shown.
-        try {
-            endWithFailure(session, std::string("Unexpected error: ") + error.what());
-        } catch (const ProgramEnded&) {
-        }
+        // Even the failure exit failed (its message could not be shown): still no success.
+        writeResultValue(session, layout::kResultFailed);
+        std::fprintf(stderr, "Chromaset: %s\n", error.what());
     }
     logEvent("outcome", "result value " + session.resultWritten);
     return installer.exitStatus();

@@ -1,5 +1,8 @@
 #include "core/installer.h"
 
+#include <exception>
+#include <string>
+
 #include "core/install/install_dispatcher.h"
 #include "core/install/progress.h"
 #include "core/startup/end_with_failure.h"
@@ -10,8 +13,20 @@
 
 namespace chromaset {
 
+template <typename Step>
+void Installer::guarded(Step step) {
+    try {
+        step();
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const std::exception& error) {
+        // An error no step handles ends the run as a failure, with the error shown.
+        endWithFailure(session_, std::string("Unexpected error: ") + error.what());
+    }
+}
+
 void Installer::load() {
-    runStartupSequence(session_);
+    guarded([&] { runStartupSequence(session_); });
 }
 
 void Installer::mainCancelClicked() {
@@ -22,11 +37,11 @@ void Installer::mainCancelClicked() {
 }
 
 void Installer::nextClicked() {
-    installOnNext(session_);
+    guarded([&] { installOnNext(session_); });
 }
 
 void Installer::progressCancelClicked() {
-    progressCancel(session_);
+    guarded([&] { progressCancel(session_); });
 }
 
 void Installer::confirmYesClicked() {
@@ -34,7 +49,7 @@ void Installer::confirmYesClicked() {
 }
 
 void Installer::confirmNoClicked() {
-    confirmNo(session_);
+    guarded([&] { confirmNo(session_); });
 }
 
 int Installer::exitStatus() const {

@@ -11,7 +11,8 @@ class Installer : public UiEvents {
     explicit Installer(Session& session) : session_(session) {}
 
     // The main window's load: the start-up sequence. Returns only when the main window is to
-    // wait for the user.
+    // wait for the user. Every handler ends the program by throwing ProgramEnded; an error no
+    // step handles ends it the same way, with result "2" and the error shown.
     void load();
 
     void mainCancelClicked() override;
@@ -24,6 +25,10 @@ class Installer : public UiEvents {
     int exitStatus() const;
 
   private:
+    // Runs a step; an exception it does not handle ends the run through the failure exit.
+    template <typename Step>
+    void guarded(Step step);
+
     Session& session_;
 };
 

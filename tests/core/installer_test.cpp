@@ -1,0 +1,48 @@
+#include "core/installer.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "core/startup/program_end.h"
+#include "core_fixture.h"
+
+namespace chromaset::test {
+namespace {
+
+// A front end whose main window fails the first time a text is put on it.
+class FailingUi : public FakeUi {
+  public:
+    void setMainText(MainText, const std::string&) override {
+        throw std::runtime_error("the window went away");
+    }
+};
+
+class InstallerTest : public CoreFixture {};
+
+TEST_F(InstallerTest, AnErrorNoStepHandlesEndsAsAFailureWithTheErrorShown) {
+    FailingUi failing;
+    Session run(Registry{*currentUser, *localMachine}, failing);
+    run.currentFolder = session->currentFolder;
+    run.commandLineText = path("target");
+    makeSource("src");
+    setInstallValue("isInstLaunchICC", "1");
+    setInstallValue("iccinstallerPath", path("src"));
+    Installer installer(run);
+    EXPECT_THROW(installer.load(), ProgramEnded);
+    ASSERT_EQ(failing.messages.size(), 1u);
+    EXPECT_EQ(failing.messages[0].text, "Unexpected error: the window went away");
+    EXPECT_EQ(installValue("ICCInstallerRetValue"), "2");
+    EXPECT_EQ(installer.exitStatus(), 2);
+}
+
+TEST_F(InstallerTest, MainCancelWritesTwoAndEnds) {
+    Installer installer(*session);
+    EXPECT_THROW(installer.mainCancelClicked(), ProgramEnded);
+    EXPECT_EQ(installValue("ICCInstallerRetValue"), "2");
+    EXPECT_FALSE(ui.mainVisible);
+    EXPECT_EQ(installer.exitStatus(), 2);
+}
+
+}  // namespace
+}  // namespace chromaset::test
