@@ -113,6 +113,19 @@ TEST(CopyFileData, CopiesBytesAndPermissionBits) {
     EXPECT_EQ(readFile(temp / "empty-copy"), "");
 }
 
+TEST(CopyFileData, KeepsPermissionBitsTheUmaskWouldTakeAway) {
+    TempFolder temp;
+    const mode_t previous = ::umask(022);
+    for (const mode_t mode : {0666u, 0755u, 0444u, 0600u}) {
+        const std::string name = "f" + std::to_string(mode);
+        writeFile(temp / name, "x");
+        ::chmod((temp / name).c_str(), mode);
+        ASSERT_FALSE(copyFileData(temp / name, temp / (name + ".copy")));
+        EXPECT_EQ(modeOf(temp / (name + ".copy")), mode) << std::oct << mode;
+    }
+    ::umask(previous);
+}
+
 TEST(CopyFileData, RefusesAnExistingDestinationOrALinkThere) {
     TempFolder temp;
     writeFile(temp / "src.icc", "new");

@@ -117,6 +117,20 @@ std::string temporaryNameIn(const std::string& folder) {
 
 }  // namespace
 
+namespace {
+
+// The umask, read once: reading it means setting it, so it is set straight back.
+mode_t processUmask() {
+    static const mode_t mask = [] {
+        const mode_t current = ::umask(0);
+        ::umask(current);
+        return current;
+    }();
+    return mask;
+}
+
+}  // namespace
+
 std::error_code copyToNewFile(const std::string& source, const std::string& destination, bool flush,
                               NewFileCopy& copied) {
     copied = {};
@@ -127,15 +141,20 @@ std::error_code copyToNewFile(const std::string& source, const std::string& dest
     if (::fstat(in.get(), &st) != 0) return lastError();
     if (S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::is_a_directory);
     if (!S_ISREG(st.st_mode)) return std::make_error_code(std::errc::invalid_argument);
-    ::fcntl(in.get(), F_SETFL, 0);  // none of the status flags but O_NONBLOCK was set
+    // O_NONBLOCK means nothing to a regular file, so the descriptor is used as it is.
 
+    // Created with the source's permission bits; only where the umask took some away are
+    // they set again.
+    const mode_t mode = st.st_mode & 0777;
     Descriptor out(::open(destination.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode));
     if (out.get() < 0) return lastError();
     uint64_t bytes = 0;
     std::error_code error =
         copyBytes(in.get(), out.get(), static_cast<uint64_t>(st.st_size), bytes);
-    if (!error && ::fchmod(out.get(), st.st_mode & 0777) != 0) error = lastError();
+    if (!error && (mode & processUmask()) != 0 && ::fchmod(out.get(), mode) != 0) {
+        error = lastError();
+    }
     if (!error && flush && ::fdatasync(out.get()) != 0) error = lastError();
     const std::error_code closeError = out.close();
     if (!error) error = closeError;
