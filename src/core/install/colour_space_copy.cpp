@@ -4,6 +4,7 @@
 
 #include "core/install/list_inspection.h"
 #include "core/install/registry_list.h"
+#include "core/install/staged_folder_copy.h"
 #include "core/startup/registry_layout.h"
 #include "core/util/files/disk_util.h"
 #include "core/util/registry/registry_util.h"
@@ -15,47 +16,35 @@ namespace {
 
 constexpr const char* kColourSpaces[] = {"RGB", "CMYK", "Gray"};
 
-// Fills a hidden folder beside `destination` with the plain files of `source`, flushes it
-// and renames it to `destination`. When a file cannot be copied nothing carries the name:
-// the staging folder is removed, and the next run tries again.
-void copyFolderThroughStaging(const std::string& source, const std::string& destination,
-                              const std::string& name) {
-    const std::string parent = resolveExistingPath(parentFolderOf(destination));
-    if (createFolderPath(parent) == 0) return;
-    const std::string staging = ensureTrailingBackslash(parent) + "." + name +
-                                ".chromaset-staging-" + std::to_string(currentProcessId());
-    removeFolderTree(staging);
-    if (createFolderPath(staging) == 0) return;
-    const std::string from = ensureTrailingBackslash(resolveExistingPath(source));
-    for (const std::string& file : listFolderFiles(from)) {
-        if (std::error_code error =
-                copyFileData(from + file, ensureTrailingBackslash(staging) + file)) {
-            logEvent("skip", from + file + ": " + error.message());
-            removeFolderTree(staging);
-            return;
-        }
-        logEvent("copy", from + file + " -> " + destination);
-    }
-    syncFileSystemOf(staging);
-    const std::string target = ensureTrailingBackslash(parent) + name;
-    if (std::error_code error = renameFolderIntoPlace(staging, target)) {
-        // Another run finished the same folder first; its copy stands.
-        removeFolderTree(staging);
-        return;
-    }
-    syncFolder(parent);
-    logEvent("folder", target);
-}
-
 }  // namespace
 
 int16_t copyRgbCmykGray(Session& session) {
+    // Each folder is filled in staging and renamed into place when complete, so no
+    // half-filled folder carries its name. A folder whose file cannot be copied is left out
+    // whole (the next run tries again); failures are not reported.
+    StagedFolderCopy copier;
     for (const char* name : kColourSpaces) {
         const std::string source = session.iccSourceDir + name;
         const std::string destination = session.iccDestDir() + name;
-        if (folderExists(source) != 0 && folderExists(destination) != 1) {
-            copyFolderThroughStaging(source, destination, name);
+        if (folderExists(source) == 0 || folderExists(destination) == 1) continue;
+        if (StagingResult result = copier.beginFolder(destination)) {
+            logEvent("skip", destination + ": " + result.error.message());
+            continue;
         }
+        const std::string from = ensureTrailingBackslash(resolveExistingPath(source));
+        StagingResult failed;
+        for (const std::string& file : listFolderFiles(from)) {
+            if ((failed = copier.addFile(from + file, file))) break;
+        }
+        if (failed) {
+            logEvent("skip", failed.path + ": " + failed.error.message());
+            copier.abandonFolder();
+        } else {
+            copier.finishFolder();
+        }
+    }
+    if (StagingResult result = copier.commit()) {
+        logEvent("skip", result.path + ": " + result.error.message());
     }
     return 0;
 }

@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <stdio.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -14,10 +13,6 @@ std::error_code renameFolderIntoPlace(const std::string& from, const std::string
         return {};
     }
     return {errno, std::generic_category()};
-}
-
-long currentProcessId() {
-    return static_cast<long>(::getpid());
 }
 
 }  // namespace chromaset

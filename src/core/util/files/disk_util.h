@@ -16,8 +16,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core/util/text/path_text.h"
 #include "core/util/registry/registry.h"
+#include "core/util/text/path_text.h"
 
 namespace chromaset {
 
@@ -79,7 +79,5 @@ bool removeFolderTree(const std::string& folder);
 // Renames a complete folder to its final name; fails with file_exists (and changes nothing)
 // when something carries that name already, so a finished folder is never replaced.
 std::error_code renameFolderIntoPlace(const std::string& from, const std::string& to);
-// A number that tells this process's staging folders from another's.
-long currentProcessId();
 
 }  // namespace chromaset
