@@ -2,13 +2,17 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/registry/sqlite_hive.h"
 
 namespace chromaset::test {
 
@@ -85,6 +89,15 @@ inline ToolResult runTool(const std::string& userHive, const std::string& machin
     if (master >= 0) close(master);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+// Writes one value straight into a hive file, as a fixture for the tool.
+inline void storeValue(const std::string& hiveFile, const std::string& path,
+                       const std::string& name, uint32_t type, const std::string& data) {
+    auto hive = openSqliteHive(hiveFile);
+    std::unique_ptr<RegistryKey> key;
+    ASSERT_EQ(hive->createKey(path, KEY_READ_WRITE_0x3F, key), kRegSuccess);
+    ASSERT_EQ(key->setValue(name, type, data), kRegSuccess);
 }
 
 }  // namespace chromaset::test

@@ -61,10 +61,7 @@ class TransferTest : public ::testing::Test {
 
     void store(const std::string& path, const std::string& name, uint32_t type,
                const std::string& data) {
-        auto hive = openSqliteHive(user);
-        std::unique_ptr<RegistryKey> key;
-        ASSERT_EQ(hive->createKey(path, KEY_READ_WRITE_0x3F, key), kRegSuccess);
-        ASSERT_EQ(key->setValue(name, type, data), kRegSuccess);
+        test::storeValue(user, path, name, type, data);
     }
     test::ToolResult importText(const std::string& bytes, const std::string& hive) {
         const std::string file = folder / "in.reg";
