@@ -18,20 +18,11 @@ class ConsoleFrontEnd : public UserInterface {
     void setEvents(UiEvents* events) { events_ = events; }
 
     void showMessage(const std::string& text, const std::string& title) override;
-    void setMainText(MainText, const std::string&) override {}
-    void setMainWindowVisible(bool) override {}
-    void setNextEnabled(bool) override {}
-    int32_t setWindowTopmost(WindowId, int16_t) override { return 1; }
 
     void showProgressWindow() override;
     void setProgressLabel(const std::string& text) override;
     void setProgressPercent(const std::string& text) override;
-    void setProgressRange(double) override {}
-    void setProgressValue(double) override {}
     void closeProgressWindow() override;
-
-    void showConfirmation(const ConfirmationTexts&) override {}
-    void closeConfirmation() override {}
 
     void processPendingEvents() override;
 

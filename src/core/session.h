@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/components/component_loader.h"
 #include "core/ui/user_interface.h"
 #include "core/util/registry/registry.h"
 
@@ -25,11 +26,12 @@ struct StartupTexts {
 };
 
 struct Session {
-    Session(Registry registryHives, UserInterface& frontEnd)
-        : registry(registryHives), ui(frontEnd) {}
+    Session(Registry registryHives, UserInterface& frontEnd, ComponentLoader& componentLoader)
+        : registry(registryHives), ui(frontEnd), components(componentLoader) {}
 
     Registry registry;
     UserInterface& ui;
+    ComponentLoader& components;  // the outside libraries' loader
 
     // Given by the process.
     std::string commandLineText;  // all that follows the program's name, untrimmed

@@ -54,7 +54,8 @@ TEST_F(CopyByListsTest, CopiesInListOrderWithTheLabelsAndPercentages) {
     EXPECT_EQ(ui.progressMaximum, 7);
     EXPECT_EQ(ui.pendingEventCalls, 7);
     EXPECT_EQ(ui.calls,
-              (std::vector<std::string>{"progress shown", "next disabled", "progress closed"}));
+              (std::vector<std::string>{"topmost main 0", "progress shown", "topmost progress 0",
+                                        "next disabled", "progress closed"}));
     EXPECT_EQ(contentOf(dest), (FolderContent{{"Density/", ""},
                                               {"Density/TrcA/", ""},
                                               {"Density/TrcA/t1.trc", "t1"},

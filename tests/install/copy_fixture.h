@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "core/session.h"
-#include "recording_ui.h"
+#include "support/recording_components.h"
+#include "support/recording_ui.h"
 
 namespace chromaset::test {
 
@@ -49,6 +50,7 @@ class CopyFixture : public ::testing::Test {
     std::unique_ptr<RegistryHive> currentUser;
     std::unique_ptr<RegistryHive> localMachine;
     RecordingUi ui;
+    RecordingComponents components;
     std::unique_ptr<Session> session;
 };
 

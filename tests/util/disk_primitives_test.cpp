@@ -6,15 +6,15 @@
 #include <filesystem>
 
 #include "core/util/files/disk_util.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace chromaset {
 namespace {
 
-using testing::exists;
-using testing::readFile;
-using testing::TempFolder;
-using testing::writeFile;
+using test::exists;
+using test::readFile;
+using test::TempFolder;
+using test::writeFile;
 
 mode_t modeOf(const std::string& path) {
     struct stat st;

@@ -8,15 +8,15 @@
 #include <climits>
 #include <filesystem>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace chromaset {
 namespace {
 
-using testing::exists;
-using testing::readFile;
-using testing::TempFolder;
-using testing::writeFile;
+using test::exists;
+using test::readFile;
+using test::TempFolder;
+using test::writeFile;
 
 std::string currentFolder() {
     char buffer[PATH_MAX];

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace chromaset {
 namespace {
@@ -129,9 +129,9 @@ TEST(IsValidUtf8, RejectsMalformedSequences) {
 }
 
 TEST(ReadFileBytes, ReadsWholeFilesAndNothingElse) {
-    testing::TempFolder temp;
+    test::TempFolder temp;
     const std::string content("a\0b\r\n", 5);
-    testing::writeFile(temp / "f.txt", content);
+    test::writeFile(temp / "f.txt", content);
     ASSERT_EQ(::mkfifo((temp / "pipe").c_str(), 0644), 0);
     EXPECT_EQ(readFileBytes(temp / "f.txt"), content);
     EXPECT_FALSE(readFileBytes(temp / "missing"));

@@ -90,11 +90,12 @@ std::string absoluteCommandLine(const std::string& text, const std::string& curr
 }
 
 void runStartupSequence(Session& session) {
-    // The folder picker is built in, so nothing needs registering before the result value
-    // marks the run as started.
+    // The folder picker is built in, so nothing needs registering. The result value says
+    // "failed" until a run ends successfully: one that is killed on the way is not read as a
+    // success.
     writeRegValue(layout::kInstallKeyNoSlash, session.registry.currentUser, layout::kResultValue,
-                  layout::kResultStarted);
-    session.resultWritten = std::string(layout::kResultStarted);
+                  layout::kResultFailed);
+    session.resultWritten = std::string(layout::kResultFailed);
 
     session.commandLinePath = session.commandLineText;
     if (!session.commandLinePath.empty()) {
@@ -110,6 +111,12 @@ void runStartupSequence(Session& session) {
                        "version. Start Chromaset with the target application's folder on the "
                        "command line.");
     }
+    // Installer mode installs only into a folder that exists; nothing is created for one
+    // that does not.
+    if (folderExists(session.commandLinePath) == 0) {
+        const std::string& text = session.texts.missingFolderMessage;
+        endWithFailure(session, text.empty() ? session.commandLinePath + " does not exist." : text);
+    }
     session.packageId = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
     session.destRoot = session.commandLinePath;
 
@@ -124,8 +131,9 @@ void runStartupSequence(Session& session) {
     }
     if (state == kNoListHasAll) {
         session.ui.setMainWindowVisible(false);
-        installOnNext(session);
+        installOnNext(session);  // installs and ends the program
     }
+    // The lists disagree about "ALL": the PPD files still go in, then the run fails.
     if (folderExists(session.ppdSourceDir) == 1) {
         copyFolderFiles(session.ppdSourceDir, session.ppdDestDir());
     }

@@ -1,23 +1,22 @@
-// A unique temporary folder for one test, removed with everything in it afterwards, and
-// small helpers to fill it.
+// A unique temporary folder for one test, removed with everything in it afterwards (folders a
+// test made read-only included), and small helpers to fill it and read it back.
 #pragma once
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <string>
 
-namespace chromaset::testing {
+namespace chromaset::test {
 
 class TempFolder {
   public:
     TempFolder() {
         std::string pattern =
-            (std::filesystem::temp_directory_path() / "chromaset-disk-XXXXXX").string();
+            (std::filesystem::temp_directory_path() / "chromaset-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         path_ = pattern;
     }
@@ -25,6 +24,10 @@ class TempFolder {
     TempFolder& operator=(const TempFolder&) = delete;
     ~TempFolder() {
         std::error_code ignored;
+        for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+            chmod(it->path().c_str(), 0700);
+        }
         std::filesystem::remove_all(path_, ignored);
     }
     // The folder's path, or a path below it.
@@ -35,22 +38,22 @@ class TempFolder {
     std::string path_;
 };
 
+// Writes `content` to `path`, creating the folders above it.
 inline void writeFile(const std::string& path, const std::string& content) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
 }
 
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// True when anything (a dangling link too) stands at `path`.
 inline bool exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
 }
 
-}  // namespace chromaset::testing
+}  // namespace chromaset::test

@@ -9,7 +9,8 @@
 
 #include "core/session.h"
 #include "core/util/registry/registry.h"
-#include "fake_ui.h"
+#include "support/recording_components.h"
+#include "support/recording_ui.h"
 
 namespace chromaset::test {
 
@@ -35,7 +36,8 @@ class CoreFixture : public ::testing::Test {
     std::string root;
     std::unique_ptr<RegistryHive> currentUser;
     std::unique_ptr<RegistryHive> localMachine;
-    FakeUi ui;
+    RecordingUi ui;
+    RecordingComponents components;
     std::unique_ptr<Session> session;
 };
 
