@@ -1,6 +1,6 @@
 // The unattended front end: no windows. Messages go to standard error and are answered OK;
 // progress is one updating line on a terminal and plain lines otherwise. An interrupt
-// (Ctrl-C, SIGTERM) during copying counts as a confirmed cancel.
+// (Ctrl-C, SIGTERM, SIGHUP) during copying counts as a confirmed cancel.
 #pragma once
 
 #include <string>
