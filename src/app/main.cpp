@@ -83,8 +83,7 @@ chromaset::RegistryHive* failureHive = nullptr;
                  reason.c_str());
     if (failureHive) {
         chromaset::writeRegValue(chromaset::layout::kInstallKey, *failureHive,
-                                 chromaset::layout::kResultValue,
-                                 chromaset::layout::kResultFailed);
+                                 chromaset::layout::kResultValue, chromaset::layout::kResultFailed);
         failureHive->flush();
     }
     chromaset::logEvent("outcome", "window system unusable, result 2");

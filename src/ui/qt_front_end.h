@@ -16,9 +16,9 @@
 
 #include "core/ui/ui_events.h"
 #include "core/ui/user_interface.h"
-#include "ui/module/front_end_module.h"
 #include "ui/confirmation_window.h"
 #include "ui/main_window.h"
+#include "ui/module/front_end_module.h"
 #include "ui/progress_window.h"
 #include "ui/termination_signals.h"
 #include "ui/wait_window.h"

@@ -1,8 +1,6 @@
 // The POSIX component loader against real shared libraries built for the test: one that has
 // everything, one that lacks a function, one whose functions give nothing, and a path where
 // no library is.
-#include "platform/components/dl_component_loader.h"
-
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,6 +9,7 @@
 #include <filesystem>
 
 #include "core/util/text/event_log.h"
+#include "platform/components/dl_component_loader.h"
 #include "support/temp_folder.h"
 
 namespace chromaset {
@@ -87,18 +86,17 @@ TEST_P(ComponentLoadFailure, GivesNothingAndLogsOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ComponentLoadFailure,
-    ::testing::Values(
-        FailureCase{"missing_function", MISSING_FUNCTION_COMPONENT,
-                    "lacks the function component_name"},
-        FailureCase{"not_there", "/nonexistent/libquorvel.so", "cannot load"},
-        FailureCase{"not_a_library", __FILE__, "cannot load"}),
+    ::testing::Values(FailureCase{"missing_function", MISSING_FUNCTION_COMPONENT,
+                                  "lacks the function component_name"},
+                      FailureCase{"not_there", "/nonexistent/libquorvel.so", "cannot load"},
+                      FailureCase{"not_a_library", __FILE__, "cannot load"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ComponentLoaderTest, FunctionsThatGiveNothingStillLoad) {
     // Whether nothing counts as a failed call is the caller's decision; the loader only
     // promises that the functions are there.
-    std::unique_ptr<ComponentLibrary> library = loader.load(RETURNS_NOTHING_COMPONENT,
-                                                            kBothFunctions);
+    std::unique_ptr<ComponentLibrary> library =
+        loader.load(RETURNS_NOTHING_COMPONENT, kBothFunctions);
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(reinterpret_cast<AnswerFunction>(library->function("component_answer"))(), 0);
     EXPECT_EQ(reinterpret_cast<NameFunction>(library->function("component_name"))(), nullptr);
@@ -133,8 +131,7 @@ TEST_F(ComponentPathTest, OverrideVariableWinsWhenSetAndNotEmpty) {
 }
 
 TEST_F(ComponentPathTest, InstalledFolderWhenTheProgramsFolderLacksTheFile) {
-    const std::string installed =
-        std::filesystem::relative(temp.path(), programFolder()).string();
+    const std::string installed = std::filesystem::relative(temp.path(), programFolder()).string();
     const DlComponentLoader loader(installed);
     EXPECT_EQ(loader.componentPath("libqelinfo.so", "CHROMASET_TEST_COMPONENT"),
               programFolder() + "/libqelinfo.so");  // in neither: beside the program

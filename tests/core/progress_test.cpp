@@ -42,9 +42,8 @@ TEST_F(ProgressTest, StepPastTheMaximumStopsOneShort) {
 TEST_F(ProgressTest, OpeningRaisesBothWindowsAndDisablesNext) {
     openProgressWindow(*session, 2);
     EXPECT_FALSE(ui.nextEnabled);
-    EXPECT_EQ(ui.calls,
-              (std::vector<std::string>{"topmost main 0", "progress shown", "topmost progress 0",
-                                        "next disabled"}));
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"topmost main 0", "progress shown",
+                                                  "topmost progress 0", "next disabled"}));
     const std::string label = "RGB/srgb.icc";
     advanceProgress(*session, 1, &label);
     EXPECT_EQ(ui.progressLabel, label);

@@ -299,8 +299,7 @@ TEST_P(SignalledRunTest, EndsAsCancelledWithoutStagingLeft) {
     setList("INSTALL_ICC_FOLDERNAME", iccFolders);
     setList("INSTALL_TRC_FOLDERNAME", densityFolders);
     setValue("", "ICCInstallerRetValue", "1");  // a stale success of an earlier run
-    ProcessResult run =
-        signalledDuringCopy(root, environment, {target.string()}, signalNumber);
+    ProcessResult run = signalledDuringCopy(root, environment, {target.string()}, signalNumber);
     if (signalNumber == SIGKILL) {
         EXPECT_EQ(run.killedBy, SIGKILL);
     } else {
@@ -311,15 +310,14 @@ TEST_P(SignalledRunTest, EndsAsCancelledWithoutStagingLeft) {
     EXPECT_FALSE(fs::exists(target / "ICCProFile" / "RGB"));  // it ended during the lists' copy
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, SignalledRunTest,
-    ::testing::Values(std::pair{false, SIGTERM}, std::pair{false, SIGINT},
-                      std::pair{false, SIGHUP}, std::pair{true, SIGTERM}, std::pair{true, SIGHUP},
-                      std::pair{true, SIGKILL}),
-    [](const auto& info) {
-        return std::string(info.param.first ? "unattended" : "window") + "_signal" +
-               std::to_string(info.param.second);
-    });
+INSTANTIATE_TEST_SUITE_P(Signals, SignalledRunTest,
+                         ::testing::Values(std::pair{false, SIGTERM}, std::pair{false, SIGINT},
+                                           std::pair{false, SIGHUP}, std::pair{true, SIGTERM},
+                                           std::pair{true, SIGHUP}, std::pair{true, SIGKILL}),
+                         [](const auto& info) {
+                             return std::string(info.param.first ? "unattended" : "window") +
+                                    "_signal" + std::to_string(info.param.second);
+                         });
 
 }  // namespace
 }  // namespace chromaset::test

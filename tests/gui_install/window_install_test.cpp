@@ -13,9 +13,9 @@
 #include "core/installer.h"
 #include "core/startup/program_end.h"
 #include "core/ui/startup_texts.h"
-#include "support/core_fixture.h"
 #include "gui_helpers.h"
 #include "scripted_front_end.h"
+#include "support/core_fixture.h"
 #include "ui/main_window.h"
 
 namespace chromaset::test {
@@ -29,7 +29,8 @@ class WindowInstallTest : public CoreFixture {
         CoreFixture::SetUp();
         frontEnd = std::make_unique<QtFrontEnd>();
         scripted = std::make_unique<ScriptedFrontEnd>(*frontEnd);
-        session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, *scripted, components);
+        session =
+            std::make_unique<Session>(Registry{*currentUser, *localMachine}, *scripted, components);
         installer = std::make_unique<Installer>(*session);
         frontEnd->setEvents(installer.get());
         session->sourceRoot = path("src/");

@@ -28,7 +28,7 @@ class RecordingUi : public UserInterface {
     bool mainVisible = true;
     bool nextEnabled = true;
     std::string progressLabel = "file path ";  // what the label shows now
-    std::vector<std::string> labels;            // every text the label showed, in order
+    std::vector<std::string> labels;           // every text the label showed, in order
     std::vector<std::string> percents;
     double progressMaximum = 0;
     double progressValue = 0;
