@@ -218,6 +218,39 @@ TEST_F(InstallerRunTest, LogRecordsWritesCopiesAndTheOutcome) {
     EXPECT_NE(log.find("outcome"), std::string::npos) << log;
 }
 
+TEST_F(InstallerRunTest, ProgramLinksNoToolkitAndAnUnattendedRunLoadsNone) {
+    ProcessResult linked = runProcess("/usr/bin/ldd", {CHROMASET_PROGRAM}, {});
+    ASSERT_EQ(linked.exitStatus, 0) << linked.standardError;
+    EXPECT_EQ(linked.standardOutput.find("libQt"), std::string::npos) << linked.standardOutput;
+    // An unattended run never looks for the window module.
+    setHost("1");
+    environment["CHROMASET_QT_MODULE"] = (root / "no-module.so").string();
+    ProcessResult run = install({target.string()});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(resultValue(), "1");
+}
+
+TEST_F(InstallerRunTest, MissingOrBrokenWindowModuleFailsInOneLine) {
+    environment["CHROMASET_UNATTENDED"] = "";
+    environment["QT_QPA_PLATFORM"] = "offscreen";
+    setHost("1");
+    const fs::path notALibrary = root / "libchromaset_qt.so";
+    std::ofstream(notALibrary) << "not a library";
+    for (const fs::path& module : {root / "missing.so", notALibrary, fs::path(CHROMASET_REG)}) {
+        setValue("", "ICCInstallerRetValue", "1");
+        environment["CHROMASET_QT_MODULE"] = module.string();
+        ProcessResult run = install({target.string()});
+        EXPECT_EQ(run.exitStatus, 2) << module;
+        EXPECT_EQ(run.standardError.rfind("Chromaset: the window front end cannot be loaded (", 0),
+                  0u)
+            << run.standardError;
+        EXPECT_NE(run.standardError.find(module.string()), std::string::npos);
+        EXPECT_EQ(std::count(run.standardError.begin(), run.standardError.end(), '\n'), 1);
+        EXPECT_EQ(resultValue(), "2") << module;
+        EXPECT_FALSE(fs::exists(target / "ICCProFile")) << module;
+    }
+}
+
 // Hidden entries (staging folders, temporary files) anywhere below the target.
 std::vector<std::string> hiddenBelow(const fs::path& folder) {
     std::vector<std::string> hidden;
