@@ -24,15 +24,21 @@ class TempFolder {
     TempFolder& operator=(const TempFolder&) = delete;
     ~TempFolder() {
         std::error_code ignored;
+        // Folders a test made read-only must be searchable and writable again to be emptied.
+        // Only real folders: a link is never followed, so nothing outside is touched.
         for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
              it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-            chmod(it->path().c_str(), 0700);
+            if (!it->is_symlink(ignored) && it->is_directory(ignored)) {
+                chmod(it->path().c_str(), 0700);
+            }
         }
         std::filesystem::remove_all(path_, ignored);
     }
     // The folder's path, or a path below it.
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
+    // The same as a path object, for tests that join with std::filesystem.
+    std::filesystem::path folder() const { return path_; }
 
   private:
     std::string path_;
