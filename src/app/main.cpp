@@ -64,11 +64,9 @@ std::string currentFolder() {
     return error ? std::string("/") : folder;
 }
 
-// A run that cannot start: "2" for the host, the reason in the log.
-int failBeforeStart(chromaset::RegistryHive& currentUser, const std::string& reason) {
-    using namespace chromaset;
-    writeRegValue(layout::kInstallKey, currentUser, layout::kResultValue, layout::kResultFailed);
-    logEvent("outcome", reason + ", result 2");
+// A run that cannot start; the result value says "2" already.
+int failBeforeStart(const std::string& reason) {
+    chromaset::logEvent("outcome", reason + ", result 2");
     return 2;
 }
 
@@ -101,7 +99,7 @@ int runWindowed(const chromaset::RunContext& context, chromaset::DlComponentLoad
                      "Chromaset: the window front end cannot be loaded (%s); set "
                      "CHROMASET_UNATTENDED=1 to install without windows.\n",
                      loader.lastError().c_str());
-        return failBeforeStart(context.registry.currentUser, "window front end not loaded");
+        return failBeforeStart("window front end not loaded");
     }
     auto entry = reinterpret_cast<WindowedEntry>(module->function(kQtModuleEntry));
     failureHive = &context.registry.currentUser;
@@ -138,13 +136,17 @@ int main(int argc, char** argv) {
     std::unique_ptr<RegistryHive> currentUser = openSqliteHive(currentUserHivePath());
     std::unique_ptr<RegistryHive> localMachine = openSqliteHive(localMachineHivePath());
     Registry registry{*currentUser, *localMachine};
+    // "2" until a run ends successfully, from the first moment on: a run killed while the
+    // window system starts is not read as a success of an earlier run either.
+    writeRegValue(layout::kInstallKey, registry.currentUser, layout::kResultValue,
+                  layout::kResultFailed);
 
     int status;
     if (!arguments.empty() && arguments.front() == '-') {
         // Not a known option, and no folder: one named so is reached as ./-name.
         std::fprintf(stderr, "Chromaset: unknown option %s\n", arguments.c_str());
         std::fputs(kUsage, stderr);
-        status = failBeforeStart(registry.currentUser, "unknown option");
+        status = failBeforeStart("unknown option");
     } else {
         DlComponentLoader components(CHROMASET_INSTALLED_COMPONENTS);
         RunContext context{registry, components, arguments, currentFolder()};
@@ -158,7 +160,7 @@ int main(int argc, char** argv) {
                 "Chromaset: no display is available; set CHROMASET_UNATTENDED=1 to install "
                 "without windows.\n",
                 stderr);
-            status = failBeforeStart(registry.currentUser, "no display");
+            status = failBeforeStart("no display");
         } else {
             status = runWindowed(context, components, argc, argv);
         }
