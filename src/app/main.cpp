@@ -18,7 +18,9 @@
 #include "core/startup/registry_layout.h"
 #include "core/util/registry/registry_util.h"
 #include "core/util/text/event_log.h"
+#include "platform/files/posix_file_system.h"
 #include "platform/registry/sqlite_hive.h"
+#include "platform/text/icu_text_decoder.h"
 #include "ui/qt_front_end.h"
 
 namespace {
@@ -116,7 +118,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<RegistryHive> localMachine = openSqliteHive(localMachineHivePath());
     Registry registry{*currentUser, *localMachine};
 
-    RunContext context{registry, arguments, currentFolder()};
+    PosixFileSystem fileSystem;
+    IcuTextDecoder textDecoder;
+    RunContext context{registry, arguments, currentFolder(), fileSystem, textDecoder};
     const char* unattended = std::getenv("CHROMASET_UNATTENDED");
     int status;
     if (unattended && std::strcmp(unattended, "1") == 0) {

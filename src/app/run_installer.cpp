@@ -16,7 +16,7 @@ namespace chromaset {
 int runInstaller(const RunContext& context, UserInterface& frontEnd,
                  const std::function<void(UiEvents&)>& connect,
                  const std::function<void()>& waitForUser) {
-    Session session(context.registry, frontEnd);
+    Session session(context.registry, frontEnd, context.fileSystem, context.textDecoder);
     session.currentFolder = context.currentFolder;
     session.commandLineText = absoluteCommandLine(context.arguments, context.currentFolder);
     Installer installer(session);

@@ -6,7 +6,9 @@
 
 #include "core/ui/ui_events.h"
 #include "core/ui/user_interface.h"
+#include "core/util/files/file_system.h"
 #include "core/util/registry/registry.h"
+#include "core/util/text/text_decoder.h"
 
 namespace chromaset {
 
@@ -14,6 +16,8 @@ struct RunContext {
     Registry registry;
     std::string arguments;
     std::string currentFolder;
+    FileSystem& fileSystem;
+    const TextDecoder& textDecoder;
 };
 
 // `connect` hands the front end the handlers of its buttons; `waitForUser`, when the

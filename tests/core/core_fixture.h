@@ -10,6 +10,8 @@
 #include "core/session.h"
 #include "core/util/registry/registry.h"
 #include "fake_ui.h"
+#include "platform/files/posix_file_system.h"
+#include "platform/text/icu_text_decoder.h"
 
 namespace chromaset::test {
 
@@ -36,6 +38,8 @@ class CoreFixture : public ::testing::Test {
     std::unique_ptr<RegistryHive> currentUser;
     std::unique_ptr<RegistryHive> localMachine;
     FakeUi ui;
+    PosixFileSystem fileSystem;
+    IcuTextDecoder textDecoder;
     std::unique_ptr<Session> session;
 };
 

@@ -22,7 +22,7 @@ class InstallerTest : public CoreFixture {};
 
 TEST_F(InstallerTest, AnErrorNoStepHandlesEndsAsAFailureWithTheErrorShown) {
     FailingUi failing;
-    Session run(Registry{*currentUser, *localMachine}, failing);
+    Session run(Registry{*currentUser, *localMachine}, failing, fileSystem, textDecoder);
     run.currentFolder = session->currentFolder;
     run.commandLineText = path("target");
     makeSource("src");

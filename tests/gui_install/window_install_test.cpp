@@ -29,7 +29,8 @@ class WindowInstallTest : public CoreFixture {
         CoreFixture::SetUp();
         frontEnd = std::make_unique<QtFrontEnd>();
         scripted = std::make_unique<ScriptedFrontEnd>(*frontEnd);
-        session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, *scripted);
+        session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, *scripted,
+                                            fileSystem, textDecoder);
         installer = std::make_unique<Installer>(*session);
         frontEnd->setEvents(installer.get());
         session->sourceRoot = path("src/");

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/session.h"
+#include "platform/files/posix_file_system.h"
+#include "platform/text/icu_text_decoder.h"
 #include "recording_ui.h"
 
 namespace chromaset::test {
@@ -49,6 +51,8 @@ class CopyFixture : public ::testing::Test {
     std::unique_ptr<RegistryHive> currentUser;
     std::unique_ptr<RegistryHive> localMachine;
     RecordingUi ui;
+    PosixFileSystem fileSystem;
+    IcuTextDecoder textDecoder;
     std::unique_ptr<Session> session;
 };
 

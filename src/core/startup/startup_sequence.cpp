@@ -37,9 +37,9 @@ void findSource(Session& session) {
     session.packageId = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
     session.selectedLanguage = trimBlanks(readInstallValue(session, layout::kLanguageValue));
 
-    if (fileExists(programFileUnder(session.sourceRoot)) == 0) {
+    if (fileExists(session.fileSystem, programFileUnder(session.sourceRoot)) == 0) {
         const std::string current = ensureTrailingBackslash(session.currentFolder);
-        if (fileExists(programFileUnder(current)) == 1) {
+        if (fileExists(session.fileSystem, programFileUnder(current)) == 1) {
             session.sourceRoot = current;
         } else {
             endWithFailure(session, programFileUnder(session.sourceRoot) + " is missing");
@@ -48,7 +48,7 @@ void findSource(Session& session) {
     session.iccSourceDir = session.sourceRoot + "ICCProfile" + kSep;
     session.densitySourceDir = session.sourceRoot + "density" + kSep;
     session.xmlSourceDir = session.sourceRoot + "XML Descriptions" + kSep;
-    if (folderExists(session.iccSourceDir) == 0) {
+    if (folderExists(session.fileSystem, session.iccSourceDir) == 0) {
         endWithFailure(session, session.sourceRoot + "Install" + kSep + "ICC folder do not exist.");
     }
 }
@@ -69,7 +69,8 @@ void recordDestination(Session& session) {
     }
     std::string candidate = ensureTrailingBackslash(
         ensureTrailingBackslash(ppdRoot + session.selectedLanguage) + ppdFolder);
-    if (leadsOutside(session.selectedLanguage) || folderExists(candidate) == 0) {
+    if (leadsOutside(session.selectedLanguage) ||
+        folderExists(session.fileSystem, candidate) == 0) {
         candidate = ensureTrailingBackslash(ppdRoot + "English" + kSep + ppdFolder);
     }
     session.ppdSourceDir = candidate;
@@ -126,8 +127,8 @@ void runStartupSequence(Session& session) {
         session.ui.setMainWindowVisible(false);
         installOnNext(session);
     }
-    if (folderExists(session.ppdSourceDir) == 1) {
-        copyFolderFiles(session.ppdSourceDir, session.ppdDestDir());
+    if (folderExists(session.fileSystem, session.ppdSourceDir) == 1) {
+        copyFolderFiles(session.fileSystem, session.ppdSourceDir, session.ppdDestDir());
     }
     endWithFailure(session, "Config File setting error");
 }
