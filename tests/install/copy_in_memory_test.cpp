@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "copy_fixture.h"
+#include "core/install/copy_by_lists.h"
 #include "core/install/copy_engine.h"
 #include "core/startup/registry_layout.h"
 #include "core/util/registry/registry_util.h"
@@ -55,6 +56,26 @@ TEST_F(CopyInMemoryTest, WithoutFailuresEverythingArrives) {
                                         "ICCProFile/ModelA/a1.icc", "ICCProFile/ModelA/a2.icc",
                                         "ICCProFile/ModelB/", "ICCProFile/ModelB/b1.icc"}));
     EXPECT_EQ(resultValue(), "1");
+}
+
+// Copies ahead are made once each: with a window smaller than a folder, the folder being
+// shown still gets its later files queued, and no copy is thrown away and made again.
+TEST_F(CopyInMemoryTest, EveryFileIsCopiedOnceWhateverTheWindow) {
+    for (int i = 0; i < 40; ++i) {
+        memory->addFile(source + "ICCProfile/ModelB/x" + std::to_string(100 + i) + ".icc", "x");
+    }
+    StagingTuning tuning;
+    tuning.workers = 2;
+    tuning.aheadFiles = 8;
+    EXPECT_EQ(iccCopyOnRegList(*session, tuning), 0);
+    EXPECT_EQ(memory->listFiles(dest + "ICCProFile/ModelB").size(), 41u);
+    int copies = 0;
+    for (const std::string& line : memory->made()) {
+        const bool removed = line.rfind("remove", 0) == 0;
+        EXPECT_FALSE(removed && line.find(".lock") == std::string::npos) << line;
+        if (line.rfind("file", 0) == 0 && line.find(".icc") != std::string::npos) ++copies;
+    }
+    EXPECT_EQ(copies, 43);
 }
 
 TEST_F(CopyInMemoryTest, AFailingCommitEndsTheRunWithNoHalfFolderAndNoStaging) {

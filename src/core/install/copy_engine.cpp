@@ -104,17 +104,20 @@ class PlanCopy {
             for (;;) {
                 planAhead();
                 if (queue_.empty()) break;
-                PlannedItem item = std::move(queue_.front());
-                queue_.pop_front();
-                if (item.deferred) {
-                    planItem(std::move(*item.deferred));
+                if (queue_.front().deferred) {
+                    CopyItem item = std::move(*queue_.front().deferred);
+                    queue_.pop_front();
+                    planItem(std::move(item));
                     continue;
                 }
-                if (item.kind == CopyItem::Kind::newFolder) {
-                    showFolder(item);
+                // The item stays at the queue's front while it is shown, so that planning
+                // ahead goes on queuing its files.
+                if (queue_.front().kind == CopyItem::Kind::newFolder) {
+                    showFolder(queue_.front());
                 } else {
-                    copyReplacedFiles(item);
+                    copyReplacedFiles(queue_.front());
                 }
+                queue_.pop_front();
             }
             workers_.stop();
             if (StagingResult result = copier_.commit()) fail(commitFailureMessage(result));
