@@ -64,15 +64,22 @@ std::error_code copyByReadWrite(int in, int out, uint64_t& bytes) {
     }
 }
 
+// Below this size a shared extent saves nothing worth a system call: the data fit in a few
+// blocks, and copy_file_range shares extents by itself where the file system can.
+constexpr uint64_t kCloneFrom = 64 * 1024;
+
 // Copies everything from `in`'s offset to its end: a reflink when the file system shares
-// blocks, else copy_file_range, else plain reads and writes.
+// blocks, else copy_file_range, else plain reads and writes. `size` is the source's size as
+// opened; the copy stops once it has that many bytes (a file that grows meanwhile is told by
+// its stamp), so that a small file costs one copy_file_range.
 std::error_code copyBytes(int in, int out, uint64_t size, uint64_t& bytes) {
-    if (::ioctl(out, FICLONE, in) == 0) {
+    if (size >= kCloneFrom && ::ioctl(out, FICLONE, in) == 0) {
         bytes = size;
         return {};
     }
     bool first = true;
     for (;;) {
+        if (size > 0 && bytes >= size) return {};
         const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, size_t{1} << 30, 0);
         if (copied > 0) {
             first = false;

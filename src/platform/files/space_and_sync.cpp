@@ -30,9 +30,10 @@ std::string nearestExisting(const std::string& path) {
 }  // namespace
 
 uint64_t fileSize(const std::string& path) {
+    // The path as written first: a listed file's name is exact, and resolving costs a look-up.
     struct stat st;
-    if (::stat(resolvePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-    return static_cast<uint64_t>(st.st_size);
+    if (::stat(path.c_str(), &st) != 0 && ::stat(resolvePath(path).c_str(), &st) != 0) return 0;
+    return S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
 std::error_code syncFileSystemOf(const std::string& path) {
