@@ -76,19 +76,20 @@ run_program() {
 mirror=$work/mirror
 clean
 run_program
-source_of() {  # installed path -> source path
-    case $1 in
-        ICCProFile/*) echo "$source_dir/ICCProfile/${1#ICCProFile/}" ;;
-        Density/*) echo "$source_dir/density/${1#Density/}" ;;
-        PPD/*) echo "$ppd_dir/${1#PPD/}" ;;
-        *) echo "$source_dir/$1" ;;
-    esac
-}
 ppd_dir=$(find "$source_dir/Install/PPDFolder/English" -mindepth 1 -maxdepth 1 -type d | head -1)
-(cd "$target" && find "${installed[@]}" -type f 2>/dev/null || true) | while IFS= read -r file; do
-    mkdir -p "$mirror/$(dirname "$file")"
-    ln "$(source_of "$file")" "$mirror/$file"
-done
+# One process for all the links: a shell loop would spend minutes on 100,000 files.
+(cd "$target" && find "${installed[@]}" -type f 2>/dev/null || true) |
+    python3 -c '
+import os, sys
+source, ppd, mirror = sys.argv[1:4]
+roots = {"ICCProFile": source + "/ICCProfile", "Density": source + "/density", "PPD": ppd}
+for line in sys.stdin:
+    path = line.rstrip("\n")
+    top, _, rest = path.partition("/")
+    origin = roots[top] + "/" + rest if top in roots else source + "/" + path
+    os.makedirs(os.path.dirname(mirror + "/" + path), exist_ok=True)
+    os.link(origin, mirror + "/" + path)
+' "$source_dir" "$ppd_dir" "$mirror"
 for folder in "${installed[@]}"; do
     [[ ! -e $target/$folder ]] || diff -r "$mirror/$folder" "$target/$folder" >/dev/null ||
         { echo "bench_install: the program's $folder differs from the source" >&2; exit 1; }
