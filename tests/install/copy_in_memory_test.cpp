@@ -135,7 +135,7 @@ TEST_F(CopyInMemoryTest, TooLittleFreeSpaceEndsTheRunBeforeTheWindowUnknownSpace
 
 // A plan whose choice may change (a selection the user can still toggle): the engine asks for
 // each item only as its turn comes, so an item dropped meanwhile is not copied.
-class TogglePlan : public CopyPlanSource {
+class TogglePlan : public CopyPlan {
   public:
     TogglePlan(std::string source, std::string destination)
         : source_(std::move(source)), destination_(std::move(destination)) {}
@@ -169,7 +169,7 @@ TEST_F(CopyInMemoryTest, APlanThatChangesIsAskedForEachItemAtItsTurn) {
     ui.onPendingEvents = [&](int call) {
         if (call == 1) plan.wanted[1] = false;  // ModelB is dropped while ModelA is copied
     };
-    EXPECT_EQ(copyPlan(*session, plan), 0);
+    EXPECT_EQ(runCopyPlan(*session, plan), 0);
     EXPECT_EQ(ui.progressMaximum, 3) << "counted as chosen when the copy began";
     EXPECT_EQ(ui.labels, (std::vector<std::string>{dest + "ICCProFile/ModelA", "ModelA/a1.icc",
                                                    "ModelA/a2.icc"}));

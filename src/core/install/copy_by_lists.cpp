@@ -11,7 +11,7 @@ int16_t iccCopyOnRegList(Session& session) {
 
 int16_t iccCopyOnRegList(Session& session, const StagingTuning& tuning) {
     RegistryListPlan plan(session);
-    return copyPlan(session, plan, tuning);
+    return runCopyPlan(session, plan, tuning);
 }
 
 }  // namespace chromaset

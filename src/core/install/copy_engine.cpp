@@ -68,7 +68,7 @@ void addFiles(const FileSystem& files, CopyTotals& totals, const std::string& fo
     totals.files += static_cast<int32_t>(names.size());
 }
 
-CopyTotals countFiles(const FileSystem& files, CopyPlanSource& plan) {
+CopyTotals countFiles(const FileSystem& files, CopyPlan& plan) {
     CopyTotals totals;
     DestinationNames present(files);
     plan.restart();
@@ -89,7 +89,7 @@ CopyTotals countFiles(const FileSystem& files, CopyPlanSource& plan) {
 // has passed its last file; at any end before that, it goes.
 class PlanCopy {
   public:
-    PlanCopy(Session& session, CopyPlanSource& plan, const StagingTuning& tuning)
+    PlanCopy(Session& session, CopyPlan& plan, const StagingTuning& tuning)
         : session_(session),
           files_(session.fileSystem),
           plan_(plan),
@@ -319,7 +319,7 @@ class PlanCopy {
 
     Session& session_;
     FileSystem& files_;
-    CopyPlanSource& plan_;
+    CopyPlan& plan_;
     const StagingTuning& tuning_;
     StagedFolderCopy copier_;
     StagingWorkers workers_;
@@ -331,7 +331,7 @@ class PlanCopy {
 
 }  // namespace
 
-int16_t copyPlan(Session& session, CopyPlanSource& plan, const StagingTuning& tuning) {
+int16_t runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tuning) {
     const CopyTotals totals = countFiles(session.fileSystem, plan);
     if (totals.files == 0) return 0;
 

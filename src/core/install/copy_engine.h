@@ -16,6 +16,6 @@ namespace chromaset {
 // window). Otherwise copies them under the progress window. A failed copy, too little free
 // space and a confirmed cancel end the program (ProgramEnded passes through); otherwise
 // returns 0.
-int16_t copyPlan(Session& session, CopyPlanSource& plan, const StagingTuning& tuning = {});
+int16_t runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tuning = {});
 
 }  // namespace chromaset

@@ -26,13 +26,13 @@ struct CopyItem {
     std::string labelPrefix;   // shown after each file, followed by the file's name
 };
 
-// Produces a plan item by item, so that a plan whose choice can change while the copy runs
+// A plan, produced item by item, so that a plan whose choice can change while the copy runs
 // (a selection the user may still toggle) is asked for each item only as its turn comes.
 // The engine walks the plan twice: once to count, once to copy; each walk starts with
 // restart().
-class CopyPlanSource {
+class CopyPlan {
   public:
-    virtual ~CopyPlanSource() = default;
+    virtual ~CopyPlan() = default;
     // Begins a walk from the first item.
     virtual void restart() = 0;
     // The next item of the walk, or nothing at its end.

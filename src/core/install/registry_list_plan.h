@@ -10,7 +10,7 @@
 
 namespace chromaset {
 
-class RegistryListPlan : public CopyPlanSource {
+class RegistryListPlan : public CopyPlan {
   public:
     explicit RegistryListPlan(Session& session) : session_(session) {}
     // Reads both lists again: each walk sees them as they are when it starts.

@@ -66,7 +66,7 @@ class FileSystem {
     // not exist are kept as written.
     virtual std::string resolvePath(const std::string& path) const = 0;
 
-    // --- Looking ---
+    // --- Looking (paths resolved first) ---
 
     // What `path` names (resolved), links followed.
     virtual EntryKind kindOf(const std::string& path) const = 0;
@@ -74,8 +74,8 @@ class FileSystem {
     virtual bool entryExists(const std::string& path) const = 0;
     // True when `path` names a folder this process may enter.
     virtual bool canEnterFolder(const std::string& path) const = 0;
-    // Every name directly in `folder`, hidden ones included, less "." and ".."; in the
-    // listing's order. Empty when the folder cannot be listed.
+    // Every name directly in `folder`, hidden ones included, less "." and ".."; in byte
+    // order. Empty when the folder cannot be listed.
     virtual std::vector<std::string> listNames(const std::string& folder) const = 0;
     // The plain files directly in `folder` (no hidden or system entries, no folders), in byte
     // order. Empty when the folder cannot be listed.
@@ -89,7 +89,7 @@ class FileSystem {
     // The whole content of a file, or nothing when it cannot be read.
     virtual std::optional<std::string> readFile(const std::string& path) const = 0;
 
-    // --- Making and removing ---
+    // --- Making and removing (paths used as they are, unless said otherwise) ---
 
     // Creates the one folder `path` (its parent must exist). A folder whose name differs only
     // in case is reused: nothing is created and no error given. `created` tells whether a new
@@ -116,7 +116,7 @@ class FileSystem {
     // Removes one entry that is not a folder (a read-only file too; a link, not its target);
     // a folder is refused with is_a_directory.
     virtual std::error_code removeFile(const std::string& path) = 0;
-    // Removes a folder with everything in it; true when nothing of it is left.
+    // Removes a folder (resolved first) with everything in it; true when nothing of it is left.
     virtual bool removeTree(const std::string& folder) = 0;
 
     // --- Durability and space ---
