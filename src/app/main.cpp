@@ -19,7 +19,9 @@
 #include "core/util/registry/registry_util.h"
 #include "core/util/text/event_log.h"
 #include "platform/components/dl_component_loader.h"
+#include "platform/files/posix_file_system.h"
 #include "platform/registry/sqlite_hive.h"
+#include "platform/text/icu_text_decoder.h"
 #include "ui/module/front_end_module.h"
 
 namespace {
@@ -141,6 +143,8 @@ int main(int argc, char** argv) {
     writeRegValue(layout::kInstallKey, registry.currentUser, layout::kResultValue,
                   layout::kResultFailed);
 
+    PosixFileSystem fileSystem;
+    IcuTextDecoder textDecoder;
     int status;
     if (!arguments.empty() && arguments.front() == '-') {
         // Not a known option, and no folder: one named so is reached as ./-name.
@@ -149,7 +153,8 @@ int main(int argc, char** argv) {
         status = failBeforeStart("unknown option");
     } else {
         DlComponentLoader components(CHROMASET_INSTALLED_COMPONENTS);
-        RunContext context{registry, components, arguments, currentFolder()};
+        RunContext context{registry,        components, arguments,
+                           currentFolder(), fileSystem, textDecoder};
         const char* unattended = std::getenv("CHROMASET_UNATTENDED");
         if (unattended && std::strcmp(unattended, "1") == 0) {
             ConsoleFrontEnd frontEnd;

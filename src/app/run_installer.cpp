@@ -15,7 +15,8 @@ namespace chromaset {
 
 int runInstaller(const RunContext& context, UserInterface& frontEnd,
                  const std::function<void(UiEvents&)>& connect) {
-    Session session(context.registry, frontEnd, context.components);
+    Session session(context.registry, frontEnd, context.fileSystem, context.textDecoder,
+                    context.components);
     session.currentFolder = context.currentFolder;
     session.commandLineText = absoluteCommandLine(context.arguments, context.currentFolder);
     Installer installer(session);

@@ -7,7 +7,9 @@
 #include "core/components/component_loader.h"
 #include "core/ui/ui_events.h"
 #include "core/ui/user_interface.h"
+#include "core/util/files/file_system.h"
 #include "core/util/registry/registry.h"
+#include "core/util/text/text_decoder.h"
 
 namespace chromaset {
 
@@ -18,6 +20,8 @@ struct RunContext {
     ComponentLoader& components;
     std::string arguments;
     std::string currentFolder;
+    FileSystem& fileSystem;
+    const TextDecoder& textDecoder;
 };
 
 // `connect` hands the front end the handlers of its buttons. The start-up sequence never

@@ -22,7 +22,8 @@ class InstallerTest : public CoreFixture {};
 
 TEST_F(InstallerTest, AnErrorNoStepHandlesEndsAsAFailureWithTheErrorShown) {
     FailingUi failing;
-    Session run(Registry{*currentUser, *localMachine}, failing, components);
+    Session run(Registry{*currentUser, *localMachine}, failing, fileSystem, textDecoder,
+                components);
     run.currentFolder = session->currentFolder;
     run.commandLineText = path("target");
     makeSource("src");

@@ -29,8 +29,8 @@ class WindowInstallTest : public CoreFixture {
         CoreFixture::SetUp();
         frontEnd = std::make_unique<QtFrontEnd>();
         scripted = std::make_unique<ScriptedFrontEnd>(*frontEnd);
-        session =
-            std::make_unique<Session>(Registry{*currentUser, *localMachine}, *scripted, components);
+        session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, *scripted,
+                                            fileSystem, textDecoder, components);
         installer = std::make_unique<Installer>(*session);
         frontEnd->setEvents(installer.get());
         session->sourceRoot = path("src/");

@@ -9,6 +9,8 @@
 
 #include "core/session.h"
 #include "core/util/registry/registry.h"
+#include "platform/files/posix_file_system.h"
+#include "platform/text/icu_text_decoder.h"
 #include "support/recording_components.h"
 #include "support/recording_ui.h"
 
@@ -36,6 +38,8 @@ class CoreFixture : public ::testing::Test {
     std::string root;
     std::unique_ptr<RegistryHive> currentUser;
     std::unique_ptr<RegistryHive> localMachine;
+    PosixFileSystem fileSystem;
+    IcuTextDecoder textDecoder;
     RecordingUi ui;
     RecordingComponents components;
     std::unique_ptr<Session> session;

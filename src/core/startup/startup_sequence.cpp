@@ -37,9 +37,9 @@ void findSource(Session& session) {
     session.packageId = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
     session.selectedLanguage = trimBlanks(readInstallValue(session, layout::kLanguageValue));
 
-    if (fileExists(programFileUnder(session.sourceRoot)) == 0) {
+    if (fileExists(session.fileSystem, programFileUnder(session.sourceRoot)) == 0) {
         const std::string current = ensureTrailingBackslash(session.currentFolder);
-        if (fileExists(programFileUnder(current)) == 1) {
+        if (fileExists(session.fileSystem, programFileUnder(current)) == 1) {
             session.sourceRoot = current;
         } else {
             endWithFailure(session, programFileUnder(session.sourceRoot) + " is missing");
@@ -48,7 +48,7 @@ void findSource(Session& session) {
     session.iccSourceDir = session.sourceRoot + "ICCProfile" + kSep;
     session.densitySourceDir = session.sourceRoot + "density" + kSep;
     session.xmlSourceDir = session.sourceRoot + "XML Descriptions" + kSep;
-    if (folderExists(session.iccSourceDir) == 0) {
+    if (folderExists(session.fileSystem, session.iccSourceDir) == 0) {
         endWithFailure(session, session.sourceRoot + "Install" + kSep + "ICC folder do not exist.");
     }
 }
@@ -69,7 +69,8 @@ void recordDestination(Session& session) {
     }
     std::string candidate = ensureTrailingBackslash(
         ensureTrailingBackslash(ppdRoot + session.selectedLanguage) + ppdFolder);
-    if (leadsOutside(session.selectedLanguage) || folderExists(candidate) == 0) {
+    if (leadsOutside(session.selectedLanguage) ||
+        folderExists(session.fileSystem, candidate) == 0) {
         candidate = ensureTrailingBackslash(ppdRoot + "English" + kSep + ppdFolder);
     }
     session.ppdSourceDir = candidate;
@@ -113,7 +114,7 @@ void runStartupSequence(Session& session) {
     }
     // Installer mode installs only into a folder that exists; nothing is created for one
     // that does not.
-    if (folderExists(session.commandLinePath) == 0) {
+    if (folderExists(session.fileSystem, session.commandLinePath) == 0) {
         const std::string& text = session.texts.missingFolderMessage;
         endWithFailure(session, text.empty() ? session.commandLinePath + " does not exist." : text);
     }
@@ -134,8 +135,8 @@ void runStartupSequence(Session& session) {
         installOnNext(session);  // installs and ends the program
     }
     // The lists disagree about "ALL": the PPD files still go in, then the run fails.
-    if (folderExists(session.ppdSourceDir) == 1) {
-        copyFolderFiles(session.ppdSourceDir, session.ppdDestDir());
+    if (folderExists(session.fileSystem, session.ppdSourceDir) == 1) {
+        copyFolderFiles(session.fileSystem, session.ppdSourceDir, session.ppdDestDir());
     }
     endWithFailure(session, "Config File setting error");
 }

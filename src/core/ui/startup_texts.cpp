@@ -45,11 +45,14 @@ std::string startupTextPath(const Session& session, const std::string& language)
 
 void LoadStartupText(Session& session, std::string language) {
     // A language that would lead out of the source's folder names no file of its own.
-    if (leadsOutside(language) || fileExists(startupTextPath(session, language)) == 0) {
+    if (leadsOutside(language) ||
+        fileExists(session.fileSystem, startupTextPath(session, language)) == 0) {
         language = "English";
     }
-    std::optional<std::string> bytes = readFileBytes(startupTextPath(session, language));
-    TextLineReader reader(bytes ? decodeSourceText(*bytes, language) : std::string());
+    std::optional<std::string> bytes =
+        session.fileSystem.readFile(startupTextPath(session, language));
+    TextLineReader reader(bytes ? decodeSourceText(*bytes, language, session.textDecoder)
+                                : std::string());
     std::string buffer;
     const StartupLine* next = std::begin(kLines);
     for (int line = 1; line <= kStartupLines; ++line) {
