@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
 
-    std::string text = std::string(chromaset::kRegFileHeader) + "\n\n";
+    std::string text = std::string(chromaset::kRegedit4Header) + "\n\n";
     const RegFileOperation* current = nullptr;
     for (const RegFileOperation& op : ops) {
         switch (op.kind) {
@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     op.kind == RegFileOperation::DeleteValue
                         ? (op.name.empty() ? std::string("@") : chromaset::quoteRegText(op.name)) +
                               "=-"
-                        : chromaset::formatRegValue(op.name, op.type, op.data);
+                        : chromaset::formatRegValue(op.name, op.type, op.data,
+                                                    chromaset::RegFileForm::Utf8Regedit4);
                 text += "\n";
                 break;
         }
