@@ -1,9 +1,12 @@
 // chromaset-reg export and import, run as the real binary.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -408,6 +411,46 @@ TEST_F(TransferTest, ImportRefusesWhatIsNotARegularFileOrTooLarge) {
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
     EXPECT_EQ(dumpFile(user, ""), before);
+}
+
+// An import that fails in one hive leaves both as they were: here the machine hive lies on a
+// file system that the import fills up.
+TEST_F(TransferTest, ImportThatFillsTheMachineHiveChangesNeitherHive) {
+    const std::string small = folder / "small";
+    ASSERT_EQ(mkdir(small.c_str(), 0700), 0);
+    if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "mounting a tmpfs is not permitted here: " << std::strerror(errno);
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{small};
+    const std::string fullMachine = small + "/hklm.sqlite";
+    store("Software\\Both", "user", REG_SZ, "before\0"s);
+    test::storeValue(fullMachine, "Software\\Both", "machine", REG_SZ, "before\0"s);
+    const std::string userBefore = dumpFile(user, ""), machineBefore = dumpFile(fullMachine, "");
+
+    std::string text =
+        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Both]\n\"user\"=\"after\"\n"
+        "\"more\"=\"x\"\n\n[HKEY_LOCAL_MACHINE\\Software\\Both]\n\"big\"=hex:";
+    for (int i = 0; i < 512 * 1024; ++i) text += i % 24 == 23 ? "00,\\\n  " : "00,";
+    text += "00\n\"machine\"=\"after\"\n";
+    const std::string file = folder / "big.reg";
+    test::writeFile(file, text);
+    const auto result = test::runTool(user, fullMachine, {"import", file});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("cannot be written: the file system is full."), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("Nothing was imported."), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(dumpFile(user, ""), userBefore);
+    EXPECT_EQ(dumpFile(fullMachine, ""), machineBefore);
+
+    // With room again the same file imports into both.
+    ASSERT_EQ(mount("tmpfs", small.c_str(), "tmpfs", MS_REMOUNT, "size=16m"), 0);
+    const auto again = test::runTool(user, fullMachine, {"import", file});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(dumpFile(user, "").find("\"user\" 1 616674657200"), std::string::npos);
+    EXPECT_NE(dumpFile(fullMachine, "").find("\"machine\" 1 616674657200"), std::string::npos);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "core/util/registry/registry.h"
+#include "platform/registry/key_names.h"
 
 namespace chromaset {
 namespace {
@@ -239,17 +240,23 @@ int32_t HiveDatabase::prepareSchema(bool forWrite) {
 }
 
 int32_t HiveDatabase::checkKeyTree() {
-    // The keys reachable from the root (whose parent is NULL); UNION stops at a cycle.
+    // The keys reachable from the root (whose parent is NULL) within kMaxKeyDepth levels;
+    // UNION stops at a cycle, the depth bound at a chain too deep to walk.
     int rc = SQLITE_OK;
-    const int64_t unreachable = queryNumber(
-        "WITH RECURSIVE reach(id) AS (SELECT id FROM keys WHERE id = 0 AND parent IS NULL "
-        "UNION SELECT k.id FROM keys k JOIN reach r ON k.parent = r.id WHERE k.id <> 0) "
-        "SELECT (SELECT count(*) FROM keys) - (SELECT count(*) FROM reach) + "
-        "(SELECT count(*) = 0 FROM reach)",
-        rc);
+    const std::string sql =
+        "WITH RECURSIVE reach(id, depth) AS (SELECT id, 0 FROM keys WHERE id = 0 AND parent IS "
+        "NULL UNION SELECT k.id, r.depth + 1 FROM keys k JOIN reach r ON k.parent = r.id "
+        "WHERE k.id <> 0 AND r.depth < " +
+        std::to_string(kMaxKeyDepth) +
+        ") SELECT (SELECT count(*) FROM keys) - (SELECT count(*) FROM reach) + "
+        "(SELECT count(*) = 0 FROM reach)";
+    const int64_t unreachable = queryNumber(sql.c_str(), rc);
     if (rc != SQLITE_ROW) return status(rc);
     if (unreachable == 0) return kRegSuccess;
-    report("cannot be read", "it is damaged (its keys form a cycle or name a missing parent key)");
+    report("cannot be read",
+           "it is damaged (its keys form a cycle, name a missing parent key or lie deeper "
+           "than " +
+               std::to_string(kMaxKeyDepth) + " levels)");
     return kRegBadDatabase;
 }
 
