@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "process_runner.h"
@@ -203,15 +204,39 @@ TEST_F(InstallerRunTest, RelativeTargetFolderIsTakenFromTheCurrentFolder) {
     EXPECT_TRUE(fs::exists(target / "ICCProFile" / "RGB"));
 }
 
+// The whole log, line for line: the timestamps masked as "T" (after checking their form) and
+// the sandbox's folder as "ROOT".
 TEST_F(InstallerRunTest, LogRecordsWritesCopiesAndTheOutcome) {
     environment["CHROMASET_LOG"] = (root / "run.log").string();
     setHost("1");
     ProcessResult run = install({target.string()});
     ASSERT_EQ(run.exitStatus, 0) << run.standardError;
     const std::string log = readWhole(root / "run.log");
-    EXPECT_NE(log.find("registry"), std::string::npos) << log;
-    EXPECT_NE(log.find("RGB"), std::string::npos) << log;
-    EXPECT_NE(log.find("outcome"), std::string::npos) << log;
+    const std::regex stamp(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} )");
+    std::string masked;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(std::regex_search(line, stamp)) << line;
+        line = std::regex_replace(line, stamp, "T ");
+        for (std::size_t at; (at = line.find(root.string())) != std::string::npos;)
+            line.replace(at, root.string().size(), "ROOT");
+        masked += line + "\n";
+    }
+    const std::string icc = "ROOT/source/ICCProfile/", out = "ROOT/target/ICCProFile/";
+    std::string expected =
+        "T registry: write \"Software\\Corvane\\Install\" value \"ICCInstallerRetValue\" = "
+        "\"1\" (REG_SZ)\n"
+        "T registry: write \"Software\\Corvane\\Install\\PKG\" value \"destPath\" = "
+        "\"ROOT/target/\" (REG_SZ)\n"
+        "T folder: ROOT/target/ICCProFile\n";
+    for (const char* file :
+         {"RGB/Print RGB 1.8.icc", "RGB/Studio RGB.icc", "RGB/Wide Gamut RGB.icc",
+          "RGB/sRGB Display.icc", "CMYK/Coated Offset CMYK.icc", "CMYK/Uncoated Offset CMYK.icc",
+          "Gray/Gray Gamma 1.8.icc", "Gray/Gray Gamma 2.2.icc"})
+        expected += "T copy: " + icc + file + " -> " + out + file + "\n";
+    expected += "T folder: " + out + "RGB\nT folder: " + out + "CMYK\nT folder: " + out +
+                "Gray\nT outcome: installation complete, result 1\nT outcome: result value 1\n";
+    EXPECT_EQ(masked, expected);
 }
 
 }  // namespace
