@@ -19,10 +19,11 @@ class TempFolder {
     }
     ~TempFolder() {
         std::error_code ignored;
-        // Folders a test made read-only must be writable again to be removed.
+        // Folders a test made read-only must be writable again to be removed. Symbolic links
+        // are passed over: chmod would change what they point to (a Wine prefix links to /).
         for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
              it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
-            chmod(it->path().c_str(), 0700);
+            if (!it->is_symlink(ignored)) chmod(it->path().c_str(), 0700);
         std::filesystem::remove_all(path_, ignored);
     }
     TempFolder(const TempFolder&) = delete;

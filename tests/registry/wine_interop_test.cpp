@@ -160,6 +160,9 @@ TEST(WineInterop, UnicodeExportTravelsThroughWineAndBack) {
         run({"wine", "reg", "export", "HKCU\\" + key, windowsPath(theirs), "/y"}, wine);
     ASSERT_EQ(back.exitCode, 0) << back.output;
     run({"wineserver", "-k"}, wine, 30);
+    // The prefix's drive links point at / and at the prefix: removed first, as links.
+    std::error_code ignored;
+    std::filesystem::remove_all(folder / "prefix/dosdevices", ignored);
 
     const std::string text = test::readFile(theirs);
     ASSERT_GE(text.size(), 2u);
