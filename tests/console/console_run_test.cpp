@@ -3,7 +3,6 @@
 // rewritten in place within the terminal's width.
 #include <signal.h>
 
-#include <regex>
 #include <sstream>
 
 #include "console_fixture.h"
@@ -15,12 +14,16 @@ namespace fs = std::filesystem;
 
 // The percent of each progress line ("Chromaset: 12% label"), in order.
 std::vector<int> progressPercents(const std::string& lines) {
-    static const std::regex progress("^Chromaset: ([0-9]+)% ");
     std::vector<int> percents;
     std::istringstream in(lines);
+    const std::string prefix = "Chromaset: ";
     for (std::string line; std::getline(in, line);) {
-        std::smatch match;
-        if (std::regex_search(line, match, progress)) percents.push_back(std::stoi(match[1]));
+        if (line.rfind(prefix, 0) != 0) continue;
+        const std::size_t digits = line.find_first_not_of("0123456789", prefix.size());
+        if (digits == prefix.size() || digits == std::string::npos ||
+            line.compare(digits, 2, "% ") != 0)
+            continue;
+        percents.push_back(std::stoi(line.substr(prefix.size(), digits - prefix.size())));
     }
     return percents;
 }

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <regex>
+#include <string>
 
 #include "console_fixture.h"
 
@@ -29,13 +29,19 @@ TEST_F(ConsoleFixture, SmallFilesCountInWholeBlocksAgainstTheFreeSpace) {
     const ConsoleRun run = install(small.string());
     EXPECT_EQ(run.exitStatus, 2) << run.standardError;
     EXPECT_EQ(resultValue(), "2");
-    std::smatch match;
-    const std::regex needed(
-        "not enough free space in .* ([0-9]+) KB are needed, ([0-9]+) KB are free");
-    ASSERT_TRUE(std::regex_search(run.standardError, match, needed)) << run.standardError;
-    EXPECT_GE(std::stoi(match[1]), 800);
-    EXPECT_LE(std::stoi(match[1]), 820);
-    EXPECT_LT(std::stoi(match[2]), 512);
+    // "... not enough free space in DEST ...: 800 KB are needed, 492 KB are free. ..."
+    const std::string& err = run.standardError;
+    ASSERT_NE(err.find("not enough free space in " + small.string()), std::string::npos) << err;
+    const std::size_t needed = err.find(" KB are needed, ");
+    ASSERT_NE(needed, std::string::npos) << err;
+    const std::size_t start = err.rfind(' ', needed - 1) + 1;
+    const std::size_t freeEnd = err.find(" KB are free", needed);
+    ASSERT_NE(freeEnd, std::string::npos) << err;
+    const int neededKb = std::stoi(err.substr(start, needed - start));
+    const int freeKb = std::stoi(err.substr(needed + 16, freeEnd - needed - 16));
+    EXPECT_GE(neededKb, 800) << err;
+    EXPECT_LE(neededKb, 820) << err;
+    EXPECT_LT(freeKb, 512) << err;
     EXPECT_EQ(countFiles(small / "ICCProFile"), 0);
 }
 

@@ -1,9 +1,9 @@
 // End-to-end runs of the real program against generated sample data and sandbox hives.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "process_runner.h"
@@ -212,12 +212,17 @@ TEST_F(InstallerRunTest, LogRecordsWritesCopiesAndTheOutcome) {
     ProcessResult run = install({target.string()});
     ASSERT_EQ(run.exitStatus, 0) << run.standardError;
     const std::string log = readWhole(root / "run.log");
-    const std::regex stamp(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} )");
+    // "2026-12-20 13:49:46.438 " : digits wherever the form has a 9.
+    const std::string form = "9999-99-99 99:99:99.999 ";
     std::string masked;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
-        EXPECT_TRUE(std::regex_search(line, stamp)) << line;
-        line = std::regex_replace(line, stamp, "T ");
+        bool stamped = line.size() > form.size();
+        for (std::size_t i = 0; stamped && i < form.size(); ++i)
+            stamped = form[i] == '9' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0
+                                     : line[i] == form[i];
+        EXPECT_TRUE(stamped) << line;
+        if (stamped) line = "T " + line.substr(form.size());
         for (std::size_t at; (at = line.find(root.string())) != std::string::npos;)
             line.replace(at, root.string().size(), "ROOT");
         masked += line + "\n";
