@@ -240,16 +240,16 @@ int32_t HiveDatabase::prepareSchema(bool forWrite) {
 }
 
 int32_t HiveDatabase::checkKeyTree() {
-    // The keys reachable from the root (whose parent is NULL) within kMaxKeyDepth levels;
-    // UNION stops at a cycle, the depth bound at a chain too deep to walk.
+    // The keys reachable from the root (whose parent is NULL) within kMaxKeyDepth levels.
+    // Each row has one parent, so a key is reached at most once and a cycle, which cannot
+    // hold the root, is never entered; the depth bound stops a chain too deep to walk.
     int rc = SQLITE_OK;
     const std::string sql =
         "WITH RECURSIVE reach(id, depth) AS (SELECT id, 0 FROM keys WHERE id = 0 AND parent IS "
-        "NULL UNION SELECT k.id, r.depth + 1 FROM keys k JOIN reach r ON k.parent = r.id "
+        "NULL UNION ALL SELECT k.id, r.depth + 1 FROM keys k JOIN reach r ON k.parent = r.id "
         "WHERE k.id <> 0 AND r.depth < " +
         std::to_string(kMaxKeyDepth) +
-        ") SELECT (SELECT count(*) FROM keys) - (SELECT count(*) FROM reach) + "
-        "(SELECT count(*) = 0 FROM reach)";
+        ") SELECT (SELECT count(*) FROM keys) - count(*) + (count(*) = 0) FROM reach";
     const int64_t unreachable = queryNumber(sql.c_str(), rc);
     if (rc != SQLITE_ROW) return status(rc);
     if (unreachable == 0) return kRegSuccess;
