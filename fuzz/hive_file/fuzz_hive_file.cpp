@@ -16,8 +16,9 @@ namespace {
 
 const std::string& hiveFile() {
     static const std::string file = [] {
-        char folder[] = "/tmp/chromaset-fuzz-hive-XXXXXX";
+        static char folder[] = "/tmp/chromaset-fuzz-hive-XXXXXX";
         if (!mkdtemp(folder)) std::abort();
+        std::atexit([] { rmdir(folder); });  // emptied after every input
         return std::string(folder) + "/hive.sqlite";
     }();
     return file;
