@@ -36,7 +36,4 @@ bool dataFromText(uint32_t type, const std::optional<std::string>& given,
 // else as hex digits "0102FF".
 std::string displayData(uint32_t type, std::string_view bytes);
 
-// True when `bytes` are valid UTF-8.
-bool isUtf8(std::string_view bytes);
-
 }  // namespace chromaset

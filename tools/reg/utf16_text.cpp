@@ -62,6 +62,16 @@ std::size_t utf8Sequence(std::string_view text, std::size_t i, uint32_t& point) 
 
 }  // namespace
 
+bool isUtf8(std::string_view bytes) {
+    uint32_t point = 0;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = utf8Sequence(bytes, i, point);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
 std::string utf8ToUtf16le(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size() * 2);

@@ -9,6 +9,9 @@
 
 namespace chromaset {
 
+// True when `bytes` are valid UTF-8 (no overlong forms, surrogates or points past U+10FFFF).
+bool isUtf8(std::string_view bytes);
+
 std::string utf8ToUtf16le(std::string_view utf8);
 
 // False at an odd byte count or at an unpaired surrogate outside U+DC80..U+DCFF; `line` is
