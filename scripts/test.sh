@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh release
 export QT_QPA_PLATFORM=offscreen
-ctest --preset release
+bash scripts/ctest-with-skips.sh release

@@ -1,6 +1,7 @@
 #include "console/console_front_end.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -61,10 +62,20 @@ void ConsoleFrontEnd::setProgressPercent(const std::string& text) {
 
 void ConsoleFrontEnd::printProgress() {
     if (terminal_) {
-        // One line, rewritten in place, cut to a width that fits most terminals.
+        // One line, rewritten in place, cut to one column less than the terminal is wide (so
+        // that it never wraps), 80 columns when the terminal does not say.
+        winsize size{};
+        const int columns =
+            ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 ? size.ws_col : 80;
+        const std::size_t width = static_cast<std::size_t>(columns - 1);
         std::string line = "Chromaset: " + percent_ + " " + label_;
-        if (line.size() > 79) line = line.substr(0, 76) + "...";
-        std::fprintf(stderr, "\r%-79s", line.c_str());
+        if (line.size() > width) {
+            std::size_t cut = width > 3 ? width - 3 : 0;
+            // Not inside a UTF-8 sequence.
+            while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+            line = line.substr(0, cut) + std::string("...").substr(0, width - cut);
+        }
+        std::fprintf(stderr, "\r%-*s", static_cast<int>(width), line.c_str());
         std::fflush(stderr);
         return;
     }

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -207,15 +208,49 @@ TEST_F(InstallerRunTest, RelativeTargetFolderIsTakenFromTheCurrentFolder) {
     EXPECT_TRUE(fs::exists(target / "ICCProFile" / "RGB"));
 }
 
+// The whole log, line for line: the timestamps masked as "T" (after checking their form) and
+// the sandbox's folder as "ROOT".
 TEST_F(InstallerRunTest, LogRecordsWritesCopiesAndTheOutcome) {
     environment["CHROMASET_LOG"] = (root / "run.log").string();
     setHost("1");
     ProcessResult run = install({target.string()});
     ASSERT_EQ(run.exitStatus, 0) << run.standardError;
     const std::string log = readWhole(root / "run.log");
-    EXPECT_NE(log.find("registry"), std::string::npos) << log;
-    EXPECT_NE(log.find("RGB"), std::string::npos) << log;
-    EXPECT_NE(log.find("outcome"), std::string::npos) << log;
+    // "2026-12-20 13:49:46.438 " : digits wherever the form has a 9.
+    const std::string form = "9999-99-99 99:99:99.999 ";
+    std::string masked;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        bool stamped = line.size() > form.size();
+        for (std::size_t i = 0; stamped && i < form.size(); ++i)
+            stamped = form[i] == '9' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0
+                                     : line[i] == form[i];
+        EXPECT_TRUE(stamped) << line;
+        if (stamped) line = "T " + line.substr(form.size());
+        for (std::size_t at; (at = line.find(root.string())) != std::string::npos;)
+            line.replace(at, root.string().size(), "ROOT");
+        masked += line + "\n";
+    }
+    const std::string icc = "ROOT/source/ICCProfile/", out = "ROOT/target/ICCProFile/";
+    std::string expected =
+        "T registry: write \"Software\\Corvane\\Install\\\" value \"ICCInstallerRetValue\" = "
+        "\"2\" (REG_SZ)\n"
+        "T registry: write \"Software\\Corvane\\Install\" value \"ICCInstallerRetValue\" = "
+        "\"2\" (REG_SZ)\n"
+        "T registry: write \"Software\\Corvane\\Install\\PKG\" value \"destPath\" = "
+        "\"ROOT/target/\" (REG_SZ)\n"
+        "T folder: ROOT/target/ICCProFile\n";
+    for (const char* file :
+         {"RGB/Print RGB 1.8.icc", "RGB/Studio RGB.icc", "RGB/Wide Gamut RGB.icc",
+          "RGB/sRGB Display.icc", "CMYK/Coated Offset CMYK.icc", "CMYK/Uncoated Offset CMYK.icc",
+          "Gray/Gray Gamma 1.8.icc", "Gray/Gray Gamma 2.2.icc"})
+        expected += "T copy: " + icc + file + " -> " + out + file + "\n";
+    expected += "T folder: " + out + "RGB\nT folder: " + out + "CMYK\nT folder: " + out +
+                "Gray\n"
+                "T registry: write \"Software\\Corvane\\Install\\\" value "
+                "\"ICCInstallerRetValue\" = \"1\" (REG_SZ)\n"
+                "T outcome: installation complete, result 1\nT outcome: result value 1\n";
+    EXPECT_EQ(masked, expected);
 }
 
 TEST_F(InstallerRunTest, ProgramLinksNoToolkitAndAnUnattendedRunLoadsNone) {

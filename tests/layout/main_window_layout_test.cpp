@@ -70,16 +70,19 @@ TEST(MainWindowLayout, KeepsGapsOfTheDesignAcrossLayouts) {
 TEST(MainWindowLayout, RoundsTheMeasuredGapToAWholeNumber) {
     struct Case {
         float nextLeft;
-        float gap;
+        float cancelLeft, resetLeft;  // Next ends up at 5650 in a 7000-wide window
     };
-    // Cancel's right edge is at 4680; halves go to the even neighbour.
-    for (const Case& c : {Case{4800.4f, 120}, Case{4800.5f, 120}, Case{4801.5f, 122},
-                          Case{4799.6f, 120}, Case{4680, 0}}) {
+    // Cancel's right edge is at 4680 in the design, so the gap measured is Next's left less
+    // 4680, rounded half to even: 120.4 and 120.5 give 120, 121.5 gives 122, 119.6 gives 120.
+    for (const Case& c :
+         {Case{4800.4f, 4330, 3010}, Case{4800.5f, 4330, 3010}, Case{4801.5f, 4328, 3006},
+          Case{4799.6f, 4330, 3010}, Case{4680, 4450, 3250}}) {
         MainWindowGeometry g = designSized(7000, 8310);
         g.next.left = c.nextLeft;
         const MainWindowGeometry laid = layoutMainWindow(g);
-        EXPECT_FLOAT_EQ(laid.cancel.left, 5650 - 1200 - c.gap) << c.nextLeft;
-        EXPECT_FLOAT_EQ(laid.reset.left, 6850 - 3600 - 2 * c.gap) << c.nextLeft;
+        EXPECT_FLOAT_EQ(laid.next.left, 5650) << c.nextLeft;
+        EXPECT_FLOAT_EQ(laid.cancel.left, c.cancelLeft) << c.nextLeft;
+        EXPECT_FLOAT_EQ(laid.reset.left, c.resetLeft) << c.nextLeft;
     }
 }
 
@@ -89,16 +92,9 @@ TEST(MainWindowLayout, MovesOnlyTheTreeAndTheBottomRow) {
     g.tree.top = 1000;
     g.next.width = 1500;  // and buttons keep their widths
     const MainWindowGeometry laid = layoutMainWindow(g);
-    EXPECT_FLOAT_EQ(laid.tree.left, 300);
-    EXPECT_FLOAT_EQ(laid.tree.top, 1000);
-    EXPECT_FLOAT_EQ(laid.tree.width, 9000 - 600 - 30);
-    EXPECT_FLOAT_EQ(laid.tree.height, 9000 - 1000 - 1245);
-    EXPECT_FLOAT_EQ(laid.next.width, 1500);
-    EXPECT_FLOAT_EQ(laid.next.height, 340);
-    EXPECT_FLOAT_EQ(laid.next.left, 300 + 8370 - 1500);
-    EXPECT_FLOAT_EQ(laid.sizeLabel.left, 300);
-    EXPECT_FLOAT_EQ(laid.sizeLabel.width, 2655);
-    EXPECT_FLOAT_EQ(laid.sizeLabel.height, 375);
+    EXPECT_EQ(laid.tree, (TwipsRect{300, 1000, 8370, 6755}));
+    EXPECT_EQ(laid.next, (TwipsRect{7170, 7980, 1500, 340}));
+    EXPECT_EQ(laid.sizeLabel, (TwipsRect{300, 7980, 2655, 375}));
 }
 
 TEST(MainWindowLayout, LayingOutTwiceChangesNothing) {

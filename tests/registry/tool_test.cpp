@@ -1,6 +1,7 @@
 // chromaset-reg query, add and delete, run as the real binary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/registry/sqlite_hive.h"
@@ -24,6 +25,11 @@ class RegToolTest : public ::testing::Test {
     void store(const std::string& path, const std::string& name, uint32_t type,
                const std::string& data) {
         test::storeValue(user, path, name, type, data);
+    }
+    void createKey(const std::string& path) {
+        auto hive = openSqliteHive(user);
+        std::unique_ptr<RegistryKey> key;
+        ASSERT_EQ(hive->createKey(path, KEY_READ_WRITE_0x3F, key), kRegSuccess);
     }
     // The stored type and bytes, or "<none>".
     std::string stored(const std::string& path, const std::string& name) {
@@ -73,14 +79,71 @@ TEST_F(RegToolTest, QueryPrintsKeyValuesAndSubkeys) {
     EXPECT_EQ(recursive.out,
               "\nHKEY_CURRENT_USER\\Software\\Test\\Sub\n"
               "    Inner    REG_SZ    x\n"
-              "\nHKEY_CURRENT_USER\\Software\\Test\\Sub\\Deep\n"
-              "    (Default)    REG_SZ    d\n");
+              "\n"
+              "HKEY_CURRENT_USER\\Software\\Test\\Sub\\Deep\n"
+              "    (Default)    REG_SZ    d\n"
+              "\n");
 
     const auto one = tool({"query", "HKCU\\Software\\Test", "/v", "dw"});
-    EXPECT_EQ(one.out, "\nHKEY_CURRENT_USER\\Software\\Test\n    Dw    REG_DWORD    0x7\n");
+    EXPECT_EQ(one.out, "\nHKEY_CURRENT_USER\\Software\\Test\n    Dw    REG_DWORD    0x7\n\n");
     const auto byDefault = tool({"query", "HKCU\\Software\\Test", "-ve"});
     EXPECT_EQ(byDefault.out,
-              "\nHKEY_CURRENT_USER\\Software\\Test\n    (Default)    REG_SZ    default\n");
+              "\nHKEY_CURRENT_USER\\Software\\Test\n    (Default)    REG_SZ    default\n\n");
+}
+
+// The layouts of the conventional tool's query: a key without values shows no block of its
+// own (only its subkeys' names, or with /s their blocks), a /v search with /s ends with the
+// match count, and a missing default value shows as not set.
+TEST_F(RegToolTest, QueryLayoutsOfTheConventionalTool) {
+    store("Software\\Q\\One", "", REG_SZ, "1\0"s);
+    store("Software\\Q\\One", "Wine", REG_SZ, "first\0"s);
+    store("Software\\Q\\Two\\Deep", "wine", REG_DWORD, "\x05\0\0\0"s);
+    store("Software\\Q\\Three", "x", REG_SZ, "y\0"s);
+    store("Software\\Empty\\A", "", REG_SZ, "a\0"s);
+    createKey("Software\\Empty\\B");
+    store("Software\\Numbers", "Q", REG_QWORD, "\xef\xcd\xab\x89\x67\x45\x23\x01"s);
+    store("Software\\Numbers", "QMax", REG_QWORD, std::string(8, '\xff'));
+    store("Software\\Numbers", "Big", 5, "\xc8\x01\0\0"s);
+    store("Software\\Numbers", "Dw2", REG_DWORD, "\x07\0"s);
+    store("Software\\Numbers", "Q3", REG_QWORD, "\1\2\3"s);
+    store("Software\\Numbers", "None", REG_NONE, "a\0\0\0"s);
+    const std::string q = "HKEY_CURRENT_USER\\Software\\Q";
+    struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"query", "HKCU\\Software\\Q"}, "\n" + q + "\\One\n" + q + "\\Three\n" + q + "\\Two\n"},
+        {{"query", "HKCU\\Software\\Q", "/s"},
+         "\n" + q + "\\One\n    (Default)    REG_SZ    1\n    Wine    REG_SZ    first\n\n" + q +
+             "\\Three\n    x    REG_SZ    y\n\n" + q + "\\Two\n\n" + q +
+             "\\Two\\Deep\n    wine    REG_DWORD    0x5\n\n"},
+        {{"query", "HKCU\\Software\\Q", "/v", "WINE", "/s"},
+         "\n" + q + "\\One\n    Wine    REG_SZ    first\n\n" + q +
+             "\\Two\\Deep\n    wine    REG_DWORD    0x5\n\nEnd of search: 2 match(es) found.\n"},
+        {{"query", "HKCU\\Software\\Q", "/ve"},
+         "\n" + q + "\n    (Default)    REG_SZ    (value not set)\n\n"},
+        {{"query", "HKCU\\Software\\Empty\\B"}, "\n"},
+        {{"query", "HKCU\\Software\\Empty", "/s"},
+         "\nHKEY_CURRENT_USER\\Software\\Empty\\A\n    (Default)    REG_SZ    a\n\n"
+         "HKEY_CURRENT_USER\\Software\\Empty\\B\n\n"},
+        {{"query", "HKCU\\Software\\Numbers"},
+         "\nHKEY_CURRENT_USER\\Software\\Numbers\n"
+         "    Q    REG_QWORD    0x123456789abcdef\n"
+         "    QMax    REG_QWORD    0xffffffffffffffff\n"
+         "    Big    REG_DWORD_BIG_ENDIAN    0x1c8\n"
+         "    Dw2    REG_DWORD    0700\n"
+         "    Q3    REG_QWORD    010203\n"
+         "    None    REG_NONE    61000000\n\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result = tool(c.args);
+        EXPECT_EQ(result.exitCode, 0) << c.args[1] << result.err;
+        EXPECT_EQ(result.out, c.out) << c.args[1] << " " << c.args.size();
+        EXPECT_EQ(result.err, "");
+    }
+    const auto none = tool({"query", "HKCU\\Software\\Q", "/v", "nothing", "/s"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.err, "chromaset-reg: ERROR: Unable to find the specified registry value.\n");
 }
 
 TEST_F(RegToolTest, FailuresGiveOneLineAndExitOne) {
@@ -124,6 +187,8 @@ TEST_F(RegToolTest, FailuresGiveOneLineAndExitOne) {
     EXPECT_EQ(stored("x", "d"), "<no key>");
 }
 
+// What add stores for each type, as the conventional tool stores it: every case runs on a
+// fresh key, with /f.
 TEST_F(RegToolTest, AddStoresEachType) {
     struct {
         std::vector<std::string> args;
@@ -133,27 +198,110 @@ TEST_F(RegToolTest, AddStoresEachType) {
         {{"/v", "s", "/d", "text"}, "s", "1:text\0"s},
         {{"/v", "e", "/t", "REG_SZ"}, "e", "1:\0"s},
         {{"/ve", "/d", "def"}, "", "1:def\0"s},
+        {{}, "", "1:\0"s},  // the key alone: an empty default value
+        {{"/t", "REG_DWORD", "/d", "5"}, "", "4:\x05\0\0\0"s},
         {{"/v", "x", "/t", "reg_expand_sz", "/d", "%P%"}, "x", "2:%P%\0"s},
+        {{"/v", "x", "/t", "REG_EXPAND_SZ"}, "x", "2:\0"s},
         {{"/v", "m", "/t", "REG_MULTI_SZ", "/d", "a\\0b"}, "m", "7:a\0b\0\0"s},
-        {{"/v", "m2", "/t", "REG_MULTI_SZ", "/s", "#", "/d", "a#b#c"}, "m2", "7:a\0b\0c\0\0"s},
+        {{"/v", "m", "/t", "REG_MULTI_SZ", "/s", "#", "/d", "a#b#c"}, "m", "7:a\0b\0c\0\0"s},
+        {{"/v", "m", "/t", "REG_MULTI_SZ"}, "m", "7:\0"s},
+        {{"/v", "m", "/t", "REG_MULTI_SZ", "/d", ""}, "m", "7:\0"s},
+        {{"/v", "m", "/t", "REG_MULTI_SZ", "/d", "\\0"}, "m", "7:\0\0"s},
+        {{"/v", "m", "/t", "REG_MULTI_SZ", "/s", "#", "/d", "#"}, "m", "7:\0\0"s},
+        {{"/v", "m", "/t", "REG_MULTI_SZ", "/d", "a\\0"}, "m", "7:a\0\0"s},
+        {{"/v", "m", "/t", "REG_MULTI_SZ", "/s", "#", "/d", "two\\0#x"}, "m", "7:two\\0\0x\0\0"s},
+        {{"/v", "m", "/t", "REG_MULTI_SZ", "/s", "§", "/d", "a§b"}, "m", "7:a\0b\0\0"s},
         {{"/v", "d", "/t", "REG_DWORD", "/d", "4294967295"}, "d", "4:\xff\xff\xff\xff"s},
-        {{"/v", "h", "/t", "REG_DWORD", "/d", "0x1F"}, "h", "4:\x1f\0\0\0"s},
+        {{"/v", "d", "/t", "REG_DWORD", "/d", "0x1F"}, "d", "4:\x1f\0\0\0"s},
+        {{"/v", "d", "/t", "REG_DWORD", "/d", "0X123"}, "d", "4:\x23\x01\0\0"s},
+        {{"/v", "d", "/t", "REG_DWORD", "/d", "0123"}, "d", "4:\x7b\0\0\0"s},
+        {{"/v", "d", "/t", "REG_DWORD_LITTLE_ENDIAN", "/d", "456"}, "d", "4:\xc8\x01\0\0"s},
+        {{"/v", "d", "/t", "REG_DWORD_BIG_ENDIAN", "/d", "456"}, "d", "5:\xc8\x01\0\0"s},
+        {{"/v", "d", "/t", "REG_DWORD_BIG_ENDIAN", "/d", "0x456"}, "d", "5:\x56\x04\0\0"s},
         {{"/v", "q", "/t", "REG_QWORD", "/d", "0x100000000"}, "q", "11:\0\0\0\0\1\0\0\0"s},
+        {{"/v", "q", "/t", "REG_QWORD", "/d", "-1"}, "q", "11:" + std::string(8, '\xff')},
+        {{"/v", "q", "/t", "REG_QWORD"}, "q", "11:" + std::string(8, '\0')},
+        {{"/v", "q", "/t", "REG_QWORD", "/d", "0xffffffffffffffff"},
+         "q",
+         "11:" + std::string(8, '\xff')},
         {{"/v", "b", "/t", "REG_BINARY", "/d", "00ff10"}, "b", "3:\0\xff\x10"s},
-        {{"/v", "n", "/t", "REG_NONE"}, "n", "0:"s},
+        {{"/v", "b", "/t", "REG_BINARY", "/d", "DeAdBeEf0DD"}, "b", "3:\x0d\xea\xdb\xee\xf0\xdd"s},
+        {{"/v", "b", "/t", "REG_BINARY", "/d", "1"}, "b", "3:\x01"s},
+        {{"/v", "b", "/t", "REG_BINARY"}, "b", "3:"s},
+        {{"/v", "n", "/t", "REG_NONE"}, "n", "0:\0\0"s},
+        {{"/ve", "/t", "REG_NONE"}, "", "0:\0\0"s},
+        {{"/v", "n", "/t", "REG_NONE", "/d", "Test"}, "n", "0:T\0e\0s\0t\0\0\0"s},
+        {{"/v", "n", "/t", "REG_NONE", "/d", "ä"}, "n", "0:\xe4\0\0\0"s},
     };
+    int round = 0;
     for (const auto& c : cases) {
-        std::vector<std::string> args = {"add", "HKCU\\Software\\Add"};
+        const std::string key = "Software\\Add" + std::to_string(++round);
+        std::vector<std::string> args = {"add", "HKCU\\" + key};
         args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back("/f");
         const auto result = tool(args);
-        EXPECT_EQ(result.exitCode, 0) << c.name << result.err;
+        EXPECT_EQ(result.exitCode, 0) << round << result.err;
         EXPECT_EQ(result.out, kDone);
-        EXPECT_EQ(stored("Software\\Add", c.name), c.stored) << c.name;
+        EXPECT_EQ(stored(key, c.name), c.stored) << "case " << round;
     }
     EXPECT_EQ(tool({"ADD", "HKLM\\Only\\The\\Key"}).exitCode, 0);
     auto hive = openSqliteHive(machine);
     std::unique_ptr<RegistryKey> key;
     EXPECT_EQ(hive->openKey("only\\the\\key", KEY_READ_WRITE_0x3F, key), kRegSuccess);
+}
+
+// "add KEY" over an existing key sets its default value and keeps its other values and keys.
+TEST_F(RegToolTest, AddKeyAloneSetsTheDefaultValue) {
+    store("Software\\K", "v", REG_SZ, "keep\0"s);
+    store("Software\\K", "", REG_DWORD, "\x05\0\0\0"s);
+    store("Software\\K\\Sub", "w", REG_SZ, "x\0"s);
+    EXPECT_EQ(tool({"add", "HKCU\\Software\\K"}).exitCode, 1);  // asks; no terminal
+    EXPECT_EQ(stored("Software\\K", ""), "4:\x05\0\0\0"s);
+    EXPECT_EQ(tool({"add", "HKCU\\Software\\K", "/f"}).exitCode, 0);
+    EXPECT_EQ(stored("Software\\K", ""), "1:\0"s);
+    EXPECT_EQ(stored("Software\\K", "v"), "1:keep\0"s);
+    EXPECT_EQ(stored("Software\\K\\Sub", "w"), "1:x\0"s);
+}
+
+TEST_F(RegToolTest, AddRefusesWhatTheConventionalToolRefuses) {
+    const std::vector<std::string> cases[] = {
+        {"/v", "d", "/t", "REG_DWORD"},
+        {"/ve", "/t", "REG_DWORD"},
+        {"/v", "d", "/t", "REG_DWORD_BIG_ENDIAN"},
+        {"/v", "d", "/t", "REG_DWORD", "/d", "-1"},
+        {"/v", "d", "/t", "REG_DWORD", "/d", "0x01ffffffff"},
+        {"/v", "d", "/t", "REG_DWORD", "/d", "00x123"},
+        {"/v", "d", "/t", "REG_DWORD", "/d", "123xyz"},
+        {"/v", "d", "/t", "REG_DWORD", "/d", ""},
+        {"/v", "q", "/t", "REG_QWORD", "/d", "-0x1"},
+        {"/v", "q", "/t", "REG_QWORD", "/d", "18446744073709551616"},
+        {"/v", "q", "/t", "REG_QWORD", "/d", "0xabcdefg"},
+        {"/v", "b", "/t", "REG_BINARY", "/d", "0xDeAdBeEf"},
+        {"/v", "b", "/t", "REG_BINARY", "/d", "01x"},
+        {"/v", "m", "/t", "REG_MULTI_SZ", "/s", "#randomgibberish", "/d", "a#b"},
+        {"/v", "m", "/t", "REG_MULTI_SZ", "/s", "\\0", "/d", "a\\0b"},
+        {"/v", "m", "/t", "REG_MULTI_SZ", "/s", "", "/d", "a#b"},
+        {"/v", "m", "/t", "REG_MULTI_SZ", "/s", "#", "/d", "##"},
+        {"/v", "m", "/t", "REG_MULTI_SZ", "/s", "#", "/d", "two##strings"},
+        {"/v", "m", "/t", "REG_MULTI_SZ", "/s", "#", "/d", "#a"},
+        {"/v", "m", "/t", "REG_MULTI_SZ", "/d", "\\0a"},
+        {"/v", "m", "/t", "REG_MULTI_SZ", "/d", "two\\0\\0strings"},
+        {"/v", "m", "/t", "REG_MULTI_SZ", "/s"},
+        {"/v", "s", "/t", "REG_SZ", "/s", "#", "/d", "x"},
+        {"/v", "s", "/t", ""},
+        {"/v", "s", "/d"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"add", "HKCU\\Software\\Refused", "/f"};
+        args.insert(args.end(), c.begin(), c.end());
+        const auto result = tool(args);
+        std::string shown;
+        for (const std::string& arg : c) shown += arg + " ";
+        EXPECT_EQ(result.exitCode, 1) << shown;
+        EXPECT_EQ(result.err.rfind("chromaset-reg: ERROR: ", 0), 0u) << shown << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    EXPECT_EQ(stored("Software\\Refused", ""), "<no key>");
 }
 
 TEST_F(RegToolTest, OverwriteAndDeleteNeedConfirmation) {

@@ -1,8 +1,10 @@
 // RegistryUtil over a real hive file: what each helper stores and what a read gives back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "core/util/registry/registry_util.h"
 #include "core/util/text/event_log.h"
@@ -71,13 +73,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StoredCase{"extra NULs stripped", REG_SZ, "abc\0\0\0"s, "abc"},
                       StoredCase{"size 0", REG_SZ, ""s, "-1"},
                       StoredCase{"only a NUL", REG_SZ, "\0"s, "-1"},
-                      StoredCase{"no terminator loses its last byte", REG_SZ, "abc"s, "ab"},
+                      StoredCase{"no terminator keeps its last byte", REG_SZ, "x2"s, "x2"},
+                      StoredCase{"one character without terminator", REG_SZ, "x"s, "x"},
+                      StoredCase{"one character and its terminator", REG_SZ, "a\0"s, "a"},
                       StoredCase{"embedded NUL kept", REG_SZ, "a\0b\0"s, "a\0b"s},
                       StoredCase{"dword 7", REG_DWORD, "\x07\0\0\0"s, "7"},
                       StoredCase{"dword 0", REG_DWORD, "\0\0\0\0"s, "0"},
                       StoredCase{"dword read as signed", REG_DWORD, "\xfe\xff\xff\xff"s, "-2"},
                       StoredCase{"dword 2^31-1", REG_DWORD, "\xff\xff\xff\x7f"s, "2147483647"},
                       StoredCase{"dword too long", REG_DWORD, "\1\0\0\0\0"s, "-1"},
+                      StoredCase{"dword in two bytes", REG_DWORD, "\x07\0"s, "7"},
+                      StoredCase{"dword in three bytes", REG_DWORD, "\x01\x02\x03"s, "197121"},
+                      StoredCase{"dword of size 0", REG_DWORD, ""s, "0"},
                       StoredCase{"expand_sz refused", REG_EXPAND_SZ, "x\0"s, "-1"},
                       StoredCase{"multi_sz refused", REG_MULTI_SZ, "a\0b\0\0"s, "-1"},
                       StoredCase{"binary refused", REG_BINARY, "\x31\0"s, "-1"}),
@@ -135,15 +142,59 @@ TEST_F(RegistryUtilTest, WritingCreatesTheWholePath) {
     EXPECT_EQ(readRegValue("a\\b\\c\\d\\", *hive, "V"), "1");
 }
 
-TEST_F(RegistryUtilTest, DeleteAndCreateKey) {
+// Every key and value of the hive, as "path|name|type|bytes" lines.
+std::string wholeHive(RegistryHive& hive, const std::string& path = "") {
+    std::unique_ptr<RegistryKey> key;
+    if (hive.openKey(path, KEY_READ_WRITE_0x3F, key) != kRegSuccess) return "<unreadable>";
+    std::string out = "[" + path + "]\n", name, data;
+    uint32_t type = 0;
+    for (uint32_t i = 0; key->enumValue(i, name, type, data) == kRegSuccess; ++i)
+        out += path + "|" + name + "|" + std::to_string(type) + "|" + data + "\n";
+    std::vector<std::string> subKeys;
+    for (uint32_t i = 0; key->enumSubKey(i, name) == kRegSuccess; ++i) subKeys.push_back(name);
+    for (const std::string& sub : subKeys)
+        out += wholeHive(hive, path.empty() ? sub : path + "\\" + sub);
+    return out;
+}
+
+TEST_F(RegistryUtilTest, DeleteRemovesOnlyTheNamedValue) {
     writeRegValue(kKey, *hive, "v", "1");
+    writeRegValue(kKey, *hive, "w", "2");
     deleteRegValue(kKey, *hive, "V");
     EXPECT_EQ(readRegValue(kKey, *hive, "v"), "-1");
-    deleteRegValue(kKey, *hive, "v");              // missing: nothing happens
-    deleteRegValue("Software\\Gone", *hive, "v");  // missing key: nothing happens
+    EXPECT_EQ(readRegValue(kKey, *hive, "w"), "2");
+    uint32_t type;
+    EXPECT_EQ(stored("v", type), "<no value>");
+}
+
+TEST_F(RegistryUtilTest, DeletingWhatIsMissingChangesNothing) {
+    writeRegValue(kKey, *hive, "w", "2");
+    const std::string before = wholeHive(*hive);
+    ASSERT_NE(before.find("|w|1|2"), std::string::npos) << before;
+    const std::string log = folder / "events.log";
+    ASSERT_TRUE(openEventLog(log));
+    deleteRegValue(kKey, *hive, "v");              // missing value
+    deleteRegValue("Software\\Gone", *hive, "v");  // missing key
+    deleteRegValue(kKey, *hive, "");               // missing default value
+    openEventLog("");
+    EXPECT_EQ(wholeHive(*hive), before);
+    std::unique_ptr<RegistryKey> key;
+    EXPECT_EQ(hive->openKey("Software\\Gone", KEY_READ_WRITE_0x3F, key), kRegNotFound);
+    const std::string text = test::readFile(log);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+    EXPECT_NE(text.find("delete \"Software\\Gone\" value \"v\": not there"), std::string::npos)
+        << text;
+}
+
+TEST_F(RegistryUtilTest, CreateKeyMakesTheWholePathAndKeepsWhatIsThere) {
+    writeRegValue("Software\\New", *hive, "keep", "1");
     createRegKey("Software\\New\\Deep", *hive);
     std::unique_ptr<RegistryKey> key;
     EXPECT_EQ(hive->openKey("Software\\New\\Deep", KEY_READ_WRITE_0x3F, key), kRegSuccess);
+    createRegKey("Software\\New", *hive);
+    EXPECT_EQ(readRegValue("Software\\New", *hive, "keep"), "1");
+    EXPECT_EQ(wholeHive(*hive), "[]\n[Software]\n[Software\\New]\nSoftware\\New|keep|1|1"s + '\0' +
+                                    "\n[Software\\New\\Deep]\n");
 }
 
 TEST_F(RegistryUtilTest, WritesAndDeletesAreLogged) {

@@ -17,25 +17,45 @@ constexpr const char* kUsage = R"(Usage:
   chromaset-reg query  KEY [/v NAME | /ve] [/s]
   chromaset-reg add    KEY [/v NAME | /ve] [/t TYPE] [/s SEP] [/d DATA] [/f]
   chromaset-reg delete KEY [/v NAME | /ve | /va] [/f]
-  chromaset-reg export KEY FILE [/y]
+  chromaset-reg export KEY FILE [/y] [/regedit4]
   chromaset-reg import FILE
 
 KEY     ROOT\path; ROOT is HKCU or HKEY_CURRENT_USER (the file $CHROMASET_HKCU, by default
         ${XDG_CONFIG_HOME:-$HOME/.config}/chromaset/hkcu.sqlite) or HKLM or
         HKEY_LOCAL_MACHINE (the file $CHROMASET_HKLM, by default /etc/chromaset/hklm.sqlite).
 /v NAME the value NAME; /ve the default value; /va (delete) every value of the key.
-/s      query: the key and all its subkeys; add: the separator of REG_MULTI_SZ parts (\0).
-/t TYPE REG_SZ (default), REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD (0 to 4294967295, decimal
-        or 0x hex), REG_QWORD, REG_BINARY or REG_NONE (hex digits, two per byte).
-/d DATA the data; without /v, /ve, /t and /d, add only creates the key.
+/s      query: the key and all its subkeys (with /v or /ve: every key holding the value,
+        then "End of search: N match(es) found."); add: the one character that separates
+        the parts of REG_MULTI_SZ data (by default the two characters \0).
+/t TYPE REG_SZ (default), REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD (also REG_DWORD_LITTLE_ENDIAN)
+        and REG_DWORD_BIG_ENDIAN (0 to 4294967295, decimal or 0x hex; /d is needed),
+        REG_QWORD (0 to 18446744073709551615, or -1; 0 without /d), REG_BINARY (hex digits;
+        an odd count gets a leading 0), REG_NONE (/d text is stored as UTF-16LE text with
+        its NUL, as the conventional tool stores it; without /d a UTF-16 NUL).
+/d DATA the data; REG_MULTI_SZ parts may not be empty ("\0" alone stores two NULs).
+        Without /v or /ve, add sets the default value: "add KEY" or "add KEY /f" alone
+        creates the key and sets an empty REG_SZ default value.
 /f, /y  overwrite or delete without asking. Without them the tool asks (Yes/No) on a
-        terminal, and refuses when there is no terminal to ask.
-Export writes the REGEDIT4 form in UTF-8; import reads it and the form "Windows Registry
-Editor Version 5.00", UTF-8 or UTF-16LE, all in one transaction.
+        terminal. When there is no terminal to answer it refuses at once with exit 1
+        instead of asking (a deliberate difference from the conventional tool).
+
+export  writes "Windows Registry Editor Version 5.00" in UTF-16LE with a BOM and CRLF line
+        ends, as the conventional tool does; /regedit4 writes the "REGEDIT4" form in UTF-8
+        instead (the stored bytes as they are, for Linux text tools). Either form is
+        lossless: a REG_SZ that is not exactly a text and one NUL goes out as hex(1):, bytes
+        that are not UTF-8 travel in the 5.00 form as the UTF-16 units U+DC80..U+DCFF, and
+        hex(2):/hex(7): data stored without a final NUL carry the comment ";no final NUL".
+import  reads both forms, UTF-8 or UTF-16LE, with or without BOM, into both hives as one
+        change: all of it or nothing (the machine hive commits first; only a kill between
+        the two commits can leave the machine hive changed and the user's not). ';' and
+        '#' lines are comments; ';' comments may follow data and a continuing backslash.
+        hex(2): and hex(7): data without a final NUL get one. Unlike the conventional tool,
+        which passes over a malformed line, a file with a malformed line imports nothing
+        and the message names the line. Only regular files of at most 64 MiB are read.
 Operation words and switches may be written in any case, switches also as -v.
 
-Query prints a blank line, the key, then a line per value (four blanks, name, four blanks,
-type, four blanks, data); then the subkeys. Success prints
+Query prints a blank line, then the key, its values (four blanks, name, four blanks, type,
+four blanks, data) and a blank line when it has values; then the subkeys. Success prints
 "chromaset-reg: The operation completed successfully." (query prints its output only);
 failures print one line "chromaset-reg: ERROR: reason". Exit status 0 on success, 1 on
 failure, a refusal or a "No" answer.
@@ -76,7 +96,8 @@ bool splitArguments(const std::vector<std::string>& args, const std::vector<std:
         bool known = false;
         for (const std::string& candidate : allowed) known = known || candidate == name;
         if (!known) {
-            static const std::vector<std::string> all = {"v", "ve", "va", "t", "s", "d", "f", "y"};
+            static const std::vector<std::string> all = {"v", "ve", "va", "t",       "s",
+                                                         "d", "f",  "y",  "regedit4"};
             bool anySwitch = false;
             for (const std::string& candidate : all) anySwitch = anySwitch || candidate == name;
             if (anySwitch) {
@@ -163,13 +184,16 @@ int run(const std::vector<std::string>& argv) {
         return regDelete(tool, root, path, what, value.value_or(""), force);
     }
     if (operation == "export") {
-        if (!splitArguments(rest, {"y"}, {}, parsed, problem)) return tool.error(problem + hint);
+        if (!splitArguments(rest, {"y", "regedit4"}, {}, parsed, problem))
+            return tool.error(problem + hint);
         if (parsed.positional.size() != 2) return tool.error("Invalid syntax." + hint);
         if (!keyArgument(root, path))
             return tool.error(
                 "Invalid key name. The key must start with HKCU, HKEY_CURRENT_USER, "
                 "HKLM or HKEY_LOCAL_MACHINE.");
-        return regExport(tool, root, path, parsed.positional[1], parsed.switches.count("y") > 0);
+        return regExport(
+            tool, root, path, parsed.positional[1], parsed.switches.count("y") > 0,
+            parsed.switches.count("regedit4") ? RegFileForm::Utf8Regedit4 : RegFileForm::Unicode);
     }
     if (operation == "import") {
         if (!splitArguments(rest, {}, {}, parsed, problem)) return tool.error(problem + hint);

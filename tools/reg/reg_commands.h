@@ -8,6 +8,7 @@
 
 #include "platform/registry/sqlite_hive.h"
 #include "reg_data.h"
+#include "reg_file.h"
 
 namespace chromaset {
 
@@ -46,8 +47,13 @@ int regAdd(RegTool& tool, RegRoot root, const std::string& typed,
 enum class RegDeleteWhat { Key, Value, AllValues };
 int regDelete(RegTool& tool, RegRoot root, const std::string& typed, RegDeleteWhat what,
               const std::string& valueName, bool force);
+// Writes the key and its subkeys to `file` in `form` (the conventional form by default).
 int regExport(RegTool& tool, RegRoot root, const std::string& typed, const std::string& file,
-              bool force);
+              bool force, RegFileForm form = RegFileForm::Unicode);
+// The largest registry file import reads; larger files, and anything that is not a regular
+// file, are refused with one line.
+inline constexpr uint64_t kMaxRegFileBytes = uint64_t{64} << 20;
+// Imports a registry file into both hives as one change: all of it or nothing.
 int regImport(RegTool& tool, const std::string& file);
 
 }  // namespace chromaset

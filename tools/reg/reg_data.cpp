@@ -3,8 +3,19 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/registry/key_names.h"
+#include "utf16_text.h"
+
 namespace chromaset {
 namespace {
+
+constexpr uint32_t REG_NONE_TYPE = 0;
+constexpr uint32_t REG_SZ_TYPE = 1;
+constexpr uint32_t REG_EXPAND_SZ_TYPE = 2;
+constexpr uint32_t REG_DWORD_TYPE = 4;
+constexpr uint32_t REG_DWORD_BIG_ENDIAN_TYPE = 5;
+constexpr uint32_t REG_MULTI_SZ_TYPE = 7;
+constexpr uint32_t REG_QWORD_TYPE = 11;
 
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -99,69 +110,124 @@ std::string typeName(uint32_t type) {
 }
 
 std::optional<uint32_t> typeFromName(std::string_view name) {
+    if (equalsNoCase(name, "REG_DWORD_LITTLE_ENDIAN")) return REG_DWORD_TYPE;
     for (uint32_t type = 0; type < std::size(kTypeNames); ++type)
         if (equalsNoCase(name, kTypeNames[type])) return type;
     return std::nullopt;
 }
 
-bool dataFromText(uint32_t type, std::string_view text, std::string_view separator,
-                  std::string& bytes, std::string& error) {
+namespace {
+
+std::string invalidNumber(uint32_t type, std::string_view text, const char* range) {
+    return "the data \"" + std::string(text) + "\" is not valid for " + typeName(type) +
+           " (a number from " + range + ", decimal or 0x hex)";
+}
+
+// The parts of REG_MULTI_SZ data between separators, each with a NUL, and a final NUL. An
+// empty text is one NUL and a text that is just the separator two; a separator at the end
+// is allowed, an empty part anywhere else is not.
+bool multiText(std::string_view text, std::string_view separator, std::string& bytes,
+               std::string& error) {
+    if (text.empty()) {
+        bytes.assign(1, '\0');
+        return true;
+    }
+    if (text == separator) {
+        bytes.assign(2, '\0');
+        return true;
+    }
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) break;
+        start = end + separator.size();
+    }
+    if (parts.size() > 1 && parts.back().empty()) parts.pop_back();
+    for (const std::string_view part : parts) {
+        if (part.empty()) {
+            error = "REG_MULTI_SZ data may not hold an empty string";
+            return false;
+        }
+        bytes.append(part);
+        bytes.push_back('\0');
+    }
+    bytes.push_back('\0');
+    return true;
+}
+
+}  // namespace
+
+bool dataFromText(uint32_t type, const std::optional<std::string>& given,
+                  const std::optional<std::string>& separatorGiven, std::string& bytes,
+                  std::string& error) {
     bytes.clear();
+    const std::string_view text = given ? std::string_view(*given) : std::string_view();
     switch (type) {
-        case 1:  // REG_SZ
-        case 2:  // REG_EXPAND_SZ
+        case REG_SZ_TYPE:
+        case REG_EXPAND_SZ_TYPE:
             bytes.assign(text);
             bytes.push_back('\0');
             return true;
-        case 7: {  // REG_MULTI_SZ
-            if (separator.empty()) separator = "\\0";
-            std::size_t start = 0;
-            while (!text.empty() && start <= text.size()) {
-                std::size_t end = text.find(separator, start);
-                if (end == std::string_view::npos) end = text.size();
-                const std::string_view part = text.substr(start, end - start);
-                if (part.empty() && end != text.size()) {
-                    error = "REG_MULTI_SZ data may not hold an empty string";
+        case REG_MULTI_SZ_TYPE: {
+            std::string_view separator = "\\0";
+            if (separatorGiven) {
+                separator = *separatorGiven;
+                if (characterCount(separator) != 1) {
+                    error = "the separator given with /s must be one character";
                     return false;
                 }
-                if (!part.empty()) {
-                    bytes.append(part);
-                    bytes.push_back('\0');
-                }
-                start = end + separator.size();
             }
-            bytes.push_back('\0');
-            return true;
+            return multiText(text, separator, bytes, error);
         }
-        case 4:     // REG_DWORD
-        case 11: {  // REG_QWORD
+        case REG_DWORD_TYPE:
+        case REG_DWORD_BIG_ENDIAN_TYPE: {
             uint64_t number = 0;
-            const bool dword = type == 4;
-            if (text.empty()) text = "0";
-            if (!parseNumber(text, dword ? 0xFFFFFFFFull : ~0ull, number)) {
-                error = std::string("the data \"") + std::string(text) + "\" is not valid for " +
-                        typeName(type) + " (a number from 0 to " +
-                        (dword ? "4294967295" : "18446744073709551615") + ", decimal or 0x hex)";
+            if (!given) {
+                error = typeName(type) + " needs its number given with /d";
                 return false;
             }
-            bytes = littleEndian(number, dword ? 4 : 8);
+            if (!parseNumber(text, 0xFFFFFFFFull, number)) {
+                error = invalidNumber(type, text, "0 to 4294967295");
+                return false;
+            }
+            // Stored little-endian for both names, as the registry stores them.
+            bytes = littleEndian(number, 4);
             return true;
         }
-        default:
-            if (text.size() % 2 != 0) {
-                error = "the data of " + typeName(type) + " must be hex digits, two per byte";
+        case REG_QWORD_TYPE: {
+            uint64_t number = 0;
+            const bool negative = !text.empty() && text.front() == '-';
+            const std::string_view digits = negative ? text.substr(1) : text;
+            const bool hex = digits.size() > 1 && (digits[1] == 'x' || digits[1] == 'X');
+            if (given && (!parseNumber(digits, ~0ull, number) || (negative && hex))) {
+                error = invalidNumber(type, text, "0 to 18446744073709551615, or -1");
                 return false;
             }
-            for (std::size_t i = 0; i < text.size(); i += 2) {
-                const int high = hexDigit(text[i]);
-                const int low = hexDigit(text[i + 1]);
+            // A negative decimal number wraps around, as -1 gives every bit set.
+            bytes = littleEndian(negative ? 0 - number : number, 8);
+            return true;
+        }
+        case REG_NONE_TYPE:
+            // The text as UTF-16LE with its NUL, as the conventional tool stores it.
+            bytes = utf8ToUtf16le(text);
+            bytes.append(2, '\0');
+            return true;
+        default: {
+            // Hex digits, two per byte; an odd count is read with a leading 0.
+            std::string digits(text);
+            if (digits.size() % 2 != 0) digits.insert(digits.begin(), '0');
+            for (std::size_t i = 0; i < digits.size(); i += 2) {
+                const int high = hexDigit(digits[i]);
+                const int low = hexDigit(digits[i + 1]);
                 if (high < 0 || low < 0) {
-                    error = "the data of " + typeName(type) + " must be hex digits, two per byte";
+                    error = "the data of " + typeName(type) + " must be hex digits";
                     return false;
                 }
                 bytes.push_back(static_cast<char>(high * 16 + low));
             }
             return true;
+        }
     }
 }
 
@@ -172,6 +238,7 @@ std::string displayData(uint32_t type, std::string_view bytes) {
         case 2:
             return std::string(bytes.substr(0, bytes.find('\0')));
         case 4:
+        case 5:  // REG_DWORD_BIG_ENDIAN, stored little-endian as well
             if (bytes.size() != 4) break;
             std::snprintf(number, sizeof number, "0x%x",
                           static_cast<unsigned>(
@@ -208,41 +275,6 @@ std::string displayData(uint32_t type, std::string_view bytes) {
             break;
     }
     return hexText(bytes);
-}
-
-bool isUtf8(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        int extra = 0;
-        uint32_t point = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            point = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            point = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            point = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + static_cast<std::size_t>(extra) >= bytes.size()) return false;
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0) != 0x80) return false;
-            point = point << 6 | (next & 0x3F);
-        }
-        static constexpr uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-        if (point < kMinimum[extra] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-            return false;
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return true;
 }
 
 }  // namespace chromaset

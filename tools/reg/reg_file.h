@@ -1,6 +1,6 @@
-// Registry files: reading both forms ("REGEDIT4" and "Windows Registry Editor Version 5.00",
-// UTF-8 or UTF-16LE, with or without BOM) into a list of operations, and writing the
-// REGEDIT4 form in UTF-8.
+// Registry files. Reading takes both forms ("REGEDIT4" and "Windows Registry Editor Version
+// 5.00", UTF-8 or UTF-16LE, with or without BOM) into a list of operations; writing gives
+// either form.
 #pragma once
 
 #include <cstdint>
@@ -24,20 +24,40 @@ struct RegFileOperation {
 };
 
 // Parses a whole file. On failure `error` is "line N: what is wrong" and `operations` is
-// empty.
+// empty. Lines whose first character is ';' or '#' are comments; a ';' comment may also
+// follow a value's data and the backslash that continues hex data onto the next line, and
+// blank lines and ';' comment lines may stand between such continued lines. Data given as
+// hex(2): or hex(7): that does not end in a NUL gets one, unless the line is marked with the
+// comment kNoFinalNulMark (which this tool's export writes for such values).
 bool parseRegFile(std::string_view bytes, std::vector<RegFileOperation>& operations,
                   std::string& error);
 
-// The first line of the form written.
-inline constexpr std::string_view kRegFileHeader = "REGEDIT4";
+// The two forms a file is written in.
+enum class RegFileForm {
+    // "Windows Registry Editor Version 5.00": UTF-16LE with a BOM, CRLF line ends, the data
+    // of REG_SZ, REG_EXPAND_SZ and REG_MULTI_SZ in hex(N): as UTF-16LE. What peers read.
+    Unicode,
+    // "REGEDIT4" in UTF-8 without BOM, LF line ends, hex(N): data the stored bytes.
+    Utf8Regedit4,
+};
+
+inline constexpr std::string_view kRegedit4Header = "REGEDIT4";
+inline constexpr std::string_view kUnicodeHeader = "Windows Registry Editor Version 5.00";
+// The comment after hex(2): or hex(7): data that was stored without a final NUL.
+inline constexpr std::string_view kNoFinalNulMark = ";no final NUL";
 
 // A name or text between double quotes, with \ and " escaped.
 std::string quoteRegText(std::string_view text);
-// One value as its lines in a REGEDIT4 file (no final line end). A REG_SZ that is exactly a
-// text and one NUL is written as "text", a 4-byte REG_DWORD as dword:, anything else as hex
-// bytes (REG_BINARY hex:, others hex(N):), wrapped before column 80.
-std::string formatRegValue(std::string_view name, uint32_t type, std::string_view data);
-// True when a key or value name can be written to a registry file (no line breaks).
+// One value as its lines, joined by "\n" and without a final line end, in UTF-8 (the form
+// decides only how the data of text types is written). A REG_SZ that is exactly a valid
+// UTF-8 text without line breaks and one NUL is written as "text", a 4-byte REG_DWORD as
+// dword:, anything else as hex bytes (REG_BINARY hex:, others hex(N):), wrapped before
+// column 80.
+std::string formatRegValue(std::string_view name, uint32_t type, std::string_view data,
+                           RegFileForm form);
+// True when a key or value name can be written to a registry file (no line breaks, no NUL).
 bool writableRegName(std::string_view name);
+// The whole file from its text in UTF-8 with "\n" line ends (header line included).
+std::string encodeRegFile(std::string_view text, RegFileForm form);
 
 }  // namespace chromaset

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "core/util/registry/registry.h"
+#include "platform/registry/key_names.h"
 
 namespace chromaset {
 namespace {
@@ -39,8 +40,8 @@ constexpr const char* kSchema =
     "PRAGMA user_version = 1;";
 static_assert(kApplicationId == 1129465159);
 
-#define SUBTREE                                                 \
-    "WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id " \
+#define SUBTREE                                             \
+    "WITH RECURSIVE t(id) AS (SELECT ?1 UNION SELECT k.id " \
     "FROM keys k JOIN t ON k.parent = t.id) "
 
 constexpr const char* kStatementText[] = {
@@ -109,7 +110,7 @@ HiveDatabase::HiveDatabase(std::string file) : file_(std::move(file)) {}
 
 HiveDatabase::~HiveDatabase() {
     std::lock_guard lock(mutex_);
-    if (depth_ > 0) exec("ROLLBACK");
+    if (depth_ > 0) rollbackIfOpen();
     depth_ = 0;
     flush();
     close();
@@ -157,6 +158,8 @@ int32_t HiveDatabase::status(int rc) {
         case SQLITE_CONSTRAINT:
             // A value or subkey written into a key that another handle deleted meanwhile.
             return rc == SQLITE_CONSTRAINT_FOREIGNKEY ? kRegKeyDeleted : kRegInvalidParameter;
+        case SQLITE_FULL:
+            return kRegDiskFull;
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
             report("cannot be read", "it is locked by another process for too long");
@@ -225,6 +228,7 @@ int32_t HiveDatabase::prepareSchema(bool forWrite) {
         const int32_t result = makeSchema(forWrite);
         if (result != kRegSuccess) return result;
     }
+    if (const int32_t tree = checkKeyTree(); tree != kRegSuccess) return tree;
     if (!readOnly_) sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     // Fewer, larger checkpoints: each one syncs the file, and a long list written value by
@@ -233,6 +237,27 @@ int32_t HiveDatabase::prepareSchema(bool forWrite) {
     sqlite3_exec(db_, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     schemaReady_ = true;
     return kRegSuccess;
+}
+
+int32_t HiveDatabase::checkKeyTree() {
+    // The keys reachable from the root (whose parent is NULL) within kMaxKeyDepth levels.
+    // Each row has one parent, so a key is reached at most once and a cycle, which cannot
+    // hold the root, is never entered; the depth bound stops a chain too deep to walk.
+    int rc = SQLITE_OK;
+    const std::string sql =
+        "WITH RECURSIVE reach(id, depth) AS (SELECT id, 0 FROM keys WHERE id = 0 AND parent IS "
+        "NULL UNION ALL SELECT k.id, r.depth + 1 FROM keys k JOIN reach r ON k.parent = r.id "
+        "WHERE k.id <> 0 AND r.depth < " +
+        std::to_string(kMaxKeyDepth) +
+        ") SELECT (SELECT count(*) FROM keys) - count(*) + (count(*) = 0) FROM reach";
+    const int64_t unreachable = queryNumber(sql.c_str(), rc);
+    if (rc != SQLITE_ROW) return status(rc);
+    if (unreachable == 0) return kRegSuccess;
+    report("cannot be read",
+           "it is damaged (its keys form a cycle, name a missing parent key or lie deeper "
+           "than " +
+               std::to_string(kMaxKeyDepth) + " levels)");
+    return kRegBadDatabase;
 }
 
 int64_t HiveDatabase::queryNumber(const char* sql, int& rc) {
@@ -350,10 +375,22 @@ int32_t HiveDatabase::begin() {
     return result;
 }
 
+void HiveDatabase::rollbackIfOpen() {
+    // SQLite may have rolled back already (after a full file system, for one); a ROLLBACK
+    // without a transaction would only report an error.
+    if (db_ && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+int32_t HiveDatabase::prepareCommit() {
+    if (depth_ == 0) return kRegInvalidParameter;
+    return status(sqlite3_db_cacheflush(db_));
+}
+
 int32_t HiveDatabase::commit() {
     if (depth_ == 0) return kRegInvalidParameter;
     const int32_t result = exec("COMMIT");
-    if (result != kRegSuccess) exec("ROLLBACK");
+    if (result != kRegSuccess) rollbackIfOpen();
     depth_ = 0;
     explicit_ = false;
     return result;
@@ -361,7 +398,7 @@ int32_t HiveDatabase::commit() {
 
 void HiveDatabase::rollback() {
     if (depth_ == 0) return;
-    exec("ROLLBACK");
+    rollbackIfOpen();
     depth_ = 0;
     explicit_ = false;
     ++generation_;
@@ -379,11 +416,11 @@ int32_t HiveDatabase::endOperation(int32_t result) {
     if (depth_ == 0) return result;
     depth_ = 0;
     if (result != kRegSuccess) {
-        exec("ROLLBACK");
+        rollbackIfOpen();
         return result;
     }
     const int32_t committed = exec("COMMIT");
-    if (committed != kRegSuccess) exec("ROLLBACK");
+    if (committed != kRegSuccess) rollbackIfOpen();
     return committed;
 }
 

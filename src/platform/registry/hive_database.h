@@ -60,6 +60,9 @@ class HiveDatabase {
 
     // Explicit transactions; while one is open, single operations join it.
     int32_t begin();
+    // Writes the pages of the open transaction to the log without committing it, so that a
+    // full file system shows itself while the transaction can still be rolled back.
+    int32_t prepareCommit();
     int32_t commit();
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
@@ -83,6 +86,10 @@ class HiveDatabase {
     int32_t prepareSchema(bool forWrite);
     int32_t exec(const char* sql);
     void close();
+    void rollbackIfOpen();
+    // Every key row must lead up to the root: rows that form a cycle or name a missing parent
+    // make the hive damaged.
+    int32_t checkKeyTree();
     void report(std::string_view action, std::string_view reason);
 
     std::string file_;

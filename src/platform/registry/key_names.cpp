@@ -89,6 +89,7 @@ int32_t splitKeyPath(std::string_view path, std::vector<std::string_view>& level
         if (!level.empty()) {
             if (characterCount(level) > kMaxKeyNameChars) return kRegInvalidParameter;
             levels.push_back(level);
+            if (levels.size() > kMaxKeyDepth) return kRegInvalidParameter;
         }
         start = end + 1;
     }

@@ -11,6 +11,8 @@ namespace chromaset {
 
 inline constexpr std::size_t kMaxKeyNameChars = 255;
 inline constexpr std::size_t kMaxValueNameChars = 16383;
+// The deepest a key may lie below its root, as in the Windows registry.
+inline constexpr std::size_t kMaxKeyDepth = 512;
 
 // The Unicode case folding of a UTF-8 name, the form names are compared and sorted by. Bytes
 // that are not valid UTF-8 pass through unchanged (ASCII letters still folded).
@@ -21,7 +23,7 @@ std::size_t characterCount(std::string_view text);
 
 // Splits a key path into its levels: a trailing backslash and empty levels are passed over.
 // Gives kRegBadPathname for a leading backslash and kRegInvalidParameter for a level longer
-// than 255 characters, 0 otherwise.
+// than 255 characters or more than kMaxKeyDepth levels, 0 otherwise.
 int32_t splitKeyPath(std::string_view path, std::vector<std::string_view>& levels);
 
 }  // namespace chromaset

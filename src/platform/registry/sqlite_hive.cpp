@@ -159,6 +159,11 @@ int32_t SqliteHive::begin() {
     return db_->begin();
 }
 
+int32_t SqliteHive::prepareCommit() {
+    std::lock_guard lock(db_->mutex());
+    return db_->prepareCommit();
+}
+
 int32_t SqliteHive::commit() {
     std::lock_guard lock(db_->mutex());
     const int32_t result = db_->commit();

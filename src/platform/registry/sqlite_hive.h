@@ -33,6 +33,9 @@ class SqliteHive : public RegistryHive {
 
     // One transaction around many operations (an import): they all happen or none.
     int32_t begin();
+    // Makes the transaction's pages durable in the log without committing it (a full file
+    // system fails here, while a rollback still undoes everything).
+    int32_t prepareCommit();
     int32_t commit();
     void rollback();
 

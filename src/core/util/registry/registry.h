@@ -25,6 +25,7 @@ inline constexpr int32_t kRegNotFound = 2;
 inline constexpr int32_t kRegAccessDenied = 5;
 inline constexpr int32_t kRegInvalidHandle = 6;
 inline constexpr int32_t kRegInvalidParameter = 87;
+inline constexpr int32_t kRegDiskFull = 112;
 inline constexpr int32_t kRegBadPathname = 161;
 inline constexpr int32_t kRegMoreData = 234;
 inline constexpr int32_t kRegNoMoreItems = 259;

@@ -73,7 +73,9 @@ int32_t readOpenKeyValue(RegistryKey* key, std::string_view name, std::string& v
             value.clear();
             return status;
         }
-        data.pop_back();  // the terminator
+        // The last character is the terminator only when it is a NUL: a text stored without
+        // one keeps all its characters.
+        if (data.back() == '\0') data.pop_back();
         value = std::move(data);
         return kRegSuccess;
     }
@@ -81,6 +83,8 @@ int32_t readOpenKeyValue(RegistryKey* key, std::string_view name, std::string& v
         if (size > 4) return kRegMoreData;
         status = key->queryValue(name, type, data);
         if (status != kRegSuccess) return status;
+        // Fewer than 4 stored bytes land in the low bytes of a zeroed number, as a fetch
+        // into a 4-byte buffer leaves them.
         uint32_t bits = 0;
         for (std::size_t i = 0; i < data.size() && i < 4; ++i)
             bits |= static_cast<uint32_t>(static_cast<unsigned char>(data[i])) << (8 * i);

@@ -1,61 +1,11 @@
-#include "reg_file.h"
-
-#include <cstdio>
-
+// Reading registry files of both forms.
 #include "core/util/registry/registry.h"
 #include "platform/registry/key_names.h"
+#include "reg_file.h"
+#include "utf16_text.h"
 
 namespace chromaset {
 namespace {
-
-constexpr std::string_view kHeader5 = "Windows Registry Editor Version 5.00";
-
-void appendUtf8(std::string& out, uint32_t point) {
-    if (point < 0x80) {
-        out += static_cast<char>(point);
-    } else if (point < 0x800) {
-        out += static_cast<char>(0xC0 | (point >> 6));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else if (point < 0x10000) {
-        out += static_cast<char>(0xE0 | (point >> 12));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (point >> 18));
-        out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    }
-}
-
-// UTF-16LE bytes to UTF-8; false at an odd length or an unpaired surrogate, with the line
-// (counted by line feeds) where it happened.
-bool utf16ToUtf8(std::string_view bytes, std::string& out, int& line) {
-    line = 1;
-    out.clear();
-    if (bytes.size() % 2 != 0) {
-        line = 0;
-        return false;
-    }
-    auto unit = [&](std::size_t i) {
-        return static_cast<uint32_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                     static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
-    };
-    const std::size_t count = bytes.size() / 2;
-    for (std::size_t i = 0; i < count; ++i) {
-        uint32_t point = unit(i);
-        if (point >= 0xD800 && point <= 0xDBFF && i + 1 < count && unit(i + 1) >= 0xDC00 &&
-            unit(i + 1) <= 0xDFFF) {
-            point = 0x10000 + ((point - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
-            ++i;
-        } else if (point >= 0xD800 && point <= 0xDFFF) {
-            return false;
-        }
-        if (point == '\n') ++line;
-        appendUtf8(out, point);
-    }
-    return true;
-}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -141,6 +91,18 @@ bool parseHexBytes(std::string_view text, std::string& bytes, std::string& error
     return true;
 }
 
+// The data part of a value line and its ';' comment (empty when there is none).
+struct DataAndComment {
+    std::string_view data;
+    std::string_view comment;
+};
+
+DataAndComment splitComment(std::string_view text) {
+    const std::size_t semicolon = text.find(';');
+    if (semicolon == std::string_view::npos) return {trim(text), {}};
+    return {trim(text.substr(0, semicolon)), trim(text.substr(semicolon))};
+}
+
 struct Parser {
     std::vector<std::string_view> lines;
     bool form5 = false;
@@ -184,15 +146,39 @@ struct Parser {
         return true;
     }
 
-    // Joins the lines that a value's hex data continues onto with a final backslash.
-    bool joinContinuations(std::string& data, std::size_t& index) {
-        while (!data.empty() && data.back() == '\\') {
-            data.pop_back();
-            if (index + 1 >= lines.size())
-                return fail("the hex data ends with \\ at the end of the file");
-            data += trim(lines[++index]);
+    // Collects hex data that a final backslash continues onto following lines. Each line may
+    // end in a ';' comment, after the backslash too; blank lines and ';' comment lines between
+    // the parts are passed over. A continued part must end with a comma before its backslash,
+    // and the next part must not start with one. `unterminated` tells whether the last part
+    // carries kNoFinalNulMark.
+    bool collectHex(std::string_view first, std::size_t& index, std::string& hex,
+                    bool& unterminated) {
+        std::string_view part = first;
+        while (true) {
+            const DataAndComment split = splitComment(part);
+            std::string_view data = split.data;
+            if (data.empty() || data.back() != '\\') {
+                hex += data;
+                unterminated = split.comment == kNoFinalNulMark;
+                return true;
+            }
+            data.remove_suffix(1);
+            data = trim(data);
+            if (!data.empty() && data.back() != ',')
+                return fail("hex data continued with \\ must end with a comma before it");
+            hex += data;
+            const int continuedLine = lineNumber;
+            do {
+                if (index + 1 >= lines.size()) {
+                    lineNumber = continuedLine;
+                    return fail("the hex data ends with \\ at the end of the file");
+                }
+                part = trim(lines[++index]);
+                lineNumber = static_cast<int>(index) + 1;
+            } while (part.empty() || part.front() == ';');
+            if (part.front() == '#') return fail("a # comment may not stand inside hex data");
+            if (part.front() == ',') return fail("a continued hex line may not start with a comma");
         }
-        return true;
     }
 
     bool valueLine(std::string_view line, std::size_t& index) {
@@ -214,17 +200,19 @@ struct Parser {
             return fail("a value name is longer than 16383 characters");
         const std::string_view rest = line.substr(pos);
         RegFileOperation op{RegFileOperation::SetValue, root, path, name, 0, {}, lineNumber};
-        if (rest == "-") {
-            op.kind = RegFileOperation::DeleteValue;
-        } else if (!rest.empty() && rest.front() == '"') {
+        if (!rest.empty() && rest.front() == '"') {
             std::size_t end = 0;
             if (!parseQuoted(rest, end, op.data, what)) return fail(what);
-            if (!trim(rest.substr(end)).empty()) return fail("text follows the closing quote");
+            const std::string_view after = trim(rest.substr(end));
+            if (!after.empty() && after.front() != ';')
+                return fail("only a ; comment may follow the closing quote");
             op.type = 1;
             op.data.push_back('\0');
+        } else if (splitComment(rest).data == "-") {
+            op.kind = RegFileOperation::DeleteValue;
         } else if (startsWithNoCase(rest, "dword:")) {
             uint32_t number = 0;
-            if (!parseHex32(rest.substr(6), number))
+            if (!parseHex32(splitComment(rest.substr(6)).data, number))
                 return fail("dword: must be followed by 1 to 8 hex digits");
             op.type = 4;
             for (int i = 0; i < 4; ++i) op.data += static_cast<char>((number >> (8 * i)) & 0xFF);
@@ -238,16 +226,22 @@ struct Parser {
                        !parseHex32(kind.substr(1, kind.size() - 2), op.type)) {
                 return fail("hex(N): needs a type number of 1 to 8 hex digits");
             }
-            std::string data(rest.substr(colon + 1));
-            if (!joinContinuations(data, index)) return false;
-            if (!parseHexBytes(data, op.data, what)) return fail(what);
-            if (form5 && (op.type == 1 || op.type == 2 || op.type == 7)) {
+            std::string hex;
+            bool unterminated = false;
+            if (!collectHex(rest.substr(colon + 1), index, hex, unterminated)) return false;
+            if (!parseHexBytes(hex, op.data, what)) return fail(what);
+            const bool text = op.type == 1 || op.type == 2 || op.type == 7;
+            if (form5 && text) {
                 std::string utf8;
                 int ignored = 0;
-                if (!utf16ToUtf8(op.data, utf8, ignored))
+                if (!utf16leToUtf8(op.data, utf8, ignored))
                     return fail("the text data is not valid UTF-16");
                 op.data = std::move(utf8);
             }
+            // Expandable and multiple texts are completed with a final NUL.
+            if ((op.type == 2 || op.type == 7) && !op.data.empty() && op.data.back() != '\0' &&
+                !unterminated)
+                op.data.push_back('\0');
         } else {
             return fail("unknown value data (expected \"text\", dword:, hex:, hex(N): or -)");
         }
@@ -260,17 +254,17 @@ struct Parser {
         while (index < lines.size() && trim(lines[index]).empty()) ++index;
         lineNumber = index < lines.size() ? static_cast<int>(index) + 1 : 1;
         const std::string_view header = index < lines.size() ? trim(lines[index]) : "";
-        if (header == kRegFileHeader)
+        if (header == kRegedit4Header)
             form5 = false;
-        else if (header == kHeader5)
+        else if (header == kUnicodeHeader)
             form5 = true;
         else
             return fail("not a registry file (the first line must be REGEDIT4 or " +
-                        std::string(kHeader5) + ")");
+                        std::string(kUnicodeHeader) + ")");
         for (++index; index < lines.size(); ++index) {
             lineNumber = static_cast<int>(index) + 1;
             const std::string_view line = trim(lines[index]);
-            if (line.empty() || line.front() == ';') continue;
+            if (line.empty() || line.front() == ';' || line.front() == '#') continue;
             bool ok = false;
             if (line.front() == '[')
                 ok = keyLine(line);
@@ -304,7 +298,7 @@ bool parseRegFile(std::string_view bytes, std::vector<RegFileOperation>& operati
     }
     if (!bytes.empty()) {  // UTF-16LE, with or without its BOM
         int line = 0;
-        if (!utf16ToUtf8(bytes, text, line)) {
+        if (!utf16leToUtf8(bytes, text, line)) {
             error = line ? "line " + std::to_string(line) + ": the file is not valid UTF-16 text"
                          : "line 1: the file is not valid UTF-16 text (odd length)";
             return false;
@@ -324,58 +318,6 @@ bool parseRegFile(std::string_view bytes, std::vector<RegFileOperation>& operati
         return false;
     }
     return true;
-}
-
-std::string quoteRegText(std::string_view text) {
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-bool writableRegName(std::string_view name) {
-    return name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
-}
-
-std::string formatRegValue(std::string_view name, uint32_t type, std::string_view data) {
-    std::string line = name.empty() ? "@=" : quoteRegText(name) + "=";
-    if (type == 1 && !data.empty() && data.back() == '\0') {
-        const std::string_view text = data.substr(0, data.size() - 1);
-        if (text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
-            isUtf8(text))
-            return line + quoteRegText(text);
-    }
-    if (type == 4 && data.size() == 4) {
-        uint32_t number = 0;
-        for (int i = 3; i >= 0; --i) number = number << 8 | static_cast<unsigned char>(data[i]);
-        char text[16];
-        std::snprintf(text, sizeof text, "dword:%08x", number);
-        return line + text;
-    }
-    char prefix[24];
-    if (type == 3)
-        std::snprintf(prefix, sizeof prefix, "hex:");
-    else
-        std::snprintf(prefix, sizeof prefix, "hex(%x):", type);
-    line += prefix;
-    std::string out;
-    static constexpr char kDigits[] = "0123456789abcdef";
-    const std::size_t indentOnly = 2;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        std::string token;
-        token += kDigits[static_cast<unsigned char>(data[i]) >> 4];
-        token += kDigits[static_cast<unsigned char>(data[i]) & 15];
-        if (i + 1 < data.size()) token += ',';
-        // Every line, with its continuation backslash, stays within 79 columns.
-        if (line.size() + token.size() + 1 > 79 && line.size() > indentOnly) {
-            out += line + "\\\n";
-            line = "  ";
-        }
-        line += token;
-    }
-    return out + line;
 }
 
 }  // namespace chromaset

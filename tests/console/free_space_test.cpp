@@ -1,0 +1,49 @@
+// The free-space check before the copy: sizes are counted in whole blocks of the file
+// system, so many small files on a small file system are refused before anything is copied.
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "console_fixture.h"
+
+namespace chromaset::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(ConsoleFixture, SmallFilesCountInWholeBlocksAgainstTheFreeSpace) {
+    const fs::path small = root / "small";
+    fs::create_directories(small);
+    if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=512k") != 0)
+        GTEST_SKIP() << "mounting a tmpfs is not permitted here: " << std::strerror(errno);
+    struct Unmount {
+        fs::path path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{small};
+    fs::copy(target, small, fs::copy_options::recursive);
+    // 200 files of 100 bytes: 20,000 bytes, but 200 blocks of 4 KB, 800 KB, on the disk.
+    addIccFolder("Tiny", 200, 100);
+    setHost("2", {"Tiny"}, {});
+    const ConsoleRun run = install(small.string());
+    EXPECT_EQ(run.exitStatus, 2) << run.standardError;
+    EXPECT_EQ(resultValue(), "2");
+    // "... not enough free space in DEST ...: 800 KB are needed, 492 KB are free. ..."
+    const std::string& err = run.standardError;
+    ASSERT_NE(err.find("not enough free space in " + small.string()), std::string::npos) << err;
+    const std::size_t needed = err.find(" KB are needed, ");
+    ASSERT_NE(needed, std::string::npos) << err;
+    const std::size_t start = err.rfind(' ', needed - 1) + 1;
+    const std::size_t freeEnd = err.find(" KB are free", needed);
+    ASSERT_NE(freeEnd, std::string::npos) << err;
+    const int neededKb = std::stoi(err.substr(start, needed - start));
+    const int freeKb = std::stoi(err.substr(needed + 16, freeEnd - needed - 16));
+    EXPECT_GE(neededKb, 800) << err;
+    EXPECT_LE(neededKb, 820) << err;
+    EXPECT_LT(freeKb, 512) << err;
+    EXPECT_EQ(countFiles(small / "ICCProFile"), 0);
+}
+
+}  // namespace
+}  // namespace chromaset::test
