@@ -6,6 +6,7 @@
 //
 // The program links no toolkit: the windowed front end is a module (libchromaset_qt.so)
 // loaded only when a window is to be shown, so an unattended run never loads Qt.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "core/util/text/event_log.h"
 #include "platform/components/dl_component_loader.h"
 #include "platform/files/posix_file_system.h"
+#include "platform/log/log_file.h"
 #include "platform/registry/sqlite_hive.h"
 #include "platform/text/icu_text_decoder.h"
 #include "ui/module/front_end_module.h"
@@ -131,12 +133,24 @@ int main(int argc, char** argv) {
         std::printf("chromaset %s\n", CHROMASET_VERSION);
         return 0;
     }
+    // A reader of the log that goes away must cost log lines, not the run.
+    std::signal(SIGPIPE, SIG_IGN);
     if (const char* log = std::getenv("CHROMASET_LOG"); log && *log) {
-        if (!openEventLog(log)) std::fprintf(stderr, "Chromaset: cannot write the log %s\n", log);
+        std::string reason;
+        if (std::FILE* file = openLogFile(log, reason)) {
+            adoptEventLog(file);
+        } else {
+            std::fprintf(stderr,
+                         "Chromaset: the log %s cannot be written (%s); the run goes on "
+                         "without it.\n",
+                         log, reason.c_str());
+        }
     }
 
     std::unique_ptr<RegistryHive> currentUser = openSqliteHive(currentUserHivePath());
     std::unique_ptr<RegistryHive> localMachine = openSqliteHive(localMachineHivePath());
+    currentUser->setRootName("HKCU");
+    localMachine->setRootName("HKLM");
     Registry registry{*currentUser, *localMachine};
     // "2" until a run ends successfully, from the first moment on: a run killed while the
     // window system starts is not read as a success of an earlier run either.

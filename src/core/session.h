@@ -62,6 +62,9 @@ struct Session {
 
     // The last text written as the result value, for the exit status.
     std::string resultWritten;
+    // Files this run has copied before the copy plan runs (the XML descriptions), so that a
+    // message says "nothing was copied" only when that is true.
+    int32_t filesCopied = 0;
 
     // The progress window's bar, while a copy runs.
     double progressMaximum = 0;

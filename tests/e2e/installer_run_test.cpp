@@ -1,7 +1,9 @@
 // End-to-end runs of the real program against generated sample data and sandbox hives.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -232,12 +234,14 @@ TEST_F(InstallerRunTest, LogRecordsWritesCopiesAndTheOutcome) {
         masked += line + "\n";
     }
     const std::string icc = "ROOT/source/ICCProfile/", out = "ROOT/target/ICCProFile/";
+    // Every key is spelt one way, with its root. "2" is written twice at start: once as soon
+    // as the registry is open (before a window system could fail to start), once as the
+    // start-up sequence's first step.
+    const std::string writeResult =
+        "T registry: write \"HKCU\\Software\\Corvane\\Install\" value \"ICCInstallerRetValue\" = ";
     std::string expected =
-        "T registry: write \"Software\\Corvane\\Install\\\" value \"ICCInstallerRetValue\" = "
-        "\"2\" (REG_SZ)\n"
-        "T registry: write \"Software\\Corvane\\Install\" value \"ICCInstallerRetValue\" = "
-        "\"2\" (REG_SZ)\n"
-        "T registry: write \"Software\\Corvane\\Install\\PKG\" value \"destPath\" = "
+        writeResult + "\"2\" (REG_SZ)\n" + writeResult + "\"2\" (REG_SZ)\n" +
+        "T registry: write \"HKCU\\Software\\Corvane\\Install\\PKG\" value \"destPath\" = "
         "\"ROOT/target/\" (REG_SZ)\n"
         "T folder: ROOT/target/ICCProFile\n";
     for (const char* file :
@@ -245,12 +249,54 @@ TEST_F(InstallerRunTest, LogRecordsWritesCopiesAndTheOutcome) {
           "RGB/sRGB Display.icc", "CMYK/Coated Offset CMYK.icc", "CMYK/Uncoated Offset CMYK.icc",
           "Gray/Gray Gamma 1.8.icc", "Gray/Gray Gamma 2.2.icc"})
         expected += "T copy: " + icc + file + " -> " + out + file + "\n";
-    expected += "T folder: " + out + "RGB\nT folder: " + out + "CMYK\nT folder: " + out +
-                "Gray\n"
-                "T registry: write \"Software\\Corvane\\Install\\\" value "
-                "\"ICCInstallerRetValue\" = \"1\" (REG_SZ)\n"
+    expected += "T folder: " + out + "RGB\nT folder: " + out + "CMYK\nT folder: " + out + "Gray\n" +
+                writeResult +
+                "\"1\" (REG_SZ)\n"
                 "T outcome: installation complete, result 1\nT outcome: result value 1\n";
     EXPECT_EQ(masked, expected);
+}
+
+TEST_F(InstallerRunTest, LogThatCannotBeWrittenCostsOneWarningAndNotTheRun) {
+    const fs::path fifo = root / "log.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    fs::create_directories(root / "log-folder");
+    const struct {
+        fs::path log;
+        const char* reason;
+    } cases[] = {{fifo, "a FIFO with no reader"},
+                 {root / "log-folder", "Is a directory"},
+                 {root / "missing" / "run.log", "No such file or directory"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.log.string());
+        environment["CHROMASET_LOG"] = c.log.string();
+        setHost("1");
+        ProcessResult run = runProcess(CHROMASET_PROGRAM, {target.string()}, environment, "", 30);
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+        EXPECT_EQ(resultValue(), "1");
+        EXPECT_EQ(run.standardError, "Chromaset: the log " + c.log.string() +
+                                         " cannot be written (" + c.reason +
+                                         "); the run goes on without it.\n");
+    }
+}
+
+TEST_F(InstallerRunTest, LogOnAFifoWithAReaderGetsTheLines) {
+    const fs::path fifo = root / "log.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    // The reader holds the FIFO open before the run starts, then reads it all.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0) << std::strerror(errno);
+    environment["CHROMASET_LOG"] = fifo.string();
+    setHost("1");
+    ProcessResult run = runProcess(CHROMASET_PROGRAM, {target.string()}, environment, "", 30);
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(run.standardError, "");
+    std::string lines;
+    char buffer[4096];
+    for (ssize_t got; (got = read(reader, buffer, sizeof buffer)) > 0;)
+        lines.append(buffer, static_cast<std::size_t>(got));
+    close(reader);
+    EXPECT_NE(lines.find("outcome: result value 1\n"), std::string::npos) << lines;
 }
 
 TEST_F(InstallerRunTest, ProgramLinksNoToolkitAndAnUnattendedRunLoadsNone) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -197,17 +198,27 @@ TEST_F(RegistryUtilTest, CreateKeyMakesTheWholePathAndKeepsWhatIsThere) {
                                     "\n[Software\\New\\Deep]\n");
 }
 
-TEST_F(RegistryUtilTest, WritesAndDeletesAreLogged) {
+TEST_F(RegistryUtilTest, WritesAndDeletesAreLoggedWithOneSpellingOfTheKey) {
     const std::string log = folder / "events.log";
     ASSERT_TRUE(openEventLog(log));
+    // With and without the final backslash, with the hive's root name and without one.
     writeRegValue(kKey, *hive, "resultValue", "1");
+    hive->setRootName("HKCU");
+    writeRegValue("Software\\Corvane\\Install", *hive, "resultValue", "2");
     deleteRegValue(kKey, *hive, "resultValue");
     openEventLog("");
     const std::string text = test::readFile(log);
-    EXPECT_NE(text.find("registry: write \"Software\\Corvane\\Install\\\" value \"resultValue\""),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find("registry: delete"), std::string::npos) << text;
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.substr(line.find(' ', 11) + 1));
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{
+            "registry: write \"Software\\Corvane\\Install\" value \"resultValue\" = \"1\" (REG_SZ)",
+            "registry: write \"HKCU\\Software\\Corvane\\Install\" value \"resultValue\" = \"2\" "
+            "(REG_SZ)",
+            "registry: delete \"HKCU\\Software\\Corvane\\Install\" value \"resultValue\""}));
 }
 
 TEST(StripTrailingNuls, RemovesOnlyTheNulsAtTheEnd) {

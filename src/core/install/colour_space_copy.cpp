@@ -71,7 +71,8 @@ int16_t copyXML(Session& session) {
         if (folderExists(session.fileSystem, session.xmlSourceDir) != 0) {
             if (folderExists(session.fileSystem, xmlDestDir) != 1)
                 createFolderPath(session.fileSystem, xmlDestDir);
-            copyFolderFiles(session.fileSystem, session.xmlSourceDir, xmlDestDir);
+            session.filesCopied +=
+                copyFolderFiles(session.fileSystem, session.xmlSourceDir, xmlDestDir);
         }
     } else if (count > 0) {
         for (int32_t index = 1; index <= count; ++index) {
@@ -84,7 +85,8 @@ int16_t copyXML(Session& session) {
                 continue;
             }
             if (fileExists(session.fileSystem, xmlDestDir + name) != 1) {
-                copyFileToFolder(session.fileSystem, session.xmlSourceDir + name, xmlDestDir);
+                session.filesCopied +=
+                    copyFileToFolder(session.fileSystem, session.xmlSourceDir + name, xmlDestDir);
             }
         }
     }

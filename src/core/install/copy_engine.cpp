@@ -339,7 +339,8 @@ int16_t runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tunin
     if (!session.fileSystem.freeSpaceOf(session.destRoot, freeBytes)) {
         logEvent("warning", "the free space of " + session.destRoot + " cannot be learnt");
     } else if (freeBytes < totals.bytes) {
-        endWithFailure(session, freeSpaceMessage(session.destRoot, totals.bytes, freeBytes));
+        endWithFailure(session, freeSpaceMessage(session.destRoot, totals.bytes, freeBytes,
+                                                 session.filesCopied > 0));
     }
 
     openProgressWindow(session, totals.files);

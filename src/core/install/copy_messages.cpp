@@ -18,10 +18,12 @@ std::string readableSize(uint64_t bytes) {
     return text;
 }
 
-std::string freeSpaceMessage(const std::string& destination, uint64_t needed, uint64_t free) {
+std::string freeSpaceMessage(const std::string& destination, uint64_t needed, uint64_t free,
+                             bool copiedBefore) {
     return "There is not enough free space in " + destination +
            " to install the profiles: " + readableSize(needed) + " are needed, " +
-           readableSize(free) + " are free. Nothing was copied.";
+           readableSize(free) + " are free. " +
+           (copiedBefore ? "The profiles were not copied." : "Nothing was copied.");
 }
 
 std::string fileFailureMessage(const std::string& source, const std::string& destination,

@@ -12,7 +12,10 @@ namespace chromaset {
 // A size for people: "512 KB", "437.2 MB", "1.5 GB" (powers of 1024).
 std::string readableSize(uint64_t bytes);
 
-std::string freeSpaceMessage(const std::string& destination, uint64_t needed, uint64_t free);
+// Ends with "Nothing was copied." only when the run has copied nothing before (`copiedBefore`
+// false); otherwise it says that the profiles were not copied.
+std::string freeSpaceMessage(const std::string& destination, uint64_t needed, uint64_t free,
+                             bool copiedBefore);
 std::string fileFailureMessage(const std::string& source, const std::string& destination,
                                std::error_code error);
 std::string folderFailureMessage(const std::string& folder, const StagingResult& result);

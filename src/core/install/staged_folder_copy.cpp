@@ -100,7 +100,21 @@ StagingResult StagedFolderCopy::takeCommitThreadFailure() {
 
 void StagedFolderCopy::removeEntry(const std::string& path) {
     // A folder is refused by removeFile and goes as a tree; a link goes as a link.
-    if (files_.removeFile(path) == std::errc::is_a_directory) files_.removeTree(path);
+    std::error_code error = files_.removeFile(path);
+    if (error == std::errc::is_a_directory) {
+        error =
+            files_.removeTree(path) ? std::error_code{} : std::make_error_code(std::errc::io_error);
+    }
+    logRemoval(path, error);
+}
+
+void StagedFolderCopy::logRemoval(const std::string& path, std::error_code error) {
+    if (error == std::errc::no_such_file_or_directory) return;
+    if (error) {
+        logEvent("cleanup", path + " could not be removed: " + error.message());
+    } else {
+        logEvent("cleanup", "removed " + path);
+    }
 }
 
 std::string StagedFolderCopy::keyOf(const std::string& path) const {
@@ -249,7 +263,9 @@ StagingResult StagedFolderCopy::finishFolder(FolderId id) {
 void StagedFolderCopy::abandonFolder(FolderId id) {
     const auto it = open_.find(id);
     if (it == open_.end()) return;
-    files_.removeTree(it->second.staging);
+    logRemoval(it->second.staging, files_.removeTree(it->second.staging)
+                                       ? std::error_code{}
+                                       : std::make_error_code(std::errc::io_error));
     openKeys_.erase(keyOf(joined(it->second.parent, it->second.name)));
     open_.erase(it);
 }

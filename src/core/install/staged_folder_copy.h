@@ -141,6 +141,8 @@ class StagedFolderCopy {
     // The folder's path folded as the file system compares names.
     std::string keyOf(const std::string& path) const;
     void removeEntry(const std::string& path);
+    // Logs what became of a staging entry being removed (nothing when it was already gone).
+    static void logRemoval(const std::string& path, std::error_code error);
 
     FileSystem& files_;
     StagingLimits limits_;

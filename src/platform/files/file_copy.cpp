@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "core/util/text/event_log.h"
 #include "platform/files/posix_paths.h"
 
 namespace chromaset::posix {
@@ -193,7 +194,11 @@ std::error_code replaceFile(const std::string& from, const std::string& to, Flus
     if (error) return error;
     if (::rename(temporary.c_str(), to.c_str()) != 0) {
         error = lastError();
-        ::unlink(temporary.c_str());
+        if (::unlink(temporary.c_str()) == 0) {
+            logEvent("cleanup", "removed " + temporary);
+        } else {
+            logEvent("cleanup", temporary + " could not be removed: " + lastError().message());
+        }
         return error;
     }
     if (flush == FlushMode::fileDataAndFolder) return syncFolder(folder);

@@ -82,13 +82,15 @@ std::error_code createFolders(FileSystem& files, const std::string& path) {
     return first ? first : std::make_error_code(std::errc::not_a_directory);
 }
 
-void copyFolderFiles(FileSystem& files, const std::string& source, const std::string& destination) {
+int32_t copyFolderFiles(FileSystem& files, const std::string& source,
+                        const std::string& destination) {
+    int32_t copied = 0;
     try {
         createFolderPath(files, destination);
         const std::string from = ensureTrailingBackslash(files.resolvePath(source));
         const std::string to = ensureTrailingBackslash(files.resolvePath(destination));
         const std::vector<std::string> names = files.listFiles(from);
-        if (names.empty()) return;
+        if (names.empty()) return 0;
         // One listing of the destination gives the spelling each copy reuses: the name itself
         // when an entry has that exact spelling, else the first in byte order that matches it.
         std::set<std::string> exact;
@@ -104,14 +106,15 @@ void copyFolderFiles(FileSystem& files, const std::string& source, const std::st
                 const auto it = byFoldedName.find(files.foldedName(name));
                 if (it != byFoldedName.end()) spelling = it->second;
             }
-            copyOneFile(files, from + name, to + spelling);
+            if (copyOneFile(files, from + name, to + spelling)) ++copied;
         }
     } catch (...) {
     }
+    return copied;
 }
 
-void copyFileToFolder(FileSystem& files, const std::string& sourceFile,
-                      const std::string& destinationFolder) {
+int32_t copyFileToFolder(FileSystem& files, const std::string& sourceFile,
+                         const std::string& destinationFolder) {
     try {
         const std::string destination =
             ensureTrailingBackslash(destinationFolder) + fileNameOfPath(sourceFile);
@@ -120,11 +123,12 @@ void copyFileToFolder(FileSystem& files, const std::string& sourceFile,
         const std::string source = files.resolvePath(sourceFile);
         if (files.kindOf(source) != EntryKind::file) {
             deleteFile(files, destination);
-            return;
+            return 0;
         }
-        copyOneFile(files, source, files.resolvePath(destination));
+        return copyOneFile(files, source, files.resolvePath(destination)) ? 1 : 0;
     } catch (...) {
     }
+    return 0;
 }
 
 void deleteFile(FileSystem& files, const std::string& path) {

@@ -26,12 +26,14 @@ int16_t folderExists(const FileSystem& files, const std::string& path);
 // Creates every missing level; -1 when the full path is a folder afterwards, else 0.
 int16_t createFolderPath(FileSystem& files, const std::string& path);
 // Copies the plain files directly in `source` into `destination` (created first), replacing
-// files of the same name, read-only ones included. Not recursive; failures skipped.
-void copyFolderFiles(FileSystem& files, const std::string& source, const std::string& destination);
+// files of the same name, read-only ones included. Not recursive; failures skipped. Gives the
+// number of files copied.
+int32_t copyFolderFiles(FileSystem& files, const std::string& source,
+                        const std::string& destination);
 // Deletes destination folder + the file's name, then copies the file there. The folder is not
-// created. Failures are ignored.
-void copyFileToFolder(FileSystem& files, const std::string& sourceFile,
-                      const std::string& destinationFolder);
+// created. Failures are ignored. Gives 1 when the file was copied, else 0.
+int32_t copyFileToFolder(FileSystem& files, const std::string& sourceFile,
+                         const std::string& destinationFolder);
 // Deletes a file, read-only or not; failures ignored.
 void deleteFile(FileSystem& files, const std::string& path);
 // The machine's Program Files folder from the machine hive, with a trailing separator.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace chromaset {
 
@@ -75,6 +76,14 @@ class RegistryHive {
     virtual int32_t deleteKeyTree(std::string_view path) = 0;
     // Makes everything written so far durable on disk.
     virtual void flush() = 0;
+
+    // The root's short name ("HKCU"), with which the log spells the hive's keys; empty for a
+    // hive that has none.
+    const std::string& rootName() const { return rootName_; }
+    void setRootName(std::string name) { rootName_ = std::move(name); }
+
+  private:
+    std::string rootName_;
 };
 
 // The two hives the program uses.

@@ -9,8 +9,15 @@
 namespace chromaset {
 namespace {
 
-std::string describe(std::string_view keyPath, std::string_view name) {
+// One spelling of a key for the log, whatever the caller's: the root's name first, and no
+// final backslash (which the store ignores).
+std::string describe(const RegistryHive& hive, std::string_view keyPath, std::string_view name) {
+    while (!keyPath.empty() && keyPath.back() == '\\') keyPath.remove_suffix(1);
     std::string text = "\"";
+    if (!hive.rootName().empty()) {
+        text += hive.rootName();
+        if (!keyPath.empty()) text += '\\';
+    }
     text += keyPath;
     text += "\" value \"";
     text += name;
@@ -52,7 +59,8 @@ void writeRegValue(std::string_view keyPath, RegistryHive& hive, std::string_vie
     hive.createKey(keyPath, KEY_READ_WRITE_0x3F, key);
     const int32_t status = writeOpenKeyValue(key.get(), name, type, value);
     key.reset();
-    std::string entry = "write " + describe(keyPath, name) + " = \"" + std::string(value) + "\"";
+    std::string entry =
+        "write " + describe(hive, keyPath, name) + " = \"" + std::string(value) + "\"";
     entry += type == REG_SZ ? " (REG_SZ)" : type == REG_DWORD ? " (REG_DWORD)" : " (not written)";
     if (status != kRegSuccess) entry += " failed, status " + std::to_string(status);
     logEvent("registry", entry);
@@ -110,7 +118,7 @@ void deleteRegValue(std::string_view keyPath, RegistryHive& hive, std::string_vi
     hive.openKey(keyPath, KEY_READ_WRITE_0x3F, key);
     const int32_t status = key ? key->deleteValue(name) : kRegNotFound;
     key.reset();
-    std::string entry = "delete " + describe(keyPath, name);
+    std::string entry = "delete " + describe(hive, keyPath, name);
     if (status == kRegNotFound)
         entry += ": not there";
     else if (status != kRegSuccess)

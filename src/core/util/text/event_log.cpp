@@ -24,6 +24,12 @@ bool openEventLog(const std::string& path) {
     return logFile != nullptr;
 }
 
+void adoptEventLog(std::FILE* file) {
+    std::lock_guard lock(logMutex);
+    if (logFile) std::fclose(logFile);
+    logFile = file;
+}
+
 bool eventLogOpen() {
     std::lock_guard lock(logMutex);
     return logFile != nullptr;

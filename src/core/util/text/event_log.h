@@ -3,6 +3,7 @@
 // call is a no-op.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,9 @@ namespace chromaset {
 
 // Opens (appends to) the log file; an empty path closes it.
 bool openEventLog(const std::string& path);
+// Takes a file opened elsewhere as the log (the program opens its own so that a FIFO cannot
+// block it); nullptr closes the log.
+void adoptEventLog(std::FILE* file);
 void logEvent(std::string_view kind, std::string_view text);
 bool eventLogOpen();
 
