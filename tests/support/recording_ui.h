@@ -35,6 +35,9 @@ class RecordingUi : public UserInterface {
     int pendingEventCalls = 0;
     // Runs inside processPendingEvents with the number of the call (1 after the first file).
     std::function<void(int call)> onPendingEvents;
+    int waitingEventCalls = 0;
+    // Runs inside processEventsWhileWaiting with the number of the call.
+    std::function<void(int call)> onWaitingEvents;
     // Runs when a message is shown, before it is answered.
     std::function<void(const Message&)> onMessage;
     // Runs when the progress window comes up, after the count and the free-space check and
@@ -82,6 +85,12 @@ class RecordingUi : public UserInterface {
         calls.push_back("confirmation shown: " + texts.question);
     }
     void closeConfirmation() override { calls.push_back("confirmation closed"); }
+    // The waits for a copy thread are counted apart, so that the calls between two files
+    // stay the same whatever the copy's timing.
+    void processEventsWhileWaiting() override {
+        ++waitingEventCalls;
+        if (onWaitingEvents) onWaitingEvents(waitingEventCalls);
+    }
     void processPendingEvents() override {
         ++pendingEventCalls;
         if (onPendingEvents) onPendingEvents(pendingEventCalls);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/install/answering_wait.h"
 #include "core/install/copy_messages.h"
 #include "core/install/progress.h"
 #include "core/install/staged_folder_copy.h"
@@ -120,7 +121,12 @@ class PlanCopy {
                 queue_.pop_front();
             }
             workers_.stop();
-            if (StagingResult result = copier_.commit()) fail(commitFailureMessage(result));
+            // The last sync can take a while after large files: the windows answer meanwhile.
+            if (StagingResult result = wait_.run([this] { return copier_.commit(); })) {
+                wait_.passOnEnd();
+                fail(commitFailureMessage(result));
+            }
+            wait_.passOnEnd();
             copier_.finishAtEnd();
         } catch (const ProgramEnded&) {
             // A confirmed cancel or a failure: the copies under way end, what is complete
@@ -245,6 +251,12 @@ class PlanCopy {
             const std::string source = folder.source + file;
             const StagedFileCopy copy = takeCopy(folder, index);
             if (copy.error) {
+                if (wait_.endSeen()) {
+                    // A confirmed cancel came first, as the user saw it; the run ends as one.
+                    logEvent("error",
+                             fileFailureMessage(source, folder.destination + file, copy.error));
+                    wait_.passOnEnd();
+                }
                 if (copy.error != std::errc::file_exists) {
                     fail(fileFailureMessage(source, folder.destination + file, copy.error));
                 }
@@ -255,9 +267,11 @@ class PlanCopy {
             // The last file completes the folder: it is complete even if the run ends now.
             if (index + 1 == folder.files.size()) {
                 if (StagingResult result = copier_.finishFolder(folder.id)) {
+                    wait_.passOnEnd();
                     fail(commitFailureMessage(result));
                 }
             }
+            wait_.passOnEnd();
             session_.ui.processPendingEvents();
             const std::string label = folder.labelPrefix + file;
             advanceProgress(session_, 1, &label);
@@ -272,6 +286,10 @@ class PlanCopy {
         const std::string& file = folder.files[index];
         const std::string source = folder.source + file;
         const std::string target = copier_.stagingPathOf(folder.id, file);
+        // The windows answer while a large file is copied; take() then no longer waits.
+        wait_.until([&](std::chrono::milliseconds wait) {
+            return workers_.ready(folder.tickets[index], wait);
+        });
         StagedFileCopy copy = workers_.take(folder.tickets[index]);
         if (!copy.error) {
             FileStamp now;
@@ -298,11 +316,15 @@ class PlanCopy {
         const std::string sourceDir = ensureTrailingBackslash(files_.resolvePath(item.sourceText));
         for (const std::string& file : files_.listFiles(sourceDir)) {
             const std::string source = sourceDir + file;
-            if (StagingResult result = copier_.stageFileReplacement(source, destination + file)) {
+            const std::string target = destination + file;
+            if (StagingResult result =
+                    wait_.run([&] { return copier_.stageFileReplacement(source, target); })) {
+                wait_.passOnEnd();
                 fail(result.path == source
                          ? fileFailureMessage(source, destination + file, result.error)
                          : commitFailureMessage(result));
             }
+            wait_.passOnEnd();
             session_.ui.processPendingEvents();
             const std::string label = item.labelPrefix + file;
             advanceProgress(session_, 1, &label);
@@ -324,6 +346,7 @@ class PlanCopy {
     StagedFolderCopy copier_;
     StagingWorkers workers_;
     DestinationNames present_;
+    AnsweringWait wait_{session_.ui};
     std::set<std::string> preparedParents_;
     std::deque<PlannedItem> queue_;
     bool planDone_ = false;

@@ -55,6 +55,12 @@ StagedFileCopy StagingWorkers::take(size_t ticket) {
     return outcome;
 }
 
+bool StagingWorkers::ready(size_t ticket, std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    if (jobs_.empty() || ticket != firstTicket_ || threads_.empty() || held_) return true;
+    return done_.wait_for(lock, wait, [&] { return jobs_.front().state == State::done; });
+}
+
 size_t StagingWorkers::untaken() const {
     std::lock_guard lock(mutex_);
     return jobs_.size();

@@ -4,6 +4,7 @@
 // books, only the two paths they are given.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -46,6 +47,9 @@ class StagingWorkers {
     // Waits for the copy of the oldest ticket not taken yet, which must be `ticket`, and
     // hands over its outcome.
     StagedFileCopy take(size_t ticket);
+    // True once take(ticket) would not wait for a copy thread: the oldest copy not taken yet,
+    // which must be `ticket`, is done (or no thread will run it). Waits at most `wait`.
+    bool ready(size_t ticket, std::chrono::milliseconds wait);
     // Copies queued and not taken yet.
     size_t untaken() const;
     // Bytes copied by copies done and not taken yet.

@@ -57,6 +57,9 @@ class UserInterface {
     // Lets the windows handle what is pending (clicks, repaints). A handler that ends the
     // program makes this throw ProgramEnded once control is back in the core.
     virtual void processPendingEvents() = 0;
+    // The same while the core waits for work done on another thread (a large file's copy),
+    // so that the windows answer at once; called about every 10 ms during such a wait.
+    virtual void processEventsWhileWaiting() { processPendingEvents(); }
 };
 
 }  // namespace chromaset

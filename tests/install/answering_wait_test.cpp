@@ -1,0 +1,121 @@
+// The copy waits for a large file while the windows go on answering: a Cancel brings up the
+// confirmation while the file is still being copied, and Yes takes effect once that file is
+// done, between it and the next.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "copy_fixture.h"
+#include "core/install/copy_by_lists.h"
+#include "core/install/progress.h"
+#include "core/startup/program_end.h"
+
+namespace chromaset::test {
+namespace {
+
+// The real file system, with the copy of one file held until the test lets it go.
+class GatedFileSystem : public PosixFileSystem {
+  public:
+    explicit GatedFileSystem(std::string heldName) : heldName_(std::move(heldName)) {}
+
+    std::error_code copyToNewFile(const std::string& source, const std::string& destination,
+                                  bool flush, NewFileCopy& copied) override {
+        if (source.ends_with(heldName_)) {
+            std::unique_lock lock(mutex_);
+            open_.wait(lock, [&] { return released_; });
+        }
+        const std::error_code error =
+            PosixFileSystem::copyToNewFile(source, destination, flush, copied);
+        if (source.ends_with(heldName_)) heldDone_ = true;
+        return error;
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        open_.notify_all();
+    }
+    bool heldDone() const { return heldDone_; }
+
+  private:
+    std::string heldName_;
+    std::mutex mutex_;
+    std::condition_variable open_;
+    bool released_ = false;
+    std::atomic<bool> heldDone_ = false;
+};
+
+class AnsweringWaitTest : public CopyFixture {
+  protected:
+    void SetUp() override {
+        CopyFixture::SetUp();
+        for (const char* file : {"ModelA/f1.icc", "ModelA/f2.icc", "ModelA/f3.icc"})
+            sourceFile(std::string("ICCProfile/") + file, file);
+        sourceFile("ICCProfile/ModelB/f1.icc", "b1");
+        setIccList({"ModelA", "ModelB"});
+        setTrcList({});
+        gated = std::make_unique<Session>(Registry{*currentUser, *localMachine}, ui, files,
+                                          textDecoder, components);
+        gated->iccSourceDir = session->iccSourceDir;
+        gated->densitySourceDir = session->densitySourceDir;
+        gated->ppdSourceDir = session->ppdSourceDir;
+        gated->packageId = session->packageId;
+        gated->destRoot = session->destRoot;
+    }
+    bool runGatedCopy() {
+        try {
+            iccCopyOnRegList(*gated);
+            return false;
+        } catch (const ProgramEnded&) {
+            return true;
+        }
+    }
+
+    // ModelA's last file, the third of four, is held.
+    GatedFileSystem files{"ModelA/f3.icc"};
+    std::unique_ptr<Session> gated;
+};
+
+TEST_F(AnsweringWaitTest, CancelIsAnsweredDuringALongCopyAndYesActsAfterThatFile) {
+    bool answered = false;
+    ui.onWaitingEvents = [&](int) {
+        // Waiting for the third file, which is still being copied.
+        if (!answered && ui.percents.size() == 2) {
+            answered = true;
+            EXPECT_FALSE(files.heldDone());
+            progressCancel(*gated);
+            EXPECT_TRUE(ui.called("confirmation shown: " + gated->texts.cancelQuestionText));
+            files.release();
+            confirmYes(*gated);
+        }
+    };
+    EXPECT_TRUE(runGatedCopy());
+    EXPECT_GE(ui.waitingEventCalls, 1);
+    EXPECT_EQ(resultValue(), "2");
+    // The file waited for completes its folder; nothing after it is copied.
+    EXPECT_EQ(readFile(dest + "ICCProFile/ModelA/f3.icc"), "ModelA/f3.icc");
+    EXPECT_FALSE(exists(dest + "ICCProFile/ModelB"));
+    EXPECT_EQ(ui.percents.size(), 2u) << "the window passed the two files before it";
+    EXPECT_TRUE(hiddenEntriesBelow(dest).empty());
+}
+
+TEST_F(AnsweringWaitTest, NoDuringALongCopyLetsTheCopyEndNormally) {
+    int waits = 0;  // while waiting for the third file
+    ui.onWaitingEvents = [&](int) {
+        if (ui.percents.size() != 2) return;
+        ++waits;
+        if (waits == 1) progressCancel(*gated);
+        if (waits == 3) confirmNo(*gated);
+        if (waits == 5) files.release();
+    };
+    EXPECT_FALSE(runGatedCopy());
+    EXPECT_GE(waits, 5);
+    EXPECT_TRUE(ui.called("confirmation closed"));
+    EXPECT_EQ(ui.percents.back(), "100%");
+    EXPECT_EQ(readFile(dest + "ICCProFile/ModelB/f1.icc"), "b1");
+    EXPECT_EQ(resultValue(), "1");
+}
+
+}  // namespace
+}  // namespace chromaset::test
