@@ -1,8 +1,11 @@
 #include "ui/confirmation_window.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 
+#include "ui/focus_frame.h"
 #include "ui/twips.h"
 
 namespace chromaset {
@@ -27,6 +30,41 @@ ConfirmationWindow::ConfirmationWindow() : QWidget(nullptr, Qt::Tool | Qt::Frame
     placeInTwips(commandYes_, {3120, 1080, 1215, 375});
 
     setFixedSize(twipsToPixels(5115), twipsToPixels(1605));
+    // Tab follows the layout, left to right.
+    setTabOrder(commandContinue_, commandYes_);
+}
+
+void ConfirmationWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void ConfirmationWindow::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        commandContinue_->click();
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ConfirmationWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Each showing starts on the safe answer.
+    commandContinue_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void ConfirmationWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) showFocusFrame(this);
 }
 
 void ConfirmationWindow::centreOn(const QWidget* owner) {

@@ -1,5 +1,7 @@
 // frmMessage, the cancel confirmation: a borderless window with the question and the Yes and
-// No buttons, kept out of the task bar.
+// No buttons, kept out of the task bar. It draws a one-pixel frame in the palette's mid
+// colour so that it reads as a window. From the keyboard: the focus starts on No (the safe
+// answer), Tab goes No, Yes; Enter presses the focused button and Escape is No.
 #pragma once
 
 #include <QLabel>
@@ -20,6 +22,12 @@ class ConfirmationWindow : public QWidget {
 
     // Centres the window on the owner's frame, or on the screen when there is no owner.
     void centreOn(const QWidget* owner);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     QLabel* labelMessage_;

@@ -58,6 +58,12 @@ MainWindow::MainWindow()
     label1_ = makeLabel(this, "Label1",
                         QStringLiteral("Select your printer model to install Certified Profiles."));
 
+    // Tab follows the layout: the tree, then the buttons from left to right (the creation
+    // order, which is the window's own, would put the tree last).
+    setTabOrder(tree_, bReset_);
+    setTabOrder(bReset_, cancel_);
+    setTabOrder(cancel_, next_);
+
     placeInTwips(label1_, kLabel1Design);
     placeInTwips(label2_, kLabel2Design);
     placeInTwips(label3_, kLabel3Design);

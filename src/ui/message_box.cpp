@@ -11,8 +11,12 @@ QMessageBox::StandardButton MessageBox::exec(QMessageBox& box) {
     if (nextAnswer_ != QMessageBox::NoButton) {
         const QMessageBox::StandardButton answer = nextAnswer_;
         nextAnswer_ = QMessageBox::NoButton;
-        lastAnswered_ = Shown{box.windowTitle(), box.text(), box.icon(),
-                              static_cast<int>(box.buttons().size())};
+        lastAnswered_ = Shown{box.windowTitle(),
+                              box.text(),
+                              box.icon(),
+                              static_cast<int>(box.buttons().size()),
+                              box.parentWidget() ? box.parentWidget()->objectName() : QString(),
+                              box.windowFlags().testFlag(Qt::WindowStaysOnTopHint)};
         return answer;
     }
     box.exec();

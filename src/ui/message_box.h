@@ -16,6 +16,8 @@ class MessageBox {
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         int buttons = 0;
+        QString owner;  // the object name of the window that owns the box, if any
+        bool topmost = false;
     };
 
     // Runs `box` modally and gives the button that answered it. When a next answer is set,

@@ -1,9 +1,11 @@
 #include "ui/progress_window.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <algorithm>
 #include <cmath>
 
+#include "ui/focus_frame.h"
 #include "ui/twips.h"
 
 namespace chromaset {
@@ -18,12 +20,14 @@ int toBarUnits(double value) {
 
 }  // namespace
 
+// A dialog's title bar and nothing else: a window manager that decorates an ordinary window
+// with its own buttons (openbox) leaves a dialog that asks for none without them.
 ProgressWindow::ProgressWindow()
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("frmProgressBar"));
     setWindowTitle(QStringLiteral("ICC and Density Profiles installer"));
 
-    lblProgressBar_ = new QLabel(QStringLiteral("file path "), this);
+    lblProgressBar_ = new ElidedLabel(QStringLiteral("file path "), this);
     lblProgressBar_->setObjectName(QStringLiteral("lblProgressBar"));
     placeInTwips(lblProgressBar_, {360, 240, 6975, 255});
 
@@ -42,6 +46,8 @@ ProgressWindow::ProgressWindow()
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     cancelButton_->setAutoDefault(false);
     placeInTwips(cancelButton_, {6480, 1680, 1095, 375});
+    // The one control that takes the keyboard: Space presses it, Escape acts as it.
+    setFocusProxy(cancelButton_);
 
     // A fixed border: the design size is the window's size.
     setFixedSize(twipsToPixels(7770), twipsToPixels(2280));
@@ -50,6 +56,19 @@ ProgressWindow::ProgressWindow()
 void ProgressWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     cancelButton_->click();
+}
+
+void ProgressWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) showFocusFrame(this);
+}
+
+void ProgressWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cancelButton_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ProgressWindow::setRange(double maximum) {

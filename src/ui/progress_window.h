@@ -1,13 +1,17 @@
 // frmProgressBar, the progress window: the folder or file being copied, the percentage, the
 // bar and a Cancel button. The core sets the texts and the bar; the window only shows them.
-// The window manager's close (the title bar's button, Alt+F4) acts as the Cancel button: the
-// window stays and the confirmation opens.
+// The window manager's close (Alt+F4) and the Escape key act as the Cancel button: the
+// window stays and the confirmation opens. The window asks for a title bar alone, so that no
+// window manager adds close, minimise or maximise buttons; the label of the folder or file
+// being copied elides a long path in the middle, the whole path in its tooltip.
 #pragma once
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QWidget>
+
+#include "ui/elided_label.h"
 
 namespace chromaset {
 
@@ -17,7 +21,7 @@ class ProgressWindow : public QWidget {
   public:
     ProgressWindow();
 
-    QLabel* pathLabel() const { return lblProgressBar_; }
+    ElidedLabel* pathLabel() const { return lblProgressBar_; }
     QLabel* percentLabel() const { return lblPercent_; }
     QProgressBar* bar() const { return progressBar1_; }
     QPushButton* cancelButton() const { return cancelButton_; }
@@ -28,9 +32,11 @@ class ProgressWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
-    QLabel* lblProgressBar_;
+    ElidedLabel* lblProgressBar_;
     QLabel* lblPercent_;
     QProgressBar* progressBar1_;
     QPushButton* cancelButton_;

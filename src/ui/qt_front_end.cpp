@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
+#include <QWindow>
 #include <exception>
 
 #include "core/startup/program_end.h"
@@ -78,6 +80,12 @@ void QtFrontEnd::endNow() {
 
 void QtFrontEnd::unload(QWidget* window) {
     if (!window) return;
+    // An open message box that belongs to the window must not go with it: it lives on the
+    // stack of the showMessage call waiting for it.
+    if (message_ && message_->parentWidget() == window) {
+        message_->done(QMessageBox::Ok);
+        message_->setParent(nullptr);
+    }
     window->hide();
     window->deleteLater();
     std::erase_if(unloading_, [](const QPointer<QWidget>& gone) { return gone.isNull(); });
@@ -105,13 +113,31 @@ void QtFrontEnd::processPendingEvents() {
 }
 
 void QtFrontEnd::showMessage(const std::string& text, const std::string& title) {
-    QMessageBox box;
+    // Owned by the visible window, so that the window manager keeps it above that window; in
+    // the topmost band when any window of ours is there, so that no topmost window hides it
+    // while it holds the keyboard.
+    QWidget* owner = messageOwner();
+    QMessageBox box(owner);
+    bool topmost = false;
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{confirmation_.data(), progress_.data(), main_.get()}) {
+        if (window && window->isVisible() &&
+            window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            topmost = true;
+    }
+    if (topmost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.setWindowModality(Qt::ApplicationModal);
     box.setObjectName(QStringLiteral("message"));
     box.setWindowTitle(fromUtf8(title));
     box.setText(fromUtf8(text));
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
     if (font_) box.setFont(*font_);
+    // It takes the focus once it is up.
+    QTimer::singleShot(0, &box, [&box] {
+        box.raise();
+        box.activateWindow();
+    });
     message_ = &box;
     const bool endedBefore = ended_;
     {
@@ -175,17 +201,34 @@ QWidget* QtFrontEnd::windowOf(WindowId window) const {
 int32_t QtFrontEnd::setWindowTopmost(WindowId which, int16_t mode) {
     QWidget* window = windowOf(which);
     if (!window) return 0;
-    if (mode != kTopOfBand) {
-        if (!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-            // Changing the flags hides a window; a visible one is shown again.
-            const bool visible = window->isVisible();
-            window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-            if (visible) window->show();
-        }
-    }
+    if (mode != kTopOfBand) joinTopmostBand(window);
     // Within its band; a hidden window stays hidden.
     if (window->isVisible()) window->raise();
     return 1;
+}
+
+void QtFrontEnd::joinTopmostBand(QWidget* window) {
+    const Qt::WindowFlags flags = window->windowFlags() | Qt::WindowStaysOnTopHint;
+    if (flags == window->windowFlags()) return;
+    if (QWindow* native = window->windowHandle()) {
+        // Changing a widget's flags creates its native window anew (it vanishes and comes
+        // back blank). The window system is told in place instead (on X11 the window's
+        // _NET_WM_STATE_ABOVE), and the widget keeps flags that say so.
+        window->overrideWindowFlags(flags);
+        native->setFlags(flags);
+    } else {
+        // No native window yet: it takes the flags when it is made.
+        window->setWindowFlags(flags);
+    }
+}
+
+QWidget* QtFrontEnd::messageOwner() const {
+    // The window the user looks at: the confirmation, the progress window, the main window.
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{confirmation_.data(), progress_.data(), main_.get()}) {
+        if (window && window->isVisible()) return window;
+    }
+    return nullptr;
 }
 
 void QtFrontEnd::showProgressWindow() {

@@ -73,6 +73,10 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     // Records the end, closes the windows and lets the outermost loop return.
     void endNow();
     QWidget* windowOf(WindowId window) const;
+    // Puts a window in the topmost band without creating its native window anew.
+    static void joinTopmostBand(QWidget* window);
+    // The visible window a message box belongs to; null when none is visible.
+    QWidget* messageOwner() const;
     void applyFont(QWidget* window) const;
     // Hides a window and deletes it once control is back in an event loop: it may be the
     // window whose button is being handled.
