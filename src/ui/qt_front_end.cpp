@@ -125,7 +125,6 @@ void QtFrontEnd::showMessage(const std::string& text, const std::string& title) 
             window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
             topmost = true;
     }
-    if (topmost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setWindowModality(Qt::ApplicationModal);
     box.setObjectName(QStringLiteral("message"));
     box.setWindowTitle(fromUtf8(title));
@@ -133,6 +132,8 @@ void QtFrontEnd::showMessage(const std::string& text, const std::string& title) 
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
     if (font_) box.setFont(*font_);
+    // Set last: the box's set-up redoes its flags.
+    if (topmost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     // It takes the focus once it is up.
     QTimer::singleShot(0, &box, [&box] {
         box.raise();
