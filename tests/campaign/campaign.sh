@@ -369,6 +369,7 @@ check_outcome() {  # CONTEXT
     2)
         [[ $value == 2 ]] || loss "$1: exit 2 but the result value is \"$value\""
         has_message "$dir/out" || loss "$1: exit 2 without a message"
+        log "message: $(grep -v -E '^Chromaset: [0-9]+% ' "$dir/out" | head -c 400)"
         ;;
     137) ;;
     *) loss "$1: exit status $status: $(head -c 600 "$dir/out")" ;;
@@ -567,6 +568,14 @@ reference_bytes() {
     echo $((bytes + entries * 4096))
 }
 
+# Takes every free byte of the file system at once (fallocate), then what is left (dd).
+fill_disk() {  # FILE
+    local free
+    free=$(df --output=avail -B1 "${1%/*}" | tail -n 1)
+    fallocate -l "$free" "$1" 2>/dev/null
+    dd if=/dev/zero of="$1" bs=64k oflag=append conv=notrunc 2>/dev/null
+}
+
 # The disk fills up at a random moment: a filler takes every free byte while the run copies.
 # The run ends 0 (it was done) or 2 with a message; nothing under a final name is partial;
 # with the room given back, a rerun completes.
@@ -587,7 +596,7 @@ scenario_disk_full() {
         local pid=$!
         rand_below "$span_us" && delay=$rnd
         sleep_us "$delay"
-        dd if=/dev/zero of="$target/.filler" bs=64k 2>/dev/null
+        fill_disk "$target/.filler"
         wait "$pid"
         status=$?
         log "disk full after $((delay / 1000)) ms: exit $status"
@@ -646,7 +655,9 @@ make_read_only() {
         done
         return 1
     fi
-    chmod -R a-w "$target"
+    # Entries the run renames meanwhile are passed over.
+    chmod -R a-w "$target" 2>/dev/null
+    return 0
 }
 make_writable() {
     if [[ $read_only_by == remount ]]; then
