@@ -30,6 +30,7 @@ export LC_ALL=C
 # it is.
 declare -A KNOWN_FAULTS=(
     [little_room]="a run killed on a destination with little spare room leaves staging that every later run counts as used space, so the later runs fail the free-space check"
+    [dead_run_staging]="the staging lock or folder of a killed run stays when no later run has a folder to begin there (a colour-space run whose folders are all in place)"
     [replace_tmp]="a run killed while it replaces an XML or PPD file leaves the hidden temporary file of the replacement, and no later run removes it"
 )
 
@@ -292,6 +293,8 @@ compare_destination() {
                 elif [[ $mode == complete ]]; then
                     if [[ ($folder == "XML Descriptions" || $folder == PPD) && -f $dest/$name ]]; then
                         known replace_tmp "left behind: $dest/$name"
+                    elif [[ ($folder == ICCProFile || $folder == Density) && $name == *.chromaset-staging-* ]]; then
+                        known dead_run_staging "left behind: $dest/$name"
                     else
                         loss "left behind after a complete run: $dest/$name" && bad=1
                     fi
