@@ -45,6 +45,7 @@ while (($#)); do
     --scenarios) scenarios=$2 && shift ;;
     --strict) strict=1 ;;
     --keep) keep=1 ;;
+    --help) sed -n '2,/^set -uo/{/^set -uo/d;s/^# \{0,1\}//;p}' "$0" && exit 0 ;;
     *) echo "campaign.sh: unknown option $1" >&2 && exit 2 ;;
     esac
     shift
