@@ -92,7 +92,8 @@ cleanup() {
     if ((keep)); then echo "work folder kept: $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+# Interrupted (a test timeout, Ctrl-C): the scenarios' processes end too, then the cleanup.
+trap 'kill $(jobs -p) 2>/dev/null; wait; exit 130' INT TERM
 
 echo "campaign: $( ((full)) && echo full || echo bounded) size, seed $seed, $jobs jobs, scenarios: ${selected[*]}"
 
