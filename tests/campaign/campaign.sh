@@ -93,7 +93,8 @@ cleanup() {
 }
 trap cleanup EXIT
 # Interrupted (a test timeout, Ctrl-C): the scenarios' processes end too, then the cleanup.
-trap 'kill $(jobs -p) 2>/dev/null; wait; exit 130' INT TERM
+scenario_pids=()
+trap 'trap "" INT TERM; kill "${scenario_pids[@]}" 2>/dev/null; wait; exit 130' INT TERM
 
 echo "campaign: $( ((full)) && echo full || echo bounded) size, seed $seed, $jobs jobs, scenarios: ${selected[*]}"
 
@@ -792,6 +793,9 @@ scenario_import_kill() {
 }
 
 run_scenario() {  # NAME INDEX
+    # The main shell cleans up; a scenario ends the processes it started.
+    trap - EXIT
+    trap 'kill $(jobs -p) 2>/dev/null; exit 130' INT TERM
     scenario=$1
     dir=$work/$scenario
     mkdir -p "$dir"
@@ -806,6 +810,7 @@ started=$(now_us)
 running=0
 for i in "${!selected[@]}"; do
     (run_scenario "${selected[$i]}" "$i") &
+    scenario_pids+=($!)
     running=$((running + 1))
     if ((running >= jobs)); then
         wait -n
