@@ -89,7 +89,13 @@ cleanup() {
     local m
     # Mounts of every scenario, innermost first.
     while IFS= read -r m; do umount -l "$m" 2>/dev/null; done < <(cat "$work"/*/mounts 2>/dev/null | sort -r)
-    if ((keep)); then echo "work folder kept: $work"; else rm -rf "$work"; fi
+    if ((keep)); then
+        echo "work folder kept: $work"
+    else
+        # An interrupted read-only round may have left the immutable attribute.
+        command -v chattr >/dev/null && chattr -R -i "$work" 2>/dev/null
+        rm -rf "$work"
+    fi
 }
 trap cleanup EXIT
 # Interrupted (a test timeout, Ctrl-C): the scenarios' processes end too, then the cleanup.
@@ -650,45 +656,55 @@ scenario_little_room() {
 
 # The destination is made read-only while the run copies (chmod -R a-w). Permission bits do
 # not hold against root, so as root the program and the registry tool run as an unprivileged
-# user; without setpriv, a read-only remount of a bind mount takes the place of chmod.
+# user. Where that user cannot reach the work folder, the immutable attribute (chattr -R +i,
+# which holds against root) takes the place of chmod, and without chattr a read-only remount
+# of a bind mount.
 read_only_by=chmod
 make_read_only() {
-    if [[ $read_only_by == remount ]]; then
+    case $read_only_by in
+    remount)
         local tries
         # A remount waits for no writer: it is retried until no file is open for writing.
         for ((tries = 0; tries < 500; tries++)); do
             mount -o remount,bind,ro "$target" 2>/dev/null && return 0
         done
         return 1
-    fi
+        ;;
+    chattr) chattr -R +i "$target" 2>/dev/null ;;
     # Entries the run renames meanwhile are passed over.
-    chmod -R a-w "$target" 2>/dev/null
+    *) chmod -R a-w "$target" 2>/dev/null ;;
+    esac
     return 0
 }
 make_writable() {
-    if [[ $read_only_by == remount ]]; then
-        mount -o remount,bind,rw "$target"
-    else
-        chmod -R u+w "$target"
-    fi
+    case $read_only_by in
+    remount) mount -o remount,bind,rw "$target" ;;
+    chattr) chattr -R -i "$target" ;;
+    *) chmod -R u+w "$target" ;;
+    esac
 }
 scenario_read_only() {
     make_data "$size_mb" || return
     set_up_registry lists && build_reference lists || return
     if ((EUID == 0)); then
+        local user_reaches=0
         if command -v setpriv >/dev/null; then
             chmod 755 "$work" && chown -R 65534:65534 "$dir"
             run_as=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
-            if ! "${run_as[@]}" test -r "$source_dir/Install" -a -w "$target"; then
-                state=skipped note="an unprivileged user cannot reach $dir"
+            "${run_as[@]}" test -r "$source_dir/Install" -a -w "$target" 2>/dev/null && user_reaches=1
+        fi
+        if ((!user_reaches)); then
+            run_as=()
+            chown -R 0:0 "$dir"
+            if chattr +i "$dir/registry.sh" 2>/dev/null && chattr -i "$dir/registry.sh"; then
+                read_only_by=chattr
+            elif mount --bind "$target" "$target" 2>"$dir/mount.err"; then
+                echo "$target" >>"$dir/mounts"
+                read_only_by=remount
+            else
+                state=skipped note="as root, neither an unprivileged user, chattr nor a bind mount can make the destination read-only here: $(head -n 1 "$dir/mount.err")"
                 return
             fi
-        elif mount --bind "$target" "$target" 2>"$dir/mount.err"; then
-            echo "$target" >>"$dir/mounts"
-            read_only_by=remount
-        else
-            state=skipped note="running as root without setpriv, and a bind mount is not permitted: $(head -n 1 "$dir/mount.err")"
-            return
         fi
     fi
     measure_span || return
