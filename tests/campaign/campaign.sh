@@ -75,7 +75,7 @@ unset CHROMASET_LOG CHROMASET_SELECT CHROMASET_CODEPAGE DISPLAY WAYLAND_DISPLAY
 
 # Sizes: data in MB of the generator, rounds per scenario, values per hive of the import.
 if ((full)); then
-    size_mb=200 kill_rounds=120 colour_rounds=50 xml_rounds=50 tree_rounds=60
+    size_mb=200 kill_rounds=140 colour_rounds=70 xml_rounds=70 tree_rounds=60
     concurrent_rounds=10 disk_rounds=30 room_rounds=20 ro_rounds=20 import_rounds=60
     import_values=40000 run_timeout=600
 else
