@@ -863,6 +863,8 @@ done
 for tag in "${!KNOWN_FAULTS[@]}"; do
     if [[ -n ${total_known[$tag]:-} ]]; then
         echo "expected failure, known fault $tag (${total_known[$tag]} times): ${KNOWN_FAULTS[$tag]}"
+    else
+        echo "known fault $tag did not show in this run (mended? then drop it from KNOWN_FAULTS)"
     fi
 done
 for scenario in "${selected[@]}"; do
