@@ -33,6 +33,12 @@ declare -A KNOWN_FAULTS=(
     [dead_run_staging]="the staging lock or folder of a killed run stays when no later run has a folder to begin there (a colour-space run whose folders are all in place)"
     [replace_tmp]="a run killed while it replaces an XML or PPD file leaves the hidden temporary file of the replacement, and no later run removes it"
 )
+# The scenarios where each known fault can show.
+declare -A KNOWN_FAULT_SCENARIOS=(
+    [little_room]="little_room"
+    [replace_tmp]="kill_lists kill_colour_space kill_xml kill_tree"
+    [dead_run_staging]="kill_colour_space kill_xml"
+)
 
 full=0 seed=$(((RANDOM << 15) | RANDOM)) jobs= strict=0 keep=0 scenarios=
 bin=$(dirname "$0")/../../build/bin
@@ -864,7 +870,12 @@ for tag in "${!KNOWN_FAULTS[@]}"; do
     if [[ -n ${total_known[$tag]:-} ]]; then
         echo "expected failure, known fault $tag (${total_known[$tag]} times): ${KNOWN_FAULTS[$tag]}"
     else
-        echo "known fault $tag did not show in this run (mended? then drop it from KNOWN_FAULTS)"
+        for scenario in ${KNOWN_FAULT_SCENARIOS[$tag]}; do
+            if [[ " ${selected[*]} " == *" $scenario "* ]]; then
+                echo "known fault $tag did not show in this run (mended? then drop it from KNOWN_FAULTS)"
+                break
+            fi
+        done
     fi
 done
 for scenario in "${selected[@]}"; do
