@@ -36,7 +36,7 @@ declare -A KNOWN_FAULTS=(
 # The scenarios where each known fault can show.
 declare -A KNOWN_FAULT_SCENARIOS=(
     [little_room]="little_room"
-    [replace_tmp]="kill_lists kill_colour_space kill_xml kill_tree"
+    [replace_tmp]="kill_lists kill_colour_space kill_xml kill_tree little_room"
     [dead_run_staging]="kill_colour_space kill_xml"
 )
 
