@@ -1,0 +1,207 @@
+#include "ui/folder_picker.h"
+
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace chromaset {
+namespace {
+
+constexpr QSize kDefaultSize(560, 460);
+
+// Beside the registry files: ~/.config/chromaset/folder-picker.ini.
+QSettings pickerSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("chromaset"),
+                     QStringLiteral("folder-picker"));
+}
+
+QString expandHome(const QString& text) {
+    if (text == QLatin1String("~")) return QDir::homePath();
+    if (text.startsWith(QLatin1String("~/"))) return QDir::homePath() + text.mid(1);
+    return text;
+}
+
+bool isFolder(const QString& path) {
+    const QFileInfo info(path);
+    return info.isAbsolute() && info.isDir();
+}
+
+std::optional<QString>& nextDirectory() {
+    static std::optional<QString> next;
+    return next;
+}
+
+}  // namespace
+
+FolderPickerDialog::FolderPickerDialog(QWidget* parent)
+    : QDialog(parent),
+      model_(new QFileSystemModel(this)),
+      prompt_(new QLabel(this)),
+      pathField_(new QLineEdit(this)),
+      tree_(new QTreeView(this)),
+      problem_(new QLabel(this)),
+      buttons_(new QDialogButtonBox(this)),
+      ok_(buttons_->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)),
+      cancel_(buttons_->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)) {
+    setObjectName(QStringLiteral("folderPicker"));
+    setWindowTitle(QStringLiteral("Chromaset"));
+    setSizeGripEnabled(true);
+
+    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    model_->setRootPath(QDir::rootPath());
+    model_->setReadOnly(true);
+
+    prompt_->setObjectName(QStringLiteral("prompt"));
+    prompt_->setWordWrap(true);
+    prompt_->setBuddy(pathField_);
+
+    pathField_->setObjectName(QStringLiteral("pathField"));
+    pathField_->setClearButtonEnabled(true);
+    auto* completer = new QCompleter(model_, this);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    pathField_->setCompleter(completer);
+
+    tree_->setObjectName(QStringLiteral("folderTree"));
+    tree_->setModel(model_);
+    for (int column = 1; column < model_->columnCount(); ++column) tree_->hideColumn(column);
+    tree_->setHeaderHidden(true);
+    tree_->setUniformRowHeights(true);
+    tree_->setSortingEnabled(true);
+    tree_->sortByColumn(0, Qt::AscendingOrder);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    problem_->setObjectName(QStringLiteral("problem"));
+    problem_->setText(tr("No such folder"));
+    problem_->setVisible(false);
+
+    ok_->setObjectName(QStringLiteral("ok"));
+    cancel_->setObjectName(QStringLiteral("cancel"));
+    ok_->setDefault(true);
+    ok_->setAutoDefault(false);
+    cancel_->setAutoDefault(false);
+    connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(prompt_);
+    layout->addWidget(pathField_);
+    layout->addWidget(tree_, 1);
+    layout->addWidget(problem_);
+    layout->addWidget(buttons_);
+
+    // Field, tree, then the buttons in the order they stand.
+    setTabOrder(pathField_, tree_);
+    setTabOrder(tree_, buttons_);
+
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &FolderPickerDialog::treeFolderChanged);
+    connect(pathField_, &QLineEdit::textChanged, this, &FolderPickerDialog::pathTyped);
+    // Folders load in the background: scroll to the opened folder once its level is there.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString&) {
+        if (!opened_.isEmpty())
+            tree_->scrollTo(model_->index(opened_), QTreeView::PositionAtCenter);
+    });
+
+    const QSize remembered = pickerSettings().value(QStringLiteral("size")).toSize();
+    resize(remembered.isValid() ? remembered.expandedTo(minimumSizeHint()) : kDefaultSize);
+    pathField_->setFocus();
+}
+
+FolderPickerDialog::~FolderPickerDialog() = default;
+
+void FolderPickerDialog::openAt(const QString& folder) {
+    const QString shown = isFolder(folder) ? folder : QDir::homePath();
+    {
+        const QSignalBlocker block(pathField_);
+        pathField_->setText(shown);
+    }
+    selectInTree(shown);
+    pathField_->selectAll();
+    updateOk();
+}
+
+QString FolderPickerDialog::chosenFolder() const {
+    return expandHome(pathField_->text());
+}
+
+void FolderPickerDialog::selectInTree(const QString& folder) {
+    const QModelIndex index = model_->index(QDir::cleanPath(folder));
+    if (!index.isValid()) return;
+    opened_ = QDir::cleanPath(folder);
+    syncing_ = true;
+    tree_->setCurrentIndex(index);
+    tree_->scrollTo(index, QTreeView::PositionAtCenter);
+    syncing_ = false;
+}
+
+void FolderPickerDialog::treeFolderChanged() {
+    if (syncing_) return;
+    const QModelIndex current = tree_->currentIndex();
+    if (!current.isValid()) return;
+    opened_.clear();
+    const QSignalBlocker block(pathField_);
+    pathField_->setText(QDir::toNativeSeparators(model_->filePath(current)));
+    updateOk();
+}
+
+void FolderPickerDialog::pathTyped() {
+    const QString folder = chosenFolder();
+    if (isFolder(folder)) selectInTree(folder);
+    updateOk();
+}
+
+void FolderPickerDialog::updateOk() {
+    const bool usable = isFolder(chosenFolder());
+    ok_->setEnabled(usable);
+    problem_->setVisible(!usable && !pathField_->text().isEmpty());
+}
+
+void FolderPickerDialog::done(int result) {
+    pickerSettings().setValue(QStringLiteral("size"), size());
+    QDialog::done(result);
+}
+
+void QtFolderPicker::setNextDirectory(const QString& folder) {
+    nextDirectory() = folder;
+}
+
+void QtFolderPicker::show() {
+    if (std::optional<QString> next = std::exchange(nextDirectory(), std::nullopt)) {
+        cancelled_ = next->isEmpty();
+        if (!cancelled_) path_ = next->toStdString();
+        return;
+    }
+    FolderPickerDialog dialog;
+    dialog.prompt()->setText(QString::fromStdString(prompt_));
+    dialog.cancelButton()->setText(QString::fromStdString(cancelCaption_));
+    dialog.okButton()->setText(QString::fromStdString(okCaption_));
+    if (font_) dialog.setFont(*font_);
+    dialog.openAt(QString::fromStdString(path_));
+    dialog_ = &dialog;
+    const int result = dialog.exec();
+    dialog_ = nullptr;
+    cancelled_ = result != QDialog::Accepted;
+    if (!cancelled_) path_ = dialog.chosenFolder().toStdString();
+}
+
+bool QtFolderPicker::setFont(const std::string& name, double pointSize) {
+    const QString family = QString::fromStdString(name);
+    QFont font(family);
+    if (pointSize > 0) font.setPointSizeF(pointSize);
+    font_ = font;
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+}  // namespace chromaset
