@@ -3,14 +3,18 @@
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -52,7 +56,8 @@ FolderPickerDialog::FolderPickerDialog(QWidget* parent)
       problem_(new QLabel(this)),
       buttons_(new QDialogButtonBox(this)),
       ok_(buttons_->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)),
-      cancel_(buttons_->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)) {
+      cancel_(buttons_->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)),
+      scrollTimer_(new QTimer(this)) {
     setObjectName(QStringLiteral("folderPicker"));
     setWindowTitle(QStringLiteral("Chromaset"));
     setSizeGripEnabled(true);
@@ -108,11 +113,23 @@ FolderPickerDialog::FolderPickerDialog(QWidget* parent)
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &FolderPickerDialog::treeFolderChanged);
     connect(pathField_, &QLineEdit::textChanged, this, &FolderPickerDialog::pathTyped);
-    // Folders load in the background: scroll to the opened folder once its level is there.
-    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString&) {
-        if (!opened_.isEmpty())
-            tree_->scrollTo(model_->index(opened_), QTreeView::PositionAtCenter);
+    // Folders load in the background and are sorted once loaded, which moves the rows: the
+    // tree keeps the opened folder in view as levels arrive, until the user takes over.
+    scrollTimer_->setSingleShot(true);
+    scrollTimer_->setInterval(0);
+    connect(scrollTimer_, &QTimer::timeout, this, [this] {
+        if (following_) tree_->scrollTo(tree_->currentIndex(), QTreeView::PositionAtCenter);
     });
+    const auto follow = [this] {
+        if (following_) scrollTimer_->start();
+    };
+    connect(model_, &QFileSystemModel::directoryLoaded, this, follow);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, follow);
+    tree_->installEventFilter(this);
+    tree_->viewport()->installEventFilter(this);
+    tree_->verticalScrollBar()->installEventFilter(this);
+
+    showTreeFocus(false);
 
     const QSize remembered = pickerSettings().value(QStringLiteral("size")).toSize();
     resize(remembered.isValid() ? remembered.expandedTo(minimumSizeHint()) : kDefaultSize);
@@ -120,6 +137,36 @@ FolderPickerDialog::FolderPickerDialog(QWidget* parent)
 }
 
 FolderPickerDialog::~FolderPickerDialog() = default;
+
+bool FolderPickerDialog::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            if (watched == tree_) showTreeFocus(event->type() == QEvent::FocusIn);
+            break;
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            following_ = false;
+            break;
+        default:
+            break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FolderPickerDialog::showTreeFocus(bool focused) {
+    // The selected folder is drawn in the highlight colour only while the tree has the
+    // keyboard focus, grey otherwise, so one sees where the arrow keys act.
+    QPalette look = palette();
+    if (!focused) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            look.setColor(group, QPalette::Highlight, look.color(QPalette::Button).darker(115));
+            look.setColor(group, QPalette::HighlightedText, look.color(QPalette::Text));
+        }
+    }
+    tree_->setPalette(look);
+}
 
 void FolderPickerDialog::openAt(const QString& folder) {
     const QString shown = isFolder(folder) ? folder : QDir::homePath();
@@ -139,7 +186,7 @@ QString FolderPickerDialog::chosenFolder() const {
 void FolderPickerDialog::selectInTree(const QString& folder) {
     const QModelIndex index = model_->index(QDir::cleanPath(folder));
     if (!index.isValid()) return;
-    opened_ = QDir::cleanPath(folder);
+    following_ = true;
     syncing_ = true;
     tree_->setCurrentIndex(index);
     tree_->scrollTo(index, QTreeView::PositionAtCenter);
@@ -150,7 +197,6 @@ void FolderPickerDialog::treeFolderChanged() {
     if (syncing_) return;
     const QModelIndex current = tree_->currentIndex();
     if (!current.isValid()) return;
-    opened_.clear();
     const QSignalBlocker block(pathField_);
     pathField_->setText(QDir::toNativeSeparators(model_->filePath(current)));
     updateOk();

@@ -16,6 +16,7 @@ class QFileSystemModel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 namespace chromaset {
@@ -42,9 +43,11 @@ class FolderPickerDialog : public QDialog {
 
   protected:
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void selectInTree(const QString& folder);
+    void showTreeFocus(bool focused);
     void treeFolderChanged();
     void pathTyped();
     void updateOk();
@@ -57,7 +60,8 @@ class FolderPickerDialog : public QDialog {
     QDialogButtonBox* buttons_;
     QPushButton* ok_;
     QPushButton* cancel_;
-    QString opened_;  // the folder the tree is waiting to show, while it loads
+    QTimer* scrollTimer_;
+    bool following_ = false;  // keeping the selected folder in view while levels load
     bool syncing_ = false;
 };
 

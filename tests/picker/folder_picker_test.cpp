@@ -184,8 +184,13 @@ TEST_F(FolderPickerTest, TabOrderAndArrowKeysInTheTree) {
     picker.setPath(in("alpha").toStdString());
     whenOpen(picker, [&](FolderPickerDialog& dialog) {
         EXPECT_TRUE(dialog.pathField()->hasFocus());
+        const QColor unfocused = dialog.tree()->palette().color(QPalette::Highlight);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_TRUE(dialog.tree()->hasFocus());
+        // The selected folder shows in the highlight colour only while the tree has the focus.
+        EXPECT_NE(dialog.tree()->palette().color(QPalette::Highlight), unfocused);
+        EXPECT_EQ(dialog.tree()->palette().color(QPalette::Highlight),
+                  dialog.palette().color(QPalette::Highlight));
         auto* model = static_cast<QFileSystemModel*>(dialog.tree()->model());
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return model->rowCount(model->index(root.path())) == 3; }));
