@@ -283,6 +283,25 @@ TEST_F(DestinationTest, JapaneseInterfaceGivesThePickerItsFontAtNinePoints) {
     EXPECT_EQ(log[4], "Path=" + path("programs") + "/");
 }
 
+TEST_F(DestinationTest, ConfigurationNamingNoPackageFailsAndRegistersNothing) {
+    for (const char* configuration :
+         {"INSTALL_ICC_FOLDERNAME=Glossy\n", "INSTALL_PACKAGEID=\n", "no equals sign\n"}) {
+        SCOPED_TRACE(configuration);
+        const std::string target = makeTarget("app", configuration);
+        ui.messages.clear();
+        picker.answers.push_back({target});
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(run());
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, target +
+                                           "Program/Pigmenta.dll names no package "
+                                           "(INSTALL_PACKAGEID).");
+        EXPECT_EQ(installValue("ICCInstallerRetValue"), "2");
+        EXPECT_EQ(subkeysOfInstallKey(), (Lines{}));
+    }
+}
+
 TEST_F(DestinationTest, LibraryThatCannotBeLoadedFailsAfterTheFolderIsChosen) {
     const std::string target = makeTarget("app");
     picker.answers.push_back({target});

@@ -129,7 +129,13 @@ void chooseDestination(Session& session, FolderPicker& picker,
     askForFolder(session, picker);
 
     ConfigurationLibrary configuration(loadConfiguration());
-    session.packageId = configuration.packageIdentifier(configurationFileIn(session.destRoot));
+    const std::string dataFile = configurationFileIn(session.destRoot);
+    session.packageId = configuration.packageIdentifier(dataFile);
+    if (session.packageId.empty()) {
+        // No package to register: the lists would land in the install key itself and the run
+        // would pass for a success.
+        endWithFailure(session, dataFile + " names no package (INSTALL_PACKAGEID).");
+    }
     if (packageRegistered(session, session.packageId)) {
         writeRegValue(layout::kInstallKey, session.registry.currentUser, layout::kPackageIdValue,
                       session.packageId);

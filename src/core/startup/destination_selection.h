@@ -20,7 +20,8 @@ using ConfigurationLoader = std::function<ConfigurationFunctions()>;
 // `destRoot` and `packageId`, registers the package when it is new and shows the main window.
 // A cancel copies the colour-space folders into the folder the picker returned, when that
 // holds an installation of the target application, and ends the run with "2"; a chosen folder
-// that does not exist ends it through the failure exit.
+// that does not exist, or a configuration that names no package, ends it through the failure
+// exit.
 void chooseDestination(Session& session, FolderPicker& picker,
                        const ConfigurationLoader& loadConfiguration);
 
