@@ -1,5 +1,6 @@
 #include "ui/folder_picker.h"
 
+#include <QAction>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -12,8 +13,10 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -53,7 +56,6 @@ FolderPickerDialog::FolderPickerDialog(QWidget* parent)
       prompt_(new QLabel(this)),
       pathField_(new QLineEdit(this)),
       tree_(new QTreeView(this)),
-      problem_(new QLabel(this)),
       buttons_(new QDialogButtonBox(this)),
       ok_(buttons_->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)),
       cancel_(buttons_->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)),
@@ -87,8 +89,11 @@ FolderPickerDialog::FolderPickerDialog(QWidget* parent)
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    problem_->setObjectName(QStringLiteral("problem"));
-    problem_->setText(tr("No such folder"));
+    // A folder that does not exist is marked in the field with the style's warning sign (no
+    // words: every text the user reads comes from the start-up texts of the language).
+    problem_ = pathField_->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                     QLineEdit::TrailingPosition);
+    problem_->setObjectName(QStringLiteral("noSuchFolder"));
     problem_->setVisible(false);
 
     ok_->setObjectName(QStringLiteral("ok"));
@@ -103,7 +108,6 @@ FolderPickerDialog::FolderPickerDialog(QWidget* parent)
     layout->addWidget(prompt_);
     layout->addWidget(pathField_);
     layout->addWidget(tree_, 1);
-    layout->addWidget(problem_);
     layout->addWidget(buttons_);
 
     // Field, tree, then the buttons in the order they stand.
@@ -132,7 +136,9 @@ FolderPickerDialog::FolderPickerDialog(QWidget* parent)
     showTreeFocus(false);
 
     const QSize remembered = pickerSettings().value(QStringLiteral("size")).toSize();
-    resize(remembered.isValid() ? remembered.expandedTo(minimumSizeHint()) : kDefaultSize);
+    QSize size = remembered.isValid() ? remembered.expandedTo(minimumSizeHint()) : kDefaultSize;
+    if (const QScreen* shown = screen()) size = size.boundedTo(shown->availableGeometry().size());
+    resize(size);
     pathField_->setFocus();
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/ui/folder_picker.h"
 
+class QAction;
 class QDialogButtonBox;
 class QFileSystemModel;
 class QLabel;
@@ -39,7 +40,8 @@ class FolderPickerDialog : public QDialog {
     QTreeView* tree() const { return tree_; }
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
-    QLabel* problem() const { return problem_; }
+    // The warning sign in the path field, visible while it names no folder.
+    QAction* noSuchFolderSign() const { return problem_; }
 
   protected:
     void done(int result) override;
@@ -56,7 +58,7 @@ class FolderPickerDialog : public QDialog {
     QLabel* prompt_;
     QLineEdit* pathField_;
     QTreeView* tree_;
-    QLabel* problem_;
+    QAction* problem_ = nullptr;
     QDialogButtonBox* buttons_;
     QPushButton* ok_;
     QPushButton* cancel_;

@@ -77,6 +77,7 @@ TEST_F(FolderPickerTest, OpensAtTheProposedFolderWithTheThreeTexts) {
         EXPECT_EQ(dialog.pathField()->text(), proposed);
         EXPECT_EQ(treeFolder(dialog), proposed);
         EXPECT_TRUE(dialog.okButton()->isEnabled());
+        EXPECT_FALSE(dialog.noSuchFolderSign()->isVisible());
         EXPECT_TRUE(dialog.isModal());
         EXPECT_TRUE(dialog.pathField()->hasFocus());
         // The tree opens the levels down to the proposed folder.
@@ -150,7 +151,7 @@ TEST_F(FolderPickerTest, EnterOnAFolderThatDoesNotExistKeepsThePickerOpen) {
     whenOpen(picker, [&](FolderPickerDialog& dialog) {
         QTest::keyClicks(dialog.pathField(), in("nowhere"));
         EXPECT_FALSE(dialog.okButton()->isEnabled());
-        EXPECT_TRUE(dialog.problem()->isVisible());
+        EXPECT_TRUE(dialog.noSuchFolderSign()->isVisible());
         dialog.pathField()->completer()->popup()->hide();
         QTest::keyClick(dialog.pathField(), Qt::Key_Return);
         stayedOpen = dialog.isVisible();
