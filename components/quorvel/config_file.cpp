@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace quorvel {
 namespace {
+
+using Values = std::vector<std::string>;
 
 // A configuration file is a few lines; anything this large is not one.
 constexpr off_t kLargestFile = 16 * 1024 * 1024;
@@ -18,7 +21,7 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::string trimmed(const std::string& text) {
+std::string_view trimmed(std::string_view text) {
     size_t first = 0;
     size_t last = text.size();
     while (first < last && isBlank(text[first])) ++first;
@@ -26,8 +29,22 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first);
 }
 
+FileIdentity identityFrom(const struct stat& status) {
+    FileIdentity identity;
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+    identity.size = status.st_size;
+    identity.modified = status.st_mtim;
+    identity.changed = status.st_ctim;
+    return identity;
+}
+
+bool sameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 // True when `text` is well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
-bool isUtf8(const std::string& text) {
+bool isUtf8(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
@@ -65,7 +82,19 @@ bool isUtf8(const std::string& text) {
 
 }  // namespace
 
-std::optional<ConfigEntries> parseConfigText(const std::string& text, ParseFailure& failure) {
+bool FileIdentity::operator==(const FileIdentity& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           sameTime(modified, other.modified) && sameTime(changed, other.changed);
+}
+
+std::optional<FileIdentity> identityOf(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return identityFrom(status);
+}
+
+std::optional<ConfigEntries> parseConfigText(const std::string& whole, ParseFailure& failure) {
+    const std::string_view text = whole;
     ConfigEntries entries;
     size_t start = 0;
     // A UTF-8 byte-order mark at the start is not part of the first key.
@@ -73,7 +102,7 @@ std::optional<ConfigEntries> parseConfigText(const std::string& text, ParseFailu
     int lineNumber = 0;
     while (start < text.size()) {
         const size_t end = text.find_first_of("\r\n", start);
-        std::string line;
+        std::string_view line;
         if (end == std::string::npos) {
             line = text.substr(start);
             start = text.size();
@@ -84,24 +113,27 @@ std::optional<ConfigEntries> parseConfigText(const std::string& text, ParseFailu
         }
         ++lineNumber;
 
-        const std::string content = trimmed(line);
+        const std::string_view content = trimmed(line);
         if (content.empty() || content.front() == '#' || content.front() == ';') continue;
         const auto fail = [&](const std::string& reason) {
             failure = {lineNumber, reason};
             return std::nullopt;
         };
-        if (line.find('\0') != std::string::npos) return fail("a NUL byte in the line");
+        if (line.find('\0') != std::string_view::npos) return fail("a NUL byte in the line");
         if (!isUtf8(line)) return fail("the line is not UTF-8 text");
         const size_t equals = line.find('=');
-        if (equals == std::string::npos) return fail("no '=' between key and value");
-        const std::string key = trimmed(line.substr(0, equals));
+        if (equals == std::string_view::npos) return fail("no '=' between key and value");
+        const std::string_view key = trimmed(line.substr(0, equals));
         if (key.empty()) return fail("the key before '=' is empty");
-        entries[key].push_back(line.substr(equals + 1));
+        auto found = entries.find(key);
+        if (found == entries.end()) found = entries.emplace(std::string(key), Values{}).first;
+        found->second.emplace_back(line.substr(equals + 1));
     }
     return entries;
 }
 
-std::optional<ConfigEntries> readConfigFile(const std::string& path, ParseFailure& failure) {
+std::optional<ConfigEntries> readConfigFile(const std::string& path, ParseFailure& failure,
+                                            FileIdentity* identity) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         failure = {0, std::strerror(errno)};
@@ -110,7 +142,9 @@ std::optional<ConfigEntries> readConfigFile(const std::string& path, ParseFailur
     std::string content;
     struct stat status {};
     std::string problem;
-    if (::fstat(fd, &status) != 0) {
+    const bool examined = ::fstat(fd, &status) == 0;
+    if (examined && identity) *identity = identityFrom(status);
+    if (!examined) {
         problem = std::strerror(errno);
     } else if (!S_ISREG(status.st_mode)) {
         problem = "not a regular file";

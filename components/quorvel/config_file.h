@@ -1,6 +1,9 @@
 // The configuration file of the target application: one KEY=VALUE a line.
 #pragma once
 
+#include <sys/types.h>
+
+#include <ctime>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,8 +26,23 @@ struct ParseFailure {
 // that is not UTF-8 makes the whole text malformed.
 std::optional<ConfigEntries> parseConfigText(const std::string& text, ParseFailure& failure);
 
+// What tells one state of a file from another: a file replaced, rewritten or touched has
+// another identity.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const FileIdentity& other) const;
+};
+
+// The identity of the file `path` names now; nullopt when it cannot be examined.
+std::optional<FileIdentity> identityOf(const std::string& path);
+
 // Reads and parses the file; nullopt (with the reason) when it is missing, unreadable or
-// malformed.
-std::optional<ConfigEntries> readConfigFile(const std::string& path, ParseFailure& failure);
+// malformed. `identity` receives the identity of the file as it was read.
+std::optional<ConfigEntries> readConfigFile(const std::string& path, ParseFailure& failure,
+                                            FileIdentity* identity = nullptr);
 
 }  // namespace quorvel

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -224,6 +225,47 @@ TEST_F(QuorvelTest, FolderInsteadOfFileAndNullArgumentsGiveNothing) {
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(library.count(nullptr), 0);
     EXPECT_EQ(library.value(nullptr, nullptr), 0);
+}
+
+TEST_F(QuorvelTest, FileChangedSinceTheLastLoadIsReadAgain) {
+    struct Change {
+        const char* name;
+        std::string content;
+        bool replace;  // a new file renamed over the old one, else rewritten in place
+    };
+    const Change changes[] = {
+        {"rewritten, same size", "A=two\n", false},
+        {"rewritten, longer", "A=three\n", false},
+        {"replaced", "A=four\n", true},
+    };
+    write("A=one\n");
+    ASSERT_EQ(library.load(dataFile.c_str()), 1);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        if (change.replace) {
+            const std::string fresh = dataFile + ".new";
+            std::ofstream(fresh, std::ios::binary) << change.content;
+            std::filesystem::rename(fresh, dataFile);
+        } else {
+            write(change.content);
+        }
+        library.release();
+        ASSERT_EQ(library.load(dataFile.c_str()), 1);
+        EXPECT_EQ(valueOf("A") + "\n", change.content.substr(2));
+    }
+}
+
+TEST_F(QuorvelTest, SettledFileIsAnsweredAgainAfterEveryRelease) {
+    write("A=one\nA=two\n");
+    // Older than the time a change must lie back for the file to count as settled.
+    const auto past = std::filesystem::last_write_time(dataFile) - std::chrono::seconds(5);
+    std::filesystem::last_write_time(dataFile, past);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(library.load(dataFile.c_str()), 1);
+        EXPECT_EQ(listOf("A"), (List{"one", "two"}));
+        library.release();
+        EXPECT_EQ(library.count("A"), 0);
+    }
 }
 
 TEST_F(QuorvelTest, ReleaseForgetsTheData) {
