@@ -14,21 +14,15 @@
 namespace chromaset {
 
 int runInstaller(const RunContext& context, UserInterface& frontEnd,
-                 const std::function<void(UiEvents&)>& connect,
-                 const std::function<void()>& waitForUser) {
-    Session session(context.registry, frontEnd);
+                 const std::function<void(UiEvents&)>& connect) {
+    Session session(context.registry, frontEnd, context.fileSystem, context.textDecoder,
+                    context.components);
     session.currentFolder = context.currentFolder;
     session.commandLineText = absoluteCommandLine(context.arguments, context.currentFolder);
     Installer installer(session);
     connect(installer);
     try {
         installer.load();
-        frontEnd.setMainWindowVisible(true);
-        if (waitForUser) {
-            waitForUser();
-        } else {
-            installer.nextClicked();  // unattended: Next with the initial selection
-        }
     } catch (const ProgramEnded&) {
     } catch (const std::exception& error) {
         // Even the failure exit failed (its message could not be shown): still no success.

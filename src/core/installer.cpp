@@ -20,13 +20,23 @@ void Installer::guarded(Step step) {
     } catch (const ProgramEnded&) {
         throw;
     } catch (const std::exception& error) {
-        // An error no step handles ends the run as a failure, with the error shown.
-        endWithFailure(session_, std::string("Unexpected error: ") + error.what());
+        failUnexpectedly(error);
     }
 }
 
+void Installer::failUnexpectedly(const std::exception& error) {
+    // An error no step handles ends the run as a failure, with the error shown.
+    endWithFailure(session_, std::string("Unexpected error: ") + error.what());
+}
+
 void Installer::load() {
-    guarded([&] { runStartupSequence(session_); });
+    try {
+        runStartupSequence(session_);
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const std::exception& error) {
+        failUnexpectedly(error);
+    }
 }
 
 void Installer::mainCancelClicked() {
@@ -37,7 +47,13 @@ void Installer::mainCancelClicked() {
 }
 
 void Installer::nextClicked() {
-    guarded([&] { installOnNext(session_); });
+    try {
+        installOnNext(session_);
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const std::exception& error) {
+        failUnexpectedly(error);
+    }
 }
 
 void Installer::progressCancelClicked() {
@@ -53,7 +69,7 @@ void Installer::confirmNoClicked() {
 }
 
 int Installer::exitStatus() const {
-    return session_.resultWritten == layout::kResultStarted ? 0 : 2;
+    return session_.resultWritten == layout::kResultSucceeded ? 0 : 2;
 }
 
 }  // namespace chromaset

@@ -5,8 +5,11 @@
 
 #include <string>
 
+#include "core/components/component_loader.h"
 #include "core/ui/user_interface.h"
+#include "core/util/files/file_system.h"
 #include "core/util/registry/registry.h"
+#include "core/util/text/text_decoder.h"
 
 namespace chromaset {
 
@@ -25,11 +28,19 @@ struct StartupTexts {
 };
 
 struct Session {
-    Session(Registry registryHives, UserInterface& frontEnd)
-        : registry(registryHives), ui(frontEnd) {}
+    Session(Registry registryHives, UserInterface& frontEnd, FileSystem& files,
+            const TextDecoder& decoder, ComponentLoader& componentLoader)
+        : registry(registryHives),
+          ui(frontEnd),
+          fileSystem(files),
+          textDecoder(decoder),
+          components(componentLoader) {}
 
     Registry registry;
     UserInterface& ui;
+    FileSystem& fileSystem;          // every file-system access of the steps
+    const TextDecoder& textDecoder;  // the source's text files in legacy code pages
+    ComponentLoader& components;     // the outside libraries' loader
 
     // Given by the process.
     std::string commandLineText;  // all that follows the program's name, untrimmed

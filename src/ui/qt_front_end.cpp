@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "core/startup/program_end.h"
+#include "ui/message_box.h"
 
 namespace chromaset {
 
@@ -35,6 +36,9 @@ QtFrontEnd::QtFrontEnd()
             [this] { dispatch(&UiEvents::mainCancelClicked); });
     connect(main_->nextButton(), &QPushButton::clicked, this,
             [this] { dispatch(&UiEvents::nextClicked); });
+    // A signal to end is a cancel the user has already confirmed.
+    connect(&signals_, &TerminationSignals::received, this,
+            [this] { dispatch(&UiEvents::confirmYesClicked); });
 }
 
 QtFrontEnd::~QtFrontEnd() {
@@ -112,7 +116,7 @@ void QtFrontEnd::showMessage(const std::string& text, const std::string& title) 
     const bool endedBefore = ended_;
     {
         NestedCall call(nested_);
-        box.exec();
+        MessageBox::exec(box);
     }
     message_ = nullptr;
     if (ended_ && !endedBefore) throw ProgramEnded{};

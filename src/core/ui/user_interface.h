@@ -1,5 +1,9 @@
 // What the installer needs of a front end. The Qt front end shows real windows; the
 // unattended one writes to standard error. The core never sees either directly.
+//
+// Members that a front end without windows has no use for have default bodies that do
+// nothing, so that such a front end, and every test fake, keeps compiling as the interface
+// grows.
 #pragma once
 
 #include <cstdint>
@@ -30,24 +34,25 @@ class UserInterface {
     virtual void showMessage(const std::string& text, const std::string& title) = 0;
 
     // The main window.
-    virtual void setMainText(MainText which, const std::string& text) = 0;
-    virtual void setMainWindowVisible(bool visible) = 0;
-    virtual void setNextEnabled(bool enabled) = 0;
-    virtual int32_t setWindowTopmost(WindowId window, int16_t mode) = 0;
+    virtual void setMainText(MainText /*which*/, const std::string& /*text*/) {}
+    virtual void setMainWindowVisible(bool /*visible*/) {}
+    virtual void setNextEnabled(bool /*enabled*/) {}
+    // 1 when done; without windows there is nothing to order, which counts as done.
+    virtual int32_t setWindowTopmost(WindowId /*window*/, int16_t /*mode*/) { return 1; }
 
     // The progress window: created when missing, made visible, shown modeless and activated.
     virtual void showProgressWindow() = 0;
     virtual void setProgressLabel(const std::string& text) = 0;
     virtual void setProgressPercent(const std::string& text) = 0;
-    virtual void setProgressRange(double maximum) = 0;
-    virtual void setProgressValue(double value) = 0;
+    virtual void setProgressRange(double /*maximum*/) {}
+    virtual void setProgressValue(double /*value*/) {}
     // Hidden, repainted and unloaded: a later show starts from the design texts again.
     virtual void closeProgressWindow() = 0;
 
     // The modeless cancel confirmation in the topmost band; showing it while it is open
     // brings the same window forward.
-    virtual void showConfirmation(const ConfirmationTexts& texts) = 0;
-    virtual void closeConfirmation() = 0;
+    virtual void showConfirmation(const ConfirmationTexts& /*texts*/) {}
+    virtual void closeConfirmation() {}
 
     // Lets the windows handle what is pending (clicks, repaints). A handler that ends the
     // program makes this throw ProgramEnded once control is back in the core.
