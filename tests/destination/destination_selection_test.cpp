@@ -15,8 +15,8 @@
 #include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/util/registry/registry_util.h"
-#include "core_fixture.h"
 #include "scripted_picker.h"
+#include "support/core_fixture.h"
 
 namespace chromaset::test {
 namespace {
@@ -61,7 +61,7 @@ class DestinationTest : public CoreFixture {
         session->texts.pickerText2 = "OK";
         session->texts.missingFolderMessage = "The folder does not exist.";
         session->texts.invalidFolderMessage = " is not a folder of the application.";
-        ui.onMessage = [this](const FakeUi::Message& message) {
+        ui.onMessage = [this](const RecordingUi::Message& message) {
             log.push_back("message " + message.title + ": " + message.text);
         };
         writeRegValue(layout::kMachineVersionKey, *localMachine, layout::kProgramFilesValue,

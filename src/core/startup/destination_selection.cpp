@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <vector>
 
 #include "core/install/colour_space_copy.h"
 #include "core/startup/end_with_failure.h"
@@ -36,7 +37,7 @@ void setPickerTexts(FolderPicker& picker, const StartupTexts& texts) {
 // folder the user did not mean. Then the run ends with "2".
 [[noreturn]] void endCancelled(Session& session) {
     session.destRoot = ensureTrailingBackslash(session.destRoot);
-    if (holdsTargetApplication(session.destRoot)) {
+    if (holdsTargetApplication(session.fileSystem, session.destRoot)) {
         copyRgbCmykGray(session);
     } else {
         logEvent("skip", "colour-space folders: " + session.destRoot +
@@ -51,7 +52,7 @@ void setPickerTexts(FolderPicker& picker, const StartupTexts& texts) {
 // Asks until the folder holds an installation of the target application.
 void askForFolder(Session& session, FolderPicker& picker) {
     for (;;) {
-        if (folderExists(session.destRoot) == 0) {
+        if (folderExists(session.fileSystem, session.destRoot) == 0) {
             session.destRoot = getProgramFilesFolder(session.registry.localMachine);
         }
         picker.setPath(session.destRoot);
@@ -59,12 +60,12 @@ void askForFolder(Session& session, FolderPicker& picker) {
         session.destRoot = picker.path();
         if (picker.cancelled()) endCancelled(session);
         session.destRoot = ensureTrailingBackslash(session.destRoot);
-        if (folderExists(session.destRoot) != 1) {
+        if (folderExists(session.fileSystem, session.destRoot) != 1) {
             endWithFailure(session, session.texts.missingFolderMessage);
         }
         setPickerTexts(picker, session.texts);
         picker.setPath(session.destRoot);
-        if (holdsTargetApplication(session.destRoot)) return;
+        if (holdsTargetApplication(session.fileSystem, session.destRoot)) return;
         const std::string message = session.destRoot + session.texts.invalidFolderMessage;
         logEvent("message", message);
         session.ui.showMessage(message, std::string(kApplicationTitle));
@@ -100,9 +101,9 @@ std::string configurationFileIn(const std::string& folder) {
     return folder + "Program" + kSep + "Pigmenta.dll";
 }
 
-bool holdsTargetApplication(const std::string& folder) {
-    return folderExists(folder + "OutputDrivers" + kSep) != 0 &&
-           fileExists(configurationFileIn(folder)) != 0;
+bool holdsTargetApplication(const FileSystem& files, const std::string& folder) {
+    return folderExists(files, folder + "OutputDrivers" + kSep) != 0 &&
+           fileExists(files, configurationFileIn(folder)) != 0;
 }
 
 bool packageRegistered(Session& session, const std::string& packageId) {
@@ -115,6 +116,37 @@ bool packageRegistered(Session& session, const std::string& packageId) {
         name.clear();
     }
     return false;
+}
+
+void chooseDestination(Session& session) {
+    ProposalFolderPicker withoutWindows;
+    FolderPicker* picker = session.ui.folderPicker();
+    // Loaded when its first call is due and kept until the branch is done.
+    std::unique_ptr<ComponentLibrary> library;
+    const auto load = [&session, &library] {
+        const std::string path = session.components.componentPath(kConfigurationLibraryFile,
+                                                                  kConfigurationLibraryVariable);
+        const std::vector<std::string> names(kConfigurationFunctionNames.begin(),
+                                             kConfigurationFunctionNames.end());
+        library = session.components.load(path, names);
+        if (!library) {
+            endWithFailure(session, "The configuration library " + path +
+                                        " cannot be loaded, or lacks one of its functions.");
+        }
+        ConfigurationFunctions functions;
+        functions.loadDllData =
+            reinterpret_cast<decltype(functions.loadDllData)>(library->function(names[0]));
+        functions.getValue =
+            reinterpret_cast<decltype(functions.getValue)>(library->function(names[1]));
+        functions.getListCount =
+            reinterpret_cast<decltype(functions.getListCount)>(library->function(names[2]));
+        functions.getListItem =
+            reinterpret_cast<decltype(functions.getListItem)>(library->function(names[3]));
+        functions.releaseDllData =
+            reinterpret_cast<decltype(functions.releaseDllData)>(library->function(names[4]));
+        return functions;
+    };
+    chooseDestination(session, picker ? *picker : withoutWindows, load);
 }
 
 void chooseDestination(Session& session, FolderPicker& picker,

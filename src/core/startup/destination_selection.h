@@ -9,6 +9,7 @@
 #include "core/session.h"
 #include "core/startup/configuration_library.h"
 #include "core/ui/folder_picker.h"
+#include "core/util/files/file_system.h"
 
 namespace chromaset {
 
@@ -25,12 +26,20 @@ using ConfigurationLoader = std::function<ConfigurationFunctions()>;
 void chooseDestination(Session& session, FolderPicker& picker,
                        const ConfigurationLoader& loadConfiguration);
 
+// The same with the front end's folder picker and the program's configuration library,
+// libquorvel.so beside the program (CHROMASET_CONFIG_LIBRARY names another). A library that
+// cannot be loaded ends the run through the failure exit.
+void chooseDestination(Session& session);
+
+inline constexpr char kConfigurationLibraryFile[] = "libquorvel.so";
+inline constexpr char kConfigurationLibraryVariable[] = "CHROMASET_CONFIG_LIBRARY";
+
 // The configuration file of the target application in `folder` (ending in a separator).
 std::string configurationFileIn(const std::string& folder);
 
 // True when `folder` (ending in a separator) holds an installation of the target application:
 // its "OutputDrivers" folder and its configuration file.
-bool holdsTargetApplication(const std::string& folder);
+bool holdsTargetApplication(const FileSystem& files, const std::string& folder);
 
 // True when the install key has a subkey spelt exactly `packageId` (case-sensitive).
 bool packageRegistered(Session& session, const std::string& packageId);

@@ -25,4 +25,27 @@ class FolderPicker {
     virtual bool setFont(const std::string& name, double pointSize) = 0;
 };
 
+// The picker of a run without windows: the first show takes the proposed folder as chosen;
+// any later show, which follows only a folder refused as invalid, counts as a cancel, so an
+// unattended run never asks for a folder no one can give.
+class ProposalFolderPicker : public FolderPicker {
+  public:
+    void setText0(const std::string&) override {}
+    void setText1(const std::string&) override {}
+    void setText2(const std::string&) override {}
+    void setPath(const std::string& folder) override { path_ = folder; }
+    std::string path() const override { return path_; }
+    bool cancelled() const override { return cancelled_; }
+    void show() override {
+        cancelled_ = shown_;
+        shown_ = true;
+    }
+    bool setFont(const std::string&, double) override { return true; }
+
+  private:
+    std::string path_;
+    bool shown_ = false;
+    bool cancelled_ = false;
+};
+
 }  // namespace chromaset
