@@ -2,7 +2,9 @@
 // proposed is taken, the target's configuration names the package, the package is registered
 // and installed.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -150,6 +152,22 @@ TEST_F(InteractiveRunTest, RefusedFolderEndsUnattendedAsACancelWithTwo) {
         << run.standardError;
     EXPECT_EQ(value(kInstallKey, "ICCInstallerRetValue"), "2");
     EXPECT_TRUE(fs::is_empty(plain));
+}
+
+TEST_F(InteractiveRunTest, SignalWhileTheWindowedPickerIsOpenEndsWithTwo) {
+    environment["CHROMASET_UNATTENDED"] = "";
+    environment["QT_QPA_PLATFORM"] = "offscreen";
+    setValue(kInstallKey + "\\-1", "UserPath", target.string());
+    RunningProcess running =
+        startProcess(CHROMASET_PROGRAM, {}, environment, (source / "Install").string());
+    // The picker waits for a person; the signal is a confirmed cancel.
+    usleep(1500 * 1000);
+    ::kill(running.pid, SIGINT);
+    ProcessResult run = finishProcess(running, 30);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitStatus, 2) << run.standardError;
+    EXPECT_EQ(value(kInstallKey, "ICCInstallerRetValue"), "2");
+    EXPECT_FALSE(fs::exists(target / "XML Descriptions"));
 }
 
 TEST_F(InteractiveRunTest, MalformedConfigurationIsReportedWithFileAndLineAndFails) {
