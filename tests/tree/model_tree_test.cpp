@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <set>
 
+#include "core/tree/selection_size.h"
 #include "fold.h"
 
 namespace chromaset {
@@ -175,6 +177,26 @@ TEST_F(ModelTreeTest, SelectedBytesCountSharedFoldersOnce) {
     EXPECT_EQ(selectedBytes(model), 0);
     model.tree.toggleNodeCheck(model.tree.nodeByKey("root"));
     EXPECT_EQ(selectedBytes(model), 1000 + 10 + 10 + 100);
+}
+
+TEST_F(ModelTreeTest, SelectedBytesAgreeWithTheSumOverTheListAfterRandomToggles) {
+    std::vector<std::vector<std::string>> records;
+    for (int r = 0; r < 60; ++r) {
+        const std::string icc = "F" + std::to_string(r % 7), density = "d" + std::to_string(r % 5);
+        model.iccSizeTable.add(icc, std::to_string(1000 + r));
+        model.trcSizeTable.add(density, std::to_string(7 * r + 1));
+        records.push_back({"M" + std::to_string(r % 4), "s" + std::to_string(r % 13),
+                           r % 3 ? icc : "f" + std::to_string(r % 7), density});
+    }
+    build(records);
+    std::mt19937 random(7);
+    for (int step = 0; step < 200; ++step) {
+        const NodeId node = static_cast<NodeId>(random() % model.tree.nodeCount());
+        model.tree.toggleNodeCheck(node);
+        ASSERT_EQ(selectedBytes(model),
+                  selectionTotal(model.tree, model.modelInfoList, model.iccSizeTable,
+                                 model.trcSizeTable, model.fold));
+    }
 }
 
 TEST_F(ModelTreeTest, NoRecordsGiveTheRootAlone) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 #include "core/tree/selection_size.h"
 #include "core/util/text/contained_name.h"
@@ -80,10 +81,59 @@ void resetToDefault(ModelTree& model, const InstalledSets& installed) {
     }
 }
 
+namespace {
+
+void prepareSizes(const ModelTree& model) {
+    ModelTree::EntrySizes& sizes = model.sizes;
+    sizes = {};
+    std::unordered_map<std::string, int32_t> iccNumbers;
+    std::unordered_map<std::string, int32_t> densityNumbers;
+    const auto number = [&](std::unordered_map<std::string, int32_t>& numbers,
+                            std::vector<double>& bytes, const SizeTable& table,
+                            const std::string& name) {
+        const auto [place, added] =
+            numbers.try_emplace(model.fold(name), static_cast<int32_t>(bytes.size()));
+        if (added) bytes.push_back(table.sizeOf(name));
+        return place->second;
+    };
+    for (const ModelInfoRecord& entry : model.modelInfoList) {
+        sizes.nodes.push_back(model.tree.nodeByKey(entry.setKey()));
+        sizes.iccFolder.push_back(
+            number(iccNumbers, sizes.iccBytes, model.iccSizeTable, entry.iccFolderName));
+        sizes.densityFolder.push_back(number(densityNumbers, sizes.densityBytes, model.trcSizeTable,
+                                             entry.densityFolderName));
+    }
+    sizes.entries = model.modelInfoList.size();
+    sizes.ready = true;
+}
+
+}  // namespace
+
 double selectedBytes(const ModelTree& model) {
     if (model.modelInfoList.empty()) return 0;
-    return selectionTotal(model.tree, model.modelInfoList, model.iccSizeTable, model.trcSizeTable,
-                          model.fold);
+    if (!model.sizes.ready || model.sizes.entries != model.modelInfoList.size()) {
+        prepareSizes(model);
+    }
+    const ModelTree::EntrySizes& sizes = model.sizes;
+    // Counted in entry order, each folder once, as the sum over the list gives it.
+    std::vector<bool> iccSeen(sizes.iccBytes.size());
+    std::vector<bool> densitySeen(sizes.densityBytes.size());
+    double total = 0;
+    for (size_t i = 0; i < sizes.entries; ++i) {
+        const NodeId node = sizes.nodes[i];
+        if (node == kNoNode || model.tree.state(node) != CheckState::All) continue;
+        const int32_t icc = sizes.iccFolder[i];
+        if (!iccSeen[icc]) {
+            iccSeen[icc] = true;
+            total += sizes.iccBytes[icc];
+        }
+        const int32_t density = sizes.densityFolder[i];
+        if (!densitySeen[density]) {
+            densitySeen[density] = true;
+            total += sizes.densityBytes[density];
+        }
+    }
+    return total;
 }
 
 }  // namespace chromaset

@@ -27,6 +27,20 @@ struct ModelTree {
     NameFold fold;
 
     int modelInfoCount() const { return static_cast<int>(modelInfoList.size()); }
+
+    // What the size label needs of each entry, worked out once after construction (the
+    // tables and the list do not change afterwards): its set node and, for each kind, the
+    // number of its folder among the distinct folder names and that folder's size.
+    struct EntrySizes {
+        std::vector<NodeId> nodes;
+        std::vector<int32_t> iccFolder;
+        std::vector<int32_t> densityFolder;
+        std::vector<double> iccBytes;      // by folder number
+        std::vector<double> densityBytes;  // by folder number
+        size_t entries = 0;
+        bool ready = false;
+    };
+    mutable EntrySizes sizes;
 };
 
 // Where the initial rule looks: the destination's ICC and density folders (each ending in
@@ -58,7 +72,9 @@ void addModelRecords(ModelTree& model, const std::string& rootNodeText, const ch
 // now, followed up through its model node. The tree's shape and expansion stay.
 void resetToDefault(ModelTree& model, const InstalledSets& installed);
 
-// The bytes the selected sets' folders hold (shared folders once).
+// The bytes the selected sets' folders hold (shared folders once): selectionTotal's answer,
+// from the entry sizes worked out on the first call, so a call costs one pass over the
+// entries without a look-up.
 double selectedBytes(const ModelTree& model);
 
 }  // namespace chromaset
