@@ -3,16 +3,24 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QtEndian>
 
 namespace chromaset {
 namespace {
 
+// Little-endian numbers in the file; 0 past its end.
+quint32 littleEndian(const QByteArray& bytes, qsizetype at, int length) {
+    if (at < 0 || at + length > bytes.size()) return 0;
+    quint32 value = 0;
+    for (int i = length - 1; i >= 0; --i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes.at(at + i));
+    }
+    return value;
+}
 quint32 dword(const QByteArray& bytes, qsizetype at) {
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
+    return littleEndian(bytes, at, 4);
 }
 quint16 word(const QByteArray& bytes, qsizetype at) {
-    return qFromLittleEndian<quint16>(bytes.constData() + at);
+    return static_cast<quint16>(littleEndian(bytes, at, 2));
 }
 
 // One frame: an icon or cursor file. A cursor file differs from an icon file in its type
