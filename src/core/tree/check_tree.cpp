@@ -61,7 +61,7 @@ NodeId CheckTree::addNode(NodeId parent, std::string key, std::string text) {
 }
 
 NodeId CheckTree::nodeByKey(std::string_view key) const {
-    const auto found = byKey_.find(std::string(key));
+    const auto found = byKey_.find(key);
     return found == byKey_.end() ? kNoNode : found->second;
 }
 

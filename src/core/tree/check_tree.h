@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -123,7 +124,12 @@ class CheckTree {
 
     std::vector<Node> nodes_;
     std::vector<NodeId> tops_;
-    std::unordered_map<std::string, NodeId> byKey_;
+    // Looked up by string_view without making a string.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_map<std::string, NodeId, KeyHash, std::equal_to<>> byKey_;
     CheckTreeObserver* observer_ = nullptr;
     int depth_ = 0;
     bool changed_ = false;
