@@ -5,12 +5,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <functional>
 #include <set>
 #include <utility>
 
+#include "ui/tree/check_picture_delegate.h"
 #include "ui/tree/check_state_images.h"
+#include "ui/tree/check_tree_model.h"
 
 namespace chromaset {
 namespace {
@@ -112,6 +117,61 @@ TEST(CheckPictures, GrowByWholePixelsWithoutSmoothing) {
     }
     EXPECT_EQ(CheckStateImages::pixelScale(1.25), 1);
     EXPECT_EQ(CheckStateImages::pixelScale(1.5), 2);
+}
+
+}  // namespace
+}  // namespace chromaset
+
+namespace chromaset {
+namespace {
+
+// The delegate painting one node into a high-density pixmap: the picture lands on whole
+// device pixels, each picture pixel a square block of the same colour.
+TEST(CheckPictures, PaintSharpOnHighDensityScreens) {
+    CheckTree tree;
+    const NodeId node = tree.addNode(kNoNode, "root", "Printers");
+    tree.setState(node, CheckState::All);
+    CheckTreeModel model(tree);
+    CheckStateImages images;
+    ASSERT_TRUE(loadCheckStateImages(images));
+    CheckPictureDelegate delegate(images, nullptr);
+    const QImage original = images.picture(CheckState::All);
+    for (const qreal ratio : {2.0, 3.0, 1.5}) {
+        SCOPED_TRACE(ratio);
+        QPixmap canvas(QSize(200, 40) * ratio);
+        canvas.setDevicePixelRatio(ratio);
+        canvas.fill(Qt::magenta);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 200, 40);
+        option.state = QStyle::State_Enabled;
+        option.features = QStyleOptionViewItem::HasDisplay;
+        {
+            QPainter painter(&canvas);
+            delegate.paint(&painter, option, model.indexOf(node));
+        }
+        const QImage painted = canvas.toImage();
+        // The picture's top-left corner: white, with the grey ring one picture pixel inside.
+        const int scale = CheckStateImages::pixelScale(ratio);
+        QPoint corner(-1, -1);
+        for (int y = 0; y + scale < painted.height() && corner.x() < 0; ++y) {
+            for (int x = 0; x + scale < painted.width(); ++x) {
+                if (painted.pixel(x, y) == qRgb(255, 255, 255) &&
+                    painted.pixel(x + scale, y + scale) == qRgb(128, 128, 128) &&
+                    painted.pixel(x + scale - 1, y + scale - 1) == qRgb(255, 255, 255)) {
+                    corner = QPoint(x, y);
+                    break;
+                }
+            }
+        }
+        ASSERT_GE(corner.x(), 0);
+        for (int y = 0; y < 14 * scale; ++y) {
+            for (int x = 0; x < 14 * scale; ++x) {
+                ASSERT_EQ(painted.pixel(corner + QPoint(x, y)),
+                          original.pixel(x / scale, y / scale))
+                    << x << "," << y;
+            }
+        }
+    }
 }
 
 }  // namespace
