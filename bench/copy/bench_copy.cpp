@@ -23,6 +23,11 @@
 #include <vector>
 
 #include "core/util/files/disk_util.h"
+#include "platform/files/posix_file_system.h"
+
+namespace {
+chromaset::PosixFileSystem disk;
+}  // namespace
 
 namespace {
 
@@ -91,8 +96,8 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 double copyOurs(const std::string& source, const std::string& destination) {
     const auto start = std::chrono::steady_clock::now();
-    for (const std::string& folder : chromaset::listSubfolders(source)) {
-        chromaset::copyFolderFiles(source + "/" + folder, destination + "/" + folder);
+    for (const std::string& folder : disk.listFolders(source)) {
+        chromaset::copyFolderFiles(disk, source + "/" + folder, destination + "/" + folder);
     }
     return secondsSince(start);
 }
@@ -100,12 +105,12 @@ double copyOurs(const std::string& source, const std::string& destination) {
 double copyPrimitive(const std::string& source, const std::string& destination) {
     const auto start = std::chrono::steady_clock::now();
     std::filesystem::create_directory(destination);
-    for (const std::string& folder : chromaset::listSubfolders(source)) {
+    for (const std::string& folder : disk.listFolders(source)) {
         const std::string from = source + "/" + folder + "/";
         const std::string to = destination + "/" + folder + "/";
         std::filesystem::create_directory(to);
-        for (const std::string& file : chromaset::listFolderFiles(from)) {
-            if (chromaset::copyFileData(from + file, to + file)) {
+        for (const std::string& file : disk.listFiles(from)) {
+            if (chromaset::copyFileData(disk, from + file, to + file)) {
                 std::fprintf(stderr, "copyFileData failed for %s\n", (from + file).c_str());
                 std::exit(1);
             }
@@ -149,7 +154,7 @@ int main(int argc, char** argv) {
     }
     const std::string source = work + "/source";
     const uint64_t bytes = generateTree(source, options);
-    chromaset::syncFileSystemOf(work);
+    disk.syncFileSystemOf(work);
     std::printf("tree: %d folders x %d files, %.1f MB in %s\n", options.folders,
                 options.filesPerFolder, double(bytes) / (1024 * 1024), work.c_str());
 
@@ -170,9 +175,9 @@ int main(int argc, char** argv) {
                 primitive = copyPrimitive(source, destination);
             else
                 cp = copyWithCp(source, destination);
-            chromaset::syncFileSystemOf(work);
-            chromaset::removeFolderTree(destination);
-            chromaset::syncFileSystemOf(work);
+            disk.syncFileSystemOf(work);
+            disk.removeTree(destination);
+            disk.syncFileSystemOf(work);
         }
         if (round == 0) continue;
         ratios.push_back(ours / cp);
@@ -186,6 +191,6 @@ int main(int argc, char** argv) {
                 median(primitiveRatios), options.rounds);
     std::printf("median ratio (copyFolderFiles / cp -r): %.3f over %d rounds\n", median(ratios),
                 options.rounds);
-    chromaset::removeFolderTree(work);
+    disk.removeTree(work);
     return 0;
 }

@@ -4,7 +4,9 @@
 # median of each and their ratio (program / reference).
 #   bench/install/bench_install.sh [ROUNDS] [SIZE_MB]
 # Environment: BIN (default build/bin: chromaset, chromaset-sample-data, chromaset-reg),
-# BENCH_TMP (the file system to copy on; default /var/tmp), CHROMASET_REG (registry tool).
+# BENCH_TMP (the file system to copy on; default /var/tmp), CHROMASET_REG (registry tool),
+# SMALL_FILES=N (instead of the sample's profiles, N files of SMALL_FILE_BYTES bytes, default
+# 4096, in ICC folders of 100 files each; SIZE_MB then only sizes the rest of the sample).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 rounds=${1:-7}
@@ -24,6 +26,19 @@ target=$work/target
 "$bin/chromaset-sample-data" --source "$source_dir" --target "$target" --size-mb "$size_mb" \
     --registry-script "$work/registry.sh" >/dev/null
 sh "$work/registry.sh" >/dev/null
+if [[ -n ${SMALL_FILES:-} ]]; then
+    rm -rf "${source_dir:?}"/ICCProfile/* "${source_dir:?}"/density/*
+    python3 - "$source_dir/ICCProfile" "$SMALL_FILES" "${SMALL_FILE_BYTES:-4096}" <<'PY'
+import os, sys
+root, count, size = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+for i in range(count):
+    folder = os.path.join(root, "Set%05d" % (i // 100))
+    if i % 100 == 0:
+        os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "profile%03d.icc" % (i % 100)), "wb") as f:
+        f.write(os.urandom(size))
+PY
+fi
 
 # The lists name every model folder of the source, so that the whole data set is copied.
 package=$(sed -n "s/.*'HKCU\\\\Software\\\\Corvane\\\\Install' \/v 'PackageID' .* \/d '\([^']*\)'.*/\1/p" \
@@ -61,19 +76,20 @@ run_program() {
 mirror=$work/mirror
 clean
 run_program
-source_of() {  # installed path -> source path
-    case $1 in
-        ICCProFile/*) echo "$source_dir/ICCProfile/${1#ICCProFile/}" ;;
-        Density/*) echo "$source_dir/density/${1#Density/}" ;;
-        PPD/*) echo "$ppd_dir/${1#PPD/}" ;;
-        *) echo "$source_dir/$1" ;;
-    esac
-}
 ppd_dir=$(find "$source_dir/Install/PPDFolder/English" -mindepth 1 -maxdepth 1 -type d | head -1)
-(cd "$target" && find "${installed[@]}" -type f 2>/dev/null) | while IFS= read -r file; do
-    mkdir -p "$mirror/$(dirname "$file")"
-    ln "$(source_of "$file")" "$mirror/$file"
-done
+# One process for all the links: a shell loop would spend minutes on 100,000 files.
+(cd "$target" && find "${installed[@]}" -type f 2>/dev/null || true) |
+    python3 -c '
+import os, sys
+source, ppd, mirror = sys.argv[1:4]
+roots = {"ICCProFile": source + "/ICCProfile", "Density": source + "/density", "PPD": ppd}
+for line in sys.stdin:
+    path = line.rstrip("\n")
+    top, _, rest = path.partition("/")
+    origin = roots[top] + "/" + rest if top in roots else source + "/" + path
+    os.makedirs(os.path.dirname(mirror + "/" + path), exist_ok=True)
+    os.link(origin, mirror + "/" + path)
+' "$source_dir" "$ppd_dir" "$mirror"
 for folder in "${installed[@]}"; do
     [[ ! -e $target/$folder ]] || diff -r "$mirror/$folder" "$target/$folder" >/dev/null ||
         { echo "bench_install: the program's $folder differs from the source" >&2; exit 1; }

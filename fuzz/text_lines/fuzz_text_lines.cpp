@@ -9,6 +9,7 @@
 
 #include "core/util/text/source_text.h"
 #include "core/util/text/text_lines.h"
+#include "platform/text/icu_text_decoder.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view language = kLanguages[data[0] % std::size(kLanguages)];
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    const std::string text = chromaset::decodeSourceText(bytes, language);
+    const std::string text =
+        chromaset::decodeSourceText(bytes, language, chromaset::IcuTextDecoder());
     if (!chromaset::isValidUtf8(text)) std::abort();
     if (chromaset::isValidUtf8(bytes) && bytes.substr(0, 3) != "\xEF\xBB\xBF" && text != bytes) {
         std::abort();

@@ -3,9 +3,9 @@
 // The whole argument text is the target application's folder; without one the user is asked.
 // CHROMASET_UNATTENDED=1 runs without windows. The exit status follows the result value the
 // host installer reads: 0 when it says "1", 2 when it says "2".
-#include <unistd.h>
-
-#include <QApplication>
+//
+// The program links no toolkit: the windowed front end is a module (libchromaset_qt.so)
+// loaded only when a window is to be shown, so an unattended run never loads Qt.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,18 +18,23 @@
 #include "core/startup/registry_layout.h"
 #include "core/util/registry/registry_util.h"
 #include "core/util/text/event_log.h"
+#include "platform/components/dl_component_loader.h"
+#include "platform/files/posix_file_system.h"
 #include "platform/registry/sqlite_hive.h"
-#include "ui/qt_front_end.h"
+#include "platform/text/icu_text_decoder.h"
+#include "ui/module/front_end_module.h"
 
 namespace {
 
 const char kUsage[] =
     "Usage: chromaset [TARGET-FOLDER]\n"
+    "       chromaset --help | -h | --version\n"
     "Installs colour profiles (ICC folders, density curves, PPD files, XML descriptions)\n"
     "from the installation source into the target application's folder.\n"
     "\n"
-    "With TARGET-FOLDER it installs what the host installer's package lists name; without\n"
-    "it, it asks for the folder.\n"
+    "With TARGET-FOLDER (a folder that exists) it installs what the host installer's package\n"
+    "lists name; without it, it asks for the folder. A folder whose name starts with \"-\" is\n"
+    "given as ./-name.\n"
     "\n"
     "Environment:\n"
     "  CHROMASET_UNATTENDED=1   run without windows; messages go to standard error\n"
@@ -55,44 +60,62 @@ bool haveDisplay() {
     return false;
 }
 
-// The registry of the run, for the one failure that cannot be caught: Qt ends the process when
-// it cannot open the display. The host must then read "2", not a stale value.
-chromaset::RegistryHive* failureHive = nullptr;
-// Until the application object stands, warnings are kept: the last one says why it failed.
-bool windowSystemReady = false;
-QString lastEarlyWarning;
-
-void handleQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtFatalMsg) {
-        const QString reason = lastEarlyWarning.isEmpty() ? message : lastEarlyWarning;
-        std::fprintf(stderr,
-                     "Chromaset: no window can be shown (%s); set CHROMASET_UNATTENDED=1 to "
-                     "install without windows.\n",
-                     reason.toLocal8Bit().constData());
-        if (failureHive) {
-            chromaset::writeRegValue(chromaset::layout::kInstallKey, *failureHive,
-                                     chromaset::layout::kResultValue,
-                                     chromaset::layout::kResultFailed);
-            failureHive->flush();
-        }
-        chromaset::logEvent("outcome", "window system unusable, result 2");
-        std::_Exit(2);
-    }
-    // Platform plug-ins note what they cannot do (raising windows offscreen, say); that is no
-    // news for the person at the screen.
-    if (type == QtWarningMsg && message.startsWith("This plugin does not support")) return;
-    if (type == QtDebugMsg || type == QtInfoMsg) return;
-    if (!windowSystemReady) {
-        lastEarlyWarning = message;
-        return;
-    }
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
-
 std::string currentFolder() {
     std::error_code error;
     std::string folder = std::filesystem::current_path(error).string();
     return error ? std::string("/") : folder;
+}
+
+// A run that cannot start; the result value says "2" already.
+int failBeforeStart(const std::string& reason) {
+    chromaset::logEvent("outcome", reason + ", result 2");
+    return 2;
+}
+
+// The registry of a windowed run, for the one failure that cannot be caught: Qt ends the
+// process when it cannot open the display. The host must then read "2", not a stale value.
+chromaset::RegistryHive* failureHive = nullptr;
+
+[[noreturn]] void windowSystemFailed(const std::string& reason) {
+    std::fprintf(stderr,
+                 "Chromaset: no window can be shown (%s); set CHROMASET_UNATTENDED=1 to install "
+                 "without windows.\n",
+                 reason.c_str());
+    if (failureHive) {
+        chromaset::writeRegValue(chromaset::layout::kInstallKey, *failureHive,
+                                 chromaset::layout::kResultValue, chromaset::layout::kResultFailed);
+        failureHive->flush();
+    }
+    chromaset::logEvent("outcome", "window system unusable, result 2");
+    std::_Exit(2);
+}
+
+// Loads the windowed front end's module and runs the installation in it.
+int runWindowed(const chromaset::RunContext& context, chromaset::DlComponentLoader& loader,
+                int& argc, char** argv) {
+    using namespace chromaset;
+    const std::string path = loader.componentPath(kQtModuleFile, kQtModuleVariable);
+    std::unique_ptr<ComponentLibrary> module = loader.load(path, {kQtModuleEntry});
+    if (!module) {
+        std::fprintf(stderr,
+                     "Chromaset: the window front end cannot be loaded (%s); set "
+                     "CHROMASET_UNATTENDED=1 to install without windows.\n",
+                     loader.lastError().c_str());
+        return failBeforeStart("window front end not loaded");
+    }
+    auto entry = reinterpret_cast<WindowedEntry>(module->function(kQtModuleEntry));
+    failureHive = &context.registry.currentUser;
+    WindowedRunHost host;
+    host.argc = &argc;
+    host.argv = argv;
+    host.run = [&](WindowedFrontEnd& frontEnd) {
+        return runInstaller(context, frontEnd,
+                            [&](UiEvents& events) { frontEnd.setEvents(&events); });
+    };
+    host.windowSystemFailed = windowSystemFailed;
+    const int status = entry(&host);
+    failureHive = nullptr;
+    return status;
 }
 
 }  // namespace
@@ -100,7 +123,7 @@ std::string currentFolder() {
 int main(int argc, char** argv) {
     using namespace chromaset;
     const std::string arguments = joinArguments(argc, argv);
-    if (arguments == "--help") {
+    if (arguments == "--help" || arguments == "-h") {
         std::fputs(kUsage, stdout);
         return 0;
     }
@@ -115,32 +138,37 @@ int main(int argc, char** argv) {
     std::unique_ptr<RegistryHive> currentUser = openSqliteHive(currentUserHivePath());
     std::unique_ptr<RegistryHive> localMachine = openSqliteHive(localMachineHivePath());
     Registry registry{*currentUser, *localMachine};
+    // "2" until a run ends successfully, from the first moment on: a run killed while the
+    // window system starts is not read as a success of an earlier run either.
+    writeRegValue(layout::kInstallKey, registry.currentUser, layout::kResultValue,
+                  layout::kResultFailed);
 
-    RunContext context{registry, arguments, currentFolder()};
-    const char* unattended = std::getenv("CHROMASET_UNATTENDED");
+    PosixFileSystem fileSystem;
+    IcuTextDecoder textDecoder;
     int status;
-    if (unattended && std::strcmp(unattended, "1") == 0) {
-        ConsoleFrontEnd frontEnd;
-        status = runInstaller(
-            context, frontEnd, [&](UiEvents& events) { frontEnd.setEvents(&events); }, nullptr);
-    } else if (!haveDisplay()) {
-        std::fputs(
-            "Chromaset: no display is available; set CHROMASET_UNATTENDED=1 to install "
-            "without windows.\n",
-            stderr);
-        writeRegValue(layout::kInstallKey, registry.currentUser, layout::kResultValue,
-                      layout::kResultFailed);
-        logEvent("outcome", "no display, result 2");
-        status = 2;
+    if (!arguments.empty() && arguments.front() == '-') {
+        // Not a known option, and no folder: one named so is reached as ./-name.
+        std::fprintf(stderr, "Chromaset: unknown option %s\n", arguments.c_str());
+        std::fputs(kUsage, stderr);
+        status = failBeforeStart("unknown option");
     } else {
-        failureHive = &registry.currentUser;
-        qInstallMessageHandler(handleQtMessage);
-        QApplication application(argc, argv);
-        windowSystemReady = true;
-        QtFrontEnd frontEnd;
-        status = runInstaller(
-            context, frontEnd, [&](UiEvents& events) { frontEnd.setEvents(&events); },
-            [&] { frontEnd.runUntilEnded(); });
+        DlComponentLoader components(CHROMASET_INSTALLED_COMPONENTS);
+        RunContext context{registry,        components, arguments,
+                           currentFolder(), fileSystem, textDecoder};
+        const char* unattended = std::getenv("CHROMASET_UNATTENDED");
+        if (unattended && std::strcmp(unattended, "1") == 0) {
+            ConsoleFrontEnd frontEnd;
+            status = runInstaller(context, frontEnd,
+                                  [&](UiEvents& events) { frontEnd.setEvents(&events); });
+        } else if (!haveDisplay()) {
+            std::fputs(
+                "Chromaset: no display is available; set CHROMASET_UNATTENDED=1 to install "
+                "without windows.\n",
+                stderr);
+            status = failBeforeStart("no display");
+        } else {
+            status = runWindowed(context, components, argc, argv);
+        }
     }
     currentUser->flush();
     localMachine->flush();

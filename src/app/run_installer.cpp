@@ -10,25 +10,23 @@
 #include "core/startup/registry_layout.h"
 #include "core/startup/startup_sequence.h"
 #include "core/util/text/event_log.h"
+#include "platform/text/icu_number_format.h"
 
 namespace chromaset {
 
 int runInstaller(const RunContext& context, UserInterface& frontEnd,
-                 const std::function<void(UiEvents&)>& connect,
-                 const std::function<void()>& waitForUser) {
-    Session session(context.registry, frontEnd);
+                 const std::function<void(UiEvents&)>& connect) {
+    Session session(context.registry, frontEnd, context.fileSystem, context.textDecoder,
+                    context.components);
     session.currentFolder = context.currentFolder;
     session.commandLineText = absoluteCommandLine(context.arguments, context.currentFolder);
+    // The size label's separators come from the user's locale.
+    const IcuNumberFormat numberFormat;
+    session.numberFormat = &numberFormat;
     Installer installer(session);
     connect(installer);
     try {
         installer.load();
-        frontEnd.setMainWindowVisible(true);
-        if (waitForUser) {
-            waitForUser();
-        } else {
-            installer.nextClicked();  // unattended: Next with the initial selection
-        }
     } catch (const ProgramEnded&) {
     } catch (const std::exception& error) {
         // Even the failure exit failed (its message could not be shown): still no success.

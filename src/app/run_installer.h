@@ -4,23 +4,30 @@
 #include <functional>
 #include <string>
 
+#include "core/components/component_loader.h"
 #include "core/ui/ui_events.h"
 #include "core/ui/user_interface.h"
+#include "core/util/files/file_system.h"
 #include "core/util/registry/registry.h"
+#include "core/util/text/text_decoder.h"
 
 namespace chromaset {
 
+// What the process hands the run: the registry, the outside components' loader, the argument
+// text and the current folder.
 struct RunContext {
     Registry registry;
+    ComponentLoader& components;
     std::string arguments;
     std::string currentFolder;
+    FileSystem& fileSystem;
+    const TextDecoder& textDecoder;
 };
 
-// `connect` hands the front end the handlers of its buttons; `waitForUser`, when the
-// start-up sequence leaves the main window waiting, runs the front end's event loop until a
-// handler ends the program; without it, Next is pressed at once.
+// `connect` hands the front end the handlers of its buttons. The start-up sequence never
+// returns: the run ends inside it (ProgramEnded), and the exit status follows the result
+// value it left.
 int runInstaller(const RunContext& context, UserInterface& frontEnd,
-                 const std::function<void(UiEvents&)>& connect,
-                 const std::function<void()>& waitForUser);
+                 const std::function<void(UiEvents&)>& connect);
 
 }  // namespace chromaset

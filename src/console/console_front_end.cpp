@@ -23,11 +23,13 @@ ConsoleFrontEnd::ConsoleFrontEnd() : terminal_(::isatty(STDERR_FILENO) == 1) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 ConsoleFrontEnd::~ConsoleFrontEnd() {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
 }
 
 void ConsoleFrontEnd::showMessage(const std::string& text, const std::string& title) {
@@ -82,6 +84,10 @@ void ConsoleFrontEnd::processPendingEvents() {
     interrupted = 0;
     // Nobody is there to confirm: an interrupt while copying is the confirmed cancel.
     events_->confirmYesClicked();
+}
+
+void ConsoleFrontEnd::waitForUser() {
+    if (events_) events_->nextClicked();
 }
 
 }  // namespace chromaset

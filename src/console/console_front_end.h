@@ -1,6 +1,6 @@
 // The unattended front end: no windows. Messages go to standard error and are answered OK;
 // progress is one updating line on a terminal and plain lines otherwise. An interrupt
-// (Ctrl-C, SIGTERM) during copying counts as a confirmed cancel.
+// (Ctrl-C, SIGTERM, SIGHUP) during copying counts as a confirmed cancel.
 #pragma once
 
 #include <string>
@@ -18,22 +18,15 @@ class ConsoleFrontEnd : public UserInterface {
     void setEvents(UiEvents* events) { events_ = events; }
 
     void showMessage(const std::string& text, const std::string& title) override;
-    void setMainText(MainText, const std::string&) override {}
-    void setMainWindowVisible(bool) override {}
-    void setNextEnabled(bool) override {}
-    int32_t setWindowTopmost(WindowId, int16_t) override { return 1; }
 
     void showProgressWindow() override;
     void setProgressLabel(const std::string& text) override;
     void setProgressPercent(const std::string& text) override;
-    void setProgressRange(double) override {}
-    void setProgressValue(double) override {}
     void closeProgressWindow() override;
 
-    void showConfirmation(const ConfirmationTexts&) override {}
-    void closeConfirmation() override {}
-
     void processPendingEvents() override;
+    // No one to choose in the tree: Next is pressed with the initial selection.
+    void waitForUser() override;
 
   private:
     void printProgress();

@@ -9,6 +9,7 @@
 #include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/startup/startup_sequence.h"
+#include "core/tree/model_tree_steps.h"
 #include "core/util/text/event_log.h"
 
 namespace chromaset {
@@ -20,13 +21,23 @@ void Installer::guarded(Step step) {
     } catch (const ProgramEnded&) {
         throw;
     } catch (const std::exception& error) {
-        // An error no step handles ends the run as a failure, with the error shown.
-        endWithFailure(session_, std::string("Unexpected error: ") + error.what());
+        failUnexpectedly(error);
     }
 }
 
+void Installer::failUnexpectedly(const std::exception& error) {
+    // An error no step handles ends the run as a failure, with the error shown.
+    endWithFailure(session_, std::string("Unexpected error: ") + error.what());
+}
+
 void Installer::load() {
-    guarded([&] { runStartupSequence(session_); });
+    try {
+        runStartupSequence(session_);
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const std::exception& error) {
+        failUnexpectedly(error);
+    }
 }
 
 void Installer::mainCancelClicked() {
@@ -37,7 +48,13 @@ void Installer::mainCancelClicked() {
 }
 
 void Installer::nextClicked() {
-    guarded([&] { installOnNext(session_); });
+    try {
+        installOnNext(session_);
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const std::exception& error) {
+        failUnexpectedly(error);
+    }
 }
 
 void Installer::progressCancelClicked() {
@@ -52,8 +69,16 @@ void Installer::confirmNoClicked() {
     guarded([&] { confirmNo(session_); });
 }
 
+void Installer::treeToggleRequested(int32_t node) {
+    guarded([&] { toggleModelTreeNode(session_, node); });
+}
+
+void Installer::resetClicked() {
+    guarded([&] { resetModelTree(session_); });
+}
+
 int Installer::exitStatus() const {
-    return session_.resultWritten == layout::kResultStarted ? 0 : 2;
+    return session_.resultWritten == layout::kResultSucceeded ? 0 : 2;
 }
 
 }  // namespace chromaset

@@ -1,6 +1,8 @@
 // One run of the installer: the session and the handlers the windows' buttons call.
 #pragma once
 
+#include <exception>
+
 #include "core/session.h"
 #include "core/ui/ui_events.h"
 
@@ -10,16 +12,22 @@ class Installer : public UiEvents {
   public:
     explicit Installer(Session& session) : session_(session) {}
 
-    // The main window's load: the start-up sequence. Returns only when the main window is to
-    // wait for the user. Every handler ends the program by throwing ProgramEnded; an error no
-    // step handles ends it the same way, with result "2" and the error shown.
-    void load();
+    // The main window's load: the start-up sequence. Never returns: every path ends the
+    // program by throwing ProgramEnded (in tree mode after the main window has waited for the
+    // user and a handler has ended it). An error no step handles ends it the same way, with
+    // result "2" and the error shown.
+    [[noreturn]] void load();
 
-    void mainCancelClicked() override;
-    void nextClicked() override;
+    // The handlers of the windows' buttons. Those marked [[noreturn]] always end the program
+    // (ProgramEnded); the others return and let the run go on, or end it through the failure
+    // exit when an error no step handles comes out of them.
+    [[noreturn]] void mainCancelClicked() override;
+    [[noreturn]] void nextClicked() override;
     void progressCancelClicked() override;
-    void confirmYesClicked() override;
+    [[noreturn]] void confirmYesClicked() override;
     void confirmNoClicked() override;
+    void treeToggleRequested(int32_t node) override;
+    void resetClicked() override;
 
     // 0 when the result value says the run completed, 2 when it says it failed.
     int exitStatus() const;
@@ -28,6 +36,7 @@ class Installer : public UiEvents {
     // Runs a step; an exception it does not handle ends the run through the failure exit.
     template <typename Step>
     void guarded(Step step);
+    [[noreturn]] void failUnexpectedly(const std::exception& error);
 
     Session& session_;
 };

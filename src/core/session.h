@@ -3,10 +3,16 @@
 // steps reach the outside through.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "core/components/component_loader.h"
+#include "core/tree/model_tree.h"
+#include "core/tree/number_format.h"
 #include "core/ui/user_interface.h"
+#include "core/util/files/file_system.h"
 #include "core/util/registry/registry.h"
+#include "core/util/text/text_decoder.h"
 
 namespace chromaset {
 
@@ -25,11 +31,19 @@ struct StartupTexts {
 };
 
 struct Session {
-    Session(Registry registryHives, UserInterface& frontEnd)
-        : registry(registryHives), ui(frontEnd) {}
+    Session(Registry registryHives, UserInterface& frontEnd, FileSystem& files,
+            const TextDecoder& decoder, ComponentLoader& componentLoader)
+        : registry(registryHives),
+          ui(frontEnd),
+          fileSystem(files),
+          textDecoder(decoder),
+          components(componentLoader) {}
 
     Registry registry;
     UserInterface& ui;
+    FileSystem& fileSystem;          // every file-system access of the steps
+    const TextDecoder& textDecoder;  // the source's text files in legacy code pages
+    ComponentLoader& components;     // the outside libraries' loader
 
     // Given by the process.
     std::string commandLineText;  // all that follows the program's name, untrimmed
@@ -48,6 +62,12 @@ struct Session {
     std::string destRoot;
 
     StartupTexts texts;
+
+    // The model tree (TreeView1's nodes, modelInfoList, the size tables); made by the first
+    // step that needs it.
+    std::unique_ptr<ModelTree> modelTree;
+    // The user's number separators for the size label; English ones when none is given.
+    const NumberFormat* numberFormat = nullptr;
 
     // The last text written as the result value, for the exit status.
     std::string resultWritten;

@@ -1,5 +1,6 @@
 #include "ui/progress_window.h"
 
+#include <QCloseEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -44,6 +45,11 @@ ProgressWindow::ProgressWindow()
 
     // A fixed border: the design size is the window's size.
     setFixedSize(twipsToPixels(7770), twipsToPixels(2280));
+}
+
+void ProgressWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    cancelButton_->click();
 }
 
 void ProgressWindow::setRange(double maximum) {

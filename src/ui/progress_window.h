@@ -1,5 +1,7 @@
 // frmProgressBar, the progress window: the folder or file being copied, the percentage, the
 // bar and a Cancel button. The core sets the texts and the bar; the window only shows them.
+// The window manager's close (the title bar's button, Alt+F4) acts as the Cancel button: the
+// window stays and the confirmation opens.
 #pragma once
 
 #include <QLabel>
@@ -23,6 +25,9 @@ class ProgressWindow : public QWidget {
     // The core holds the range and the value as reals; the bar counts whole files.
     void setRange(double maximum);
     void setValue(double value);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     QLabel* lblProgressBar_;

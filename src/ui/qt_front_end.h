@@ -1,6 +1,8 @@
 // The Qt 6 Widgets front end: the main window, the progress window, the cancel confirmation
 // and the wait window, driven by the core through UserInterface. Button clicks go to the
 // core's UiEvents; a handler that ends the program (ProgramEnded) never unwinds through Qt.
+// SIGINT, SIGTERM and SIGHUP act as the cancel confirmation's Yes, in every state of the run
+// (only one front end should exist at a time: it owns the signals' handlers).
 #pragma once
 
 #include <QFont>
@@ -8,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,14 +19,17 @@
 #include "core/ui/user_interface.h"
 #include "ui/confirmation_window.h"
 #include "ui/main_window.h"
+#include "ui/module/front_end_module.h"
 #include "ui/progress_window.h"
+#include "ui/termination_signals.h"
+#include "ui/tree/busy_cursor.h"
 #include "ui/wait_window.h"
 
 class QEventLoop;
 
 namespace chromaset {
 
-class QtFrontEnd : public QObject, public UserInterface {
+class QtFrontEnd : public QObject, public WindowedFrontEnd {
     Q_OBJECT
 
   public:
@@ -31,7 +37,7 @@ class QtFrontEnd : public QObject, public UserInterface {
     QtFrontEnd();
     ~QtFrontEnd() override;
 
-    void setEvents(UiEvents* events) { events_ = events; }
+    void setEvents(UiEvents* events) override { events_ = events; }
 
     // Runs the Qt event loop until a handler has ended the program.
     void runUntilEnded();
@@ -63,9 +69,22 @@ class QtFrontEnd : public QObject, public UserInterface {
     void closeConfirmation() override;
     void processPendingEvents() override;
 
+    bool loadCheckStateImages() override;
+    void showModelTree(CheckTree& tree) override;
+    void repaintMainWindow() override;
+    void beginBusyCursor() override;
+    void endBusyCursor() override;
+    void setFreeSpace(const std::string& text, bool doesNotFit) override;
+    // Runs the event loop until a handler has ended the program.
+    void waitForUser() override;
+
+    // The busy cursor and its Timer1, for tests.
+    BusyCursor& busyCursor() { return busy_; }
+
   private:
     // Calls a core handler from a slot; what it throws stops here.
     void dispatch(void (UiEvents::*handler)());
+    void dispatch(const std::function<void(UiEvents&)>& call);
     // Records the end, closes the windows and lets the outermost loop return.
     void endNow();
     QWidget* windowOf(WindowId window) const;
@@ -85,6 +104,8 @@ class QtFrontEnd : public QObject, public UserInterface {
     int nested_ = 0;  // open processPendingEvents and showMessage calls
     bool ended_ = false;
     std::optional<QFont> font_;
+    BusyCursor busy_;
+    TerminationSignals signals_;
 };
 
 }  // namespace chromaset

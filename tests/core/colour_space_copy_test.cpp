@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "core/util/registry/registry_util.h"
-#include "core_fixture.h"
+#include "support/core_fixture.h"
 
 namespace chromaset::test {
 namespace {

@@ -5,13 +5,13 @@
 #include <stdexcept>
 
 #include "core/startup/program_end.h"
-#include "core_fixture.h"
+#include "support/core_fixture.h"
 
 namespace chromaset::test {
 namespace {
 
 // A front end whose main window fails the first time a text is put on it.
-class FailingUi : public FakeUi {
+class FailingUi : public RecordingUi {
   public:
     void setMainText(MainText, const std::string&) override {
         throw std::runtime_error("the window went away");
@@ -22,7 +22,8 @@ class InstallerTest : public CoreFixture {};
 
 TEST_F(InstallerTest, AnErrorNoStepHandlesEndsAsAFailureWithTheErrorShown) {
     FailingUi failing;
-    Session run(Registry{*currentUser, *localMachine}, failing);
+    Session run(Registry{*currentUser, *localMachine}, failing, fileSystem, textDecoder,
+                components);
     run.currentFolder = session->currentFolder;
     run.commandLineText = path("target");
     makeSource("src");

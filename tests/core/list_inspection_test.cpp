@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/util/registry/registry_util.h"
-#include "core_fixture.h"
+#include "support/core_fixture.h"
 
 namespace chromaset::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/startup/program_end.h"
-#include "core_fixture.h"
+#include "support/core_fixture.h"
 
 namespace chromaset::test {
 namespace {
@@ -42,8 +42,8 @@ TEST_F(ProgressTest, StepPastTheMaximumStopsOneShort) {
 TEST_F(ProgressTest, OpeningRaisesBothWindowsAndDisablesNext) {
     openProgressWindow(*session, 2);
     EXPECT_FALSE(ui.nextEnabled);
-    EXPECT_EQ(ui.calls,
-              (std::vector<std::string>{"topmost main 0", "progress shown", "topmost progress 0"}));
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"topmost main 0", "progress shown",
+                                                  "topmost progress 0", "next disabled"}));
     const std::string label = "RGB/srgb.icc";
     advanceProgress(*session, 1, &label);
     EXPECT_EQ(ui.progressLabel, label);

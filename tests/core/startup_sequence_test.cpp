@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/util/registry/registry_util.h"
-#include "core_fixture.h"
+#include "support/core_fixture.h"
 
 namespace chromaset::test {
 namespace {
@@ -84,7 +86,7 @@ TEST_F(StartupSequenceTest, MissingIccFolderEndsWithFailure) {
 TEST_F(StartupSequenceTest, ResultIsWrittenBeforeTheFailureMessageShows) {
     setInstallValue("isInstLaunchICC", "2");
     std::string resultWhileShown;
-    ui.onMessage = [&](const FakeUi::Message&) { resultWhileShown = result(); };
+    ui.onMessage = [&](const RecordingUi::Message&) { resultWhileShown = result(); };
     session->commandLineText = path("target");
     runToEnd();
     EXPECT_EQ(resultWhileShown, "2");
@@ -101,8 +103,39 @@ class InstallerModeTest : public StartupSequenceTest {
         setInstallValue("SelectedLanguage", "German");
         session->packageId = "PKG";
         session->commandLineText = path("target");
+        std::filesystem::create_directories(path("target"));
     }
 };
+
+TEST_F(InstallerModeTest, ResultSaysFailedUntilTheRunEndsSuccessfully) {
+    writeFile("src/ICCProfile/A/a.icc", "a");
+    setList("INSTALL_ICC_FOLDERNAME", {"A"});
+    std::vector<std::string> whileCopying;
+    ui.onPendingEvents = [&](int) { whileCopying.push_back(result()); };
+    EXPECT_TRUE(runToEnd());
+    EXPECT_EQ(whileCopying, std::vector<std::string>{"2"});
+    EXPECT_EQ(result(), "1");
+}
+
+TEST_F(InstallerModeTest, MissingTargetFolderFailsWithTheMissingFolderTextAndCreatesNothing) {
+    std::filesystem::remove(path("target"));
+    setList("INSTALL_ICC_FOLDERNAME", {"A"});
+    writeFile("src/ICCProfile/A/a.icc", "a");
+    EXPECT_TRUE(runToEnd());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(lastMessage(), "line 11");  // the start-up file's missing-folder text
+    EXPECT_EQ(result(), "2");
+    EXPECT_FALSE(exists("target"));
+    EXPECT_EQ(readRegValue("Software\\Corvane\\Install\\PKG", *currentUser, "destPath"), "-1");
+}
+
+TEST_F(InstallerModeTest, MissingTargetFolderWithoutTextsNamesTheFolder) {
+    std::filesystem::remove(path("target"));
+    std::filesystem::remove(path("src/Install/ICC/ICCData/English ICC Startup.txt"));
+    EXPECT_TRUE(runToEnd());
+    EXPECT_EQ(lastMessage(), path("target/") + " does not exist.");
+    EXPECT_FALSE(exists("target"));
+}
 
 TEST_F(InstallerModeTest, RecordsTheDestinationAndFallsBackToTheEnglishPpdFolder) {
     writeRegValue("Software\\Corvane\\Install\\PKG\\Install", *currentUser, "INSTALL_PPD_FOLDER",

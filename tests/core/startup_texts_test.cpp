@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core_fixture.h"
+#include "support/core_fixture.h"
 
 namespace chromaset::test {
 namespace {

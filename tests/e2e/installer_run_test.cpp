@@ -1,6 +1,10 @@
 // End-to-end runs of the real program against generated sample data and sandbox hives.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -188,7 +192,7 @@ TEST_F(InstallerRunTest, DisplayThatCannotBeOpenedFailsInOneLine) {
 }
 
 TEST_F(InstallerRunTest, HelpAndVersionTouchNoRegistry) {
-    for (const char* option : {"--help", "--version"}) {
+    for (const char* option : {"--help", "-h", "--version"}) {
         ProcessResult run = install({option});
         EXPECT_EQ(run.exitStatus, 0) << option;
         EXPECT_FALSE(run.standardOutput.empty()) << option;
@@ -213,6 +217,140 @@ TEST_F(InstallerRunTest, LogRecordsWritesCopiesAndTheOutcome) {
     EXPECT_NE(log.find("RGB"), std::string::npos) << log;
     EXPECT_NE(log.find("outcome"), std::string::npos) << log;
 }
+
+TEST_F(InstallerRunTest, ProgramLinksNoToolkitAndAnUnattendedRunLoadsNone) {
+    ProcessResult linked = runProcess("/usr/bin/ldd", {CHROMASET_PROGRAM}, {});
+    ASSERT_EQ(linked.exitStatus, 0) << linked.standardError;
+    EXPECT_EQ(linked.standardOutput.find("libQt"), std::string::npos) << linked.standardOutput;
+    // An unattended run never looks for the window module.
+    setHost("1");
+    environment["CHROMASET_QT_MODULE"] = (root / "no-module.so").string();
+    ProcessResult run = install({target.string()});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(resultValue(), "1");
+}
+
+TEST_F(InstallerRunTest, MissingOrBrokenWindowModuleFailsInOneLine) {
+    environment["CHROMASET_UNATTENDED"] = "";
+    environment["QT_QPA_PLATFORM"] = "offscreen";
+    setHost("1");
+    const fs::path notALibrary = root / "libchromaset_qt.so";
+    std::ofstream(notALibrary) << "not a library";
+    for (const fs::path& module : {root / "missing.so", notALibrary, fs::path(CHROMASET_REG)}) {
+        setValue("", "ICCInstallerRetValue", "1");
+        environment["CHROMASET_QT_MODULE"] = module.string();
+        ProcessResult run = install({target.string()});
+        EXPECT_EQ(run.exitStatus, 2) << module;
+        EXPECT_EQ(run.standardError.rfind("Chromaset: the window front end cannot be loaded (", 0),
+                  0u)
+            << run.standardError;
+        EXPECT_NE(run.standardError.find(module.string()), std::string::npos);
+        EXPECT_EQ(std::count(run.standardError.begin(), run.standardError.end(), '\n'), 1);
+        EXPECT_EQ(resultValue(), "2") << module;
+        EXPECT_FALSE(fs::exists(target / "ICCProFile")) << module;
+    }
+}
+
+// Hidden entries (staging folders, temporary files) anywhere below the target.
+std::vector<std::string> hiddenBelow(const fs::path& folder) {
+    std::vector<std::string> hidden;
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(folder, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+        if (it->path().filename().string().front() == '.') hidden.push_back(it->path().string());
+    }
+    return hidden;
+}
+
+TEST_F(InstallerRunTest, UnknownOptionPrintsTheUsageAndFailsWithoutInstalling) {
+    setHost("1");
+    for (const char* option : {"--frob", "-x", "-"}) {
+        setValue("", "ICCInstallerRetValue", "1");
+        ProcessResult run = install({option});
+        EXPECT_EQ(run.exitStatus, 2) << option;
+        EXPECT_NE(run.standardError.find("unknown option"), std::string::npos) << option;
+        EXPECT_NE(run.standardError.find("Usage: chromaset"), std::string::npos) << option;
+        EXPECT_TRUE(run.standardOutput.empty()) << option;
+        EXPECT_EQ(resultValue(), "2") << option;
+        EXPECT_FALSE(fs::exists(root / option)) << option;
+    }
+}
+
+TEST_F(InstallerRunTest, FolderNamedLikeAnOptionIsReachedThroughDotSlash) {
+    setHost("1");
+    fs::rename(target, root / "-app");
+    ProcessResult run = install({"./-app"});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_TRUE(fs::exists(root / "-app" / "ICCProFile" / "RGB"));
+    EXPECT_EQ(resultValue(), "1");
+}
+
+TEST_F(InstallerRunTest, MissingTargetFolderFailsWithTheMissingFolderTextAndCreatesNothing) {
+    setHost("1");
+    const fs::path missing = root / "no" / "such" / "folder";
+    ProcessResult run = install({missing.string()});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.standardError, "Chromaset: The selected folder does not exist.\n");
+    EXPECT_EQ(resultValue(), "2");
+    EXPECT_FALSE(fs::exists(root / "no"));
+}
+
+// A run whose log is a pipe the test reads: once a file has been copied, the process gets
+// `signalNumber`.
+ProcessResult signalledDuringCopy(const fs::path& root,
+                                  std::map<std::string, std::string> environment,
+                                  const std::vector<std::string>& arguments, int signalNumber) {
+    const fs::path log = root / "run.log";
+    EXPECT_EQ(mkfifo(log.c_str(), 0600), 0);
+    environment["CHROMASET_LOG"] = log.string();
+    RunningProcess running = startProcess(CHROMASET_PROGRAM, arguments, environment, root);
+    std::FILE* lines = std::fopen(log.c_str(), "r");
+    EXPECT_NE(lines, nullptr);
+    bool sent = false;
+    char line[8192];
+    while (lines && std::fgets(line, sizeof line, lines)) {
+        if (!sent && std::strstr(line, " copy: ")) {
+            kill(running.pid, signalNumber);
+            sent = true;
+        }
+    }
+    if (lines) std::fclose(lines);
+    EXPECT_TRUE(sent) << "no file was copied";
+    return finishProcess(running);
+}
+
+class SignalledRunTest : public InstallerRunTest,
+                         public ::testing::WithParamInterface<std::pair<bool, int>> {};
+
+TEST_P(SignalledRunTest, EndsAsCancelledWithoutStagingLeft) {
+    const auto [unattended, signalNumber] = GetParam();
+    if (!unattended) {
+        environment["CHROMASET_UNATTENDED"] = "";
+        environment["QT_QPA_PLATFORM"] = "offscreen";
+    }
+    setHost("2");
+    setList("INSTALL_ICC_FOLDERNAME", iccFolders);
+    setList("INSTALL_TRC_FOLDERNAME", densityFolders);
+    setValue("", "ICCInstallerRetValue", "1");  // a stale success of an earlier run
+    ProcessResult run = signalledDuringCopy(root, environment, {target.string()}, signalNumber);
+    if (signalNumber == SIGKILL) {
+        EXPECT_EQ(run.killedBy, SIGKILL);
+    } else {
+        EXPECT_EQ(run.exitStatus, 2) << run.standardError;
+        EXPECT_EQ(hiddenBelow(target), std::vector<std::string>{});
+    }
+    EXPECT_EQ(resultValue(), "2");
+    EXPECT_FALSE(fs::exists(target / "ICCProFile" / "RGB"));  // it ended during the lists' copy
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalledRunTest,
+                         ::testing::Values(std::pair{false, SIGTERM}, std::pair{false, SIGINT},
+                                           std::pair{false, SIGHUP}, std::pair{true, SIGTERM},
+                                           std::pair{true, SIGHUP}, std::pair{true, SIGKILL}),
+                         [](const auto& info) {
+                             return std::string(info.param.first ? "unattended" : "window") +
+                                    "_signal" + std::to_string(info.param.second);
+                         });
 
 }  // namespace
 }  // namespace chromaset::test

@@ -14,12 +14,12 @@ extern char** environ;
 
 namespace chromaset::test {
 
-ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::map<std::string, std::string>& environment,
-                         const std::string& workingFolder, int timeoutSeconds) {
-    ProcessResult result;
+RunningProcess startProcess(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::map<std::string, std::string>& environment,
+                            const std::string& workingFolder) {
+    RunningProcess running;
     int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) return result;
+    if (pipe(out) != 0 || pipe(err) != 0) return running;
     const pid_t child = fork();
     if (child == 0) {
         dup2(out[1], STDOUT_FILENO);
@@ -47,8 +47,18 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     }
     close(out[1]);
     close(err[1]);
+    running.pid = child;
+    running.standardOutput = out[0];
+    running.standardError = err[0];
+    return running;
+}
+
+ProcessResult finishProcess(RunningProcess& process, int timeoutSeconds) {
+    ProcessResult result;
+    if (process.pid < 0) return result;
+    const pid_t child = process.pid;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    pollfd fds[2] = {{process.standardOutput, POLLIN, 0}, {process.standardError, POLLIN, 0}};
     int open = 2;
     while (open > 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -78,7 +88,16 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     int status = 0;
     waitpid(child, &status, 0);
     if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.killedBy = WTERMSIG(status);
+    process = RunningProcess{};
     return result;
+}
+
+ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::map<std::string, std::string>& environment,
+                         const std::string& workingFolder, int timeoutSeconds) {
+    RunningProcess running = startProcess(program, arguments, environment, workingFolder);
+    return finishProcess(running, timeoutSeconds);
 }
 
 }  // namespace chromaset::test

@@ -4,28 +4,29 @@
 
 #include <QDialog>
 #include <QSignalSpy>
+#include <QTimer>
 #include <stdexcept>
 
 #include "core/startup/program_end.h"
 #include "gui_helpers.h"
+#include "ui/message_box.h"
 #include "ui/qt_front_end.h"
 
 namespace chromaset {
 namespace {
 
 using test::FakeEvents;
-using test::SeenMessage;
 
 TEST(FrontEndMessage, ShowsTextAndTitleWithOkAloneAndNoIcon) {
     QtFrontEnd front;
-    SeenMessage seen;
-    test::answerNextMessage(seen);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
     front.showMessage("Der Ordner \"/opt/app\" fehlt.\nプリンター", "Chromaset");
-    ASSERT_TRUE(seen.seen);
-    EXPECT_EQ(seen.title, "Chromaset");
-    EXPECT_EQ(seen.text, QString::fromUtf8("Der Ordner \"/opt/app\" fehlt.\nプリンター"));
-    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
-    EXPECT_EQ(seen.buttons, 1);
+    const std::optional<MessageBox::Shown> seen = MessageBox::takeLastAnswered();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->title, "Chromaset");
+    EXPECT_EQ(seen->text, QString::fromUtf8("Der Ordner \"/opt/app\" fehlt.\nプリンター"));
+    EXPECT_EQ(seen->icon, QMessageBox::NoIcon);
+    EXPECT_EQ(seen->buttons, 1);
     EXPECT_FALSE(front.ended());
 }
 
@@ -37,13 +38,13 @@ TEST(FrontEndMessage, FailingHandlerIsShownAndEndsTheRun) {
     front.setMainWindowVisible(true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(front.mainWindow()));
 
-    SeenMessage seen;
-    test::answerNextMessage(seen);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
     test::postClick(front.mainWindow()->nextButton());
     front.runUntilEnded();
-    EXPECT_TRUE(seen.seen);
-    EXPECT_EQ(seen.text, "cannot read the model list");
-    EXPECT_EQ(seen.title, "Chromaset");
+    const std::optional<MessageBox::Shown> seen = MessageBox::takeLastAnswered();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->text, "cannot read the model list");
+    EXPECT_EQ(seen->title, "Chromaset");
     EXPECT_TRUE(front.ended());
     EXPECT_FALSE(front.mainWindow()->isVisible());
 }

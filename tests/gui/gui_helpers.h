@@ -1,14 +1,13 @@
 // What the GUI tests share: a UiEvents that counts calls and runs a test's handlers, waiting
-// for a window state, clicks posted to run inside an event loop, and answering message boxes.
+// for a window state, and clicks posted to run inside an event loop. Message boxes are
+// answered in advance through MessageBox::setNextAnswer.
 #pragma once
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
 #include <QMetaObject>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -52,34 +51,6 @@ inline bool showAndWait(QWidget* window) {
 inline void postClick(QAbstractButton* button) {
     QMetaObject::invokeMethod(
         button, [button] { QTest::mouseClick(button, Qt::LeftButton); }, Qt::QueuedConnection);
-}
-
-// What an answered message box showed.
-struct SeenMessage {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttons = 0;
-    bool seen = false;
-};
-
-// Waits for the next modal message box, notes what it shows and clicks its OK.
-inline void answerNextMessage(SeenMessage& seen) {
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        seen.title = box->windowTitle();
-        seen.text = box->text();
-        seen.icon = box->icon();
-        seen.buttons = static_cast<int>(box->buttons().size());
-        seen.seen = true;
-        poll->stop();
-        poll->deleteLater();
-        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-    });
-    poll->start();
 }
 
 }  // namespace chromaset::test

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <csignal>
 
 #include "core/startup/program_end.h"
 #include "gui_helpers.h"
@@ -193,6 +194,43 @@ TEST_F(ProgressTest, NoClosesTheConfirmationAndKeepsTheProgressWindowOnTop) {
     ASSERT_NE(front.confirmationWindow(), nullptr);
     EXPECT_EQ(front.confirmationWindow()->question()->text(), "Really stop copying?");
 }
+
+TEST_F(ProgressTest, WindowManagersCloseActsAsCancel) {
+    openProgress(4);
+    // What the title bar's close button and Alt+F4 deliver: a close request to the window.
+    EXPECT_FALSE(front.progressWindow()->close());
+    EXPECT_EQ(events.progressCancel, 1);
+    ASSERT_NE(front.progressWindow(), nullptr);
+    EXPECT_TRUE(front.progressWindow()->isVisible());
+    ASSERT_NE(front.confirmationWindow(), nullptr);
+    EXPECT_EQ(front.confirmationWindow()->question()->text(), "Really stop copying?");
+    EXPECT_FALSE(front.ended());
+}
+
+class SignalDuringCopy : public ProgressTest, public ::testing::WithParamInterface<int> {};
+
+// A signal to end the process is the confirmation's Yes, taken between two files.
+TEST_P(SignalDuringCopy, IsAConfirmedCancel) {
+    openProgress(10);
+    int copied = 0;
+    auto copyLoop = [&] {
+        for (int file = 1; file <= 10; ++file) {
+            copied = file;
+            if (file == 2) std::raise(GetParam());
+            front.processPendingEvents();
+        }
+    };
+    EXPECT_THROW(copyLoop(), ProgramEnded);
+    EXPECT_EQ(copied, 2);
+    EXPECT_EQ(events.yes, 1);
+    EXPECT_EQ(events.progressCancel, 0);
+    EXPECT_TRUE(front.ended());
+    EXPECT_EQ(front.progressWindow(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminationSignals, SignalDuringCopy,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return "signal" + std::to_string(info.param); });
 
 // A copy loop as the core runs it: one file, then pending events, until the program ends.
 TEST_F(ProgressTest, YesInsideTheCopyLoopEndsItFromProcessPendingEvents) {

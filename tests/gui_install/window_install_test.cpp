@@ -13,9 +13,9 @@
 #include "core/installer.h"
 #include "core/startup/program_end.h"
 #include "core/ui/startup_texts.h"
-#include "core_fixture.h"
 #include "gui_helpers.h"
 #include "scripted_front_end.h"
+#include "support/core_fixture.h"
 #include "ui/main_window.h"
 
 namespace chromaset::test {
@@ -29,7 +29,8 @@ class WindowInstallTest : public CoreFixture {
         CoreFixture::SetUp();
         frontEnd = std::make_unique<QtFrontEnd>();
         scripted = std::make_unique<ScriptedFrontEnd>(*frontEnd);
-        session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, *scripted);
+        session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, *scripted,
+                                            fileSystem, textDecoder, components);
         installer = std::make_unique<Installer>(*session);
         frontEnd->setEvents(installer.get());
         session->sourceRoot = path("src/");
@@ -88,12 +89,35 @@ TEST_F(WindowInstallTest, StartupTextFileFillsTheMainWindow) {
     writeFile("src/Install/ICC/ICCData/English ICC Startup.txt", texts);
     LoadStartupText(*session, "English");
     MainWindow* window = frontEnd->mainWindow();
-    EXPECT_EQ(window->windowTitle(), "text 1");
-    EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), "text 2");
-    EXPECT_EQ(window->findChild<QPushButton*>("Next")->text(), "text 5");
-    EXPECT_EQ(window->findChild<QPushButton*>("Cancel")->text(), "text 6");
+    const auto shown = [window](MainText which) -> QString {
+        switch (which) {
+            case MainText::Caption:
+                return window->windowTitle();
+            case MainText::Label1:
+                return window->findChild<QLabel*>("Label1")->text();
+            case MainText::Label2:
+                return window->findChild<QLabel*>("Label2")->text();
+            case MainText::Label3:
+                return window->findChild<QLabel*>("Label3")->text();
+            case MainText::Next:
+                return window->findChild<QPushButton*>("Next")->text();
+            case MainText::Cancel:
+                return window->findChild<QPushButton*>("Cancel")->text();
+            case MainText::Reset:
+                return window->findChild<QPushButton*>("bReset")->text();
+            case MainText::SizeLabel:
+                return window->findChild<QLabel*>("lbSize")->text();
+        }
+        return {};
+    };
+    int mainTexts = 0;
+    for (const StartupLine& line : startupLines()) {
+        if (!line.mainText) continue;
+        ++mainTexts;
+        EXPECT_EQ(shown(*line.mainText), QString("text %1").arg(line.number)) << line.number;
+    }
+    EXPECT_EQ(mainTexts, 7);
     EXPECT_EQ(window->findChild<QPushButton*>("bReset")->text(), "text 15");
-    EXPECT_EQ(window->findChild<QLabel*>("Label3")->text(), "text 21");
 }
 
 TEST_F(WindowInstallTest, JapaneseStartupTextShowsAsJapanese) {

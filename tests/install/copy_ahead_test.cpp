@@ -146,8 +146,8 @@ TEST_F(CopyAheadTest, AFileThatGoesBeforeItsTurnFailsAtItsTurn) {
         EXPECT_TRUE(runCopyWith(tuning));
         EXPECT_EQ(resultValue(), "2");
         ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_NE(ui.messages[0].find(gone), std::string::npos) << ui.messages[0];
-        EXPECT_NE(ui.messages[0].find("No such file or directory"), std::string::npos);
+        EXPECT_NE(ui.messages[0].text.find(gone), std::string::npos) << ui.messages[0].text;
+        EXPECT_NE(ui.messages[0].text.find("No such file or directory"), std::string::npos);
         EXPECT_EQ(ui.percents.size(), 6u) << "the window passed the six files before it";
         EXPECT_TRUE(exists(dest + "ICCProFile/ModelB/f1.icc"));
         EXPECT_TRUE(exists(dest + "ICCProFile/Empty"));

@@ -54,7 +54,8 @@ TEST_F(CopyByListsTest, CopiesInListOrderWithTheLabelsAndPercentages) {
     EXPECT_EQ(ui.progressMaximum, 7);
     EXPECT_EQ(ui.pendingEventCalls, 7);
     EXPECT_EQ(ui.calls,
-              (std::vector<std::string>{"progress shown", "next disabled", "progress closed"}));
+              (std::vector<std::string>{"topmost main 0", "progress shown", "topmost progress 0",
+                                        "next disabled", "progress closed"}));
     EXPECT_EQ(contentOf(dest), (FolderContent{{"Density/", ""},
                                               {"Density/TrcA/", ""},
                                               {"Density/TrcA/t1.trc", "t1"},
@@ -198,6 +199,44 @@ TEST_F(CopyByListsTest, FolderAnotherRunCompletedMeanwhileStands) {
     EXPECT_EQ(contentOf(dest + "ICCProFile/ModelA"), (FolderContent{{"other.icc", "other"}}));
     EXPECT_TRUE(exists(dest + "ICCProFile/ModelB/b1.icc"));
     EXPECT_TRUE(hiddenEntriesBelow(dest).empty());
+}
+
+// Names that differ only in the case of an accented letter name one folder, as on a
+// case-insensitive file system: a second mention is copied once, and a folder another run
+// completed in the other spelling while this one waited stands alone.
+TEST_F(CopyByListsTest, NamesDifferingInTheCaseOfAnAccentedLetterAreOneFolder) {
+    const struct {
+        const char* what;
+        std::vector<std::string> list;
+        const char* madeMeanwhile;  // by another run, after the first file
+        FolderContent expected;
+    } cases[] = {
+        {"listed twice",
+         {"Café", "CAFÉ"},
+         nullptr,
+         {{"Café/", ""}, {"Café/1.icc", "one"}, {"Café/2.icc", "two"}}},
+        {"made meanwhile",
+         {"café"},
+         "ICCProFile/CAFÉ/other.icc",
+         {{"CAFÉ/", ""}, {"CAFÉ/other.icc", "other"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ui = RecordingUi();
+        sourceFile("ICCProfile/Café/1.icc", "one");
+        sourceFile("ICCProfile/Café/2.icc", "two");
+        sourceFile("ICCProfile/café/1.icc", "one");
+        sourceFile("ICCProfile/café/2.icc", "two");
+        setIccList(c.list);
+        ui.onPendingEvents = [&](int call) {
+            if (call == 1 && c.madeMeanwhile) writeFile(dest + c.madeMeanwhile, "other");
+        };
+        EXPECT_FALSE(runCopy());
+        EXPECT_EQ(contentOf(dest + "ICCProFile"), c.expected);
+        EXPECT_TRUE(hiddenEntriesBelow(dest).empty());
+    }
 }
 
 TEST_F(CopyByListsTest, StaleStagingOfADeadRunIsRemoved) {

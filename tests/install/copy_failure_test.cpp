@@ -26,7 +26,7 @@ class CopyFailureTest : public CopyFixture {
         return mounted;
     }
     bool messageHas(const std::string& part) const {
-        return ui.messages.size() == 1 && ui.messages[0].find(part) != std::string::npos;
+        return ui.messages.size() == 1 && ui.messages[0].text.find(part) != std::string::npos;
     }
     bool mounted = false;
 };
@@ -39,8 +39,10 @@ TEST_F(CopyFailureTest, TooLittleFreeSpaceCopiesNothing) {
     EXPECT_TRUE(runCopy());
     EXPECT_EQ(resultValue(), "2");
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].find("3.0 MB are needed"), std::string::npos) << ui.messages[0];
-    EXPECT_NE(ui.messages[0].find("512 KB are free"), std::string::npos) << ui.messages[0];
+    EXPECT_NE(ui.messages[0].text.find("3.0 MB are needed"), std::string::npos)
+        << ui.messages[0].text;
+    EXPECT_NE(ui.messages[0].text.find("512 KB are free"), std::string::npos)
+        << ui.messages[0].text;
     EXPECT_FALSE(ui.called("progress shown"));
     EXPECT_EQ(contentOf(dest), FolderContent{});
 }
@@ -51,8 +53,8 @@ TEST_F(CopyFailureTest, DestinationThatCannotBeWrittenNamesTheFolderAndTheReason
     writeFile(dest + "ICCProFile", "a file where the folder belongs");
     EXPECT_TRUE(runCopy());
     EXPECT_EQ(resultValue(), "2");
-    EXPECT_TRUE(messageHas(dest + "ICCProFile/ModelA")) << ui.messages.at(0);
-    EXPECT_TRUE(messageHas("Not a directory")) << ui.messages.at(0);
+    EXPECT_TRUE(messageHas(dest + "ICCProFile/ModelA")) << ui.messages.at(0).text;
+    EXPECT_TRUE(messageHas("Not a directory")) << ui.messages.at(0).text;
     EXPECT_EQ(readFile(dest + "ICCProFile"), "a file where the folder belongs");
 }
 
@@ -67,8 +69,8 @@ TEST_F(CopyFailureTest, FileThatCannotBeCopiedNamesItAndKeepsCompleteFolders) {
     };
     EXPECT_TRUE(runCopy());
     EXPECT_EQ(resultValue(), "2");
-    EXPECT_TRUE(messageHas(source + "ICCProfile/ModelB/b2.icc")) << ui.messages.at(0);
-    EXPECT_TRUE(messageHas("No such file or directory")) << ui.messages.at(0);
+    EXPECT_TRUE(messageHas(source + "ICCProfile/ModelB/b2.icc")) << ui.messages.at(0).text;
+    EXPECT_TRUE(messageHas("No such file or directory")) << ui.messages.at(0).text;
     EXPECT_EQ(contentOf(dest + "ICCProFile"),
               (FolderContent{{"ModelA/", ""}, {"ModelA/a1.icc", "a1"}}));
     EXPECT_TRUE(hiddenEntriesBelow(dest).empty());
@@ -86,8 +88,8 @@ TEST_F(CopyFailureTest, FullDiskDuringTheCopyLeavesNoHalfFolder) {
     ui.onProgressShown = [&] { writeFile(dest + "filler", std::string(400 << 10, 'f')); };
     EXPECT_TRUE(runCopy());
     EXPECT_EQ(resultValue(), "2");
-    EXPECT_TRUE(messageHas("No space left on device")) << ui.messages.at(0);
-    EXPECT_TRUE(messageHas("ICCProfile/ModelB/")) << ui.messages.at(0);
+    EXPECT_TRUE(messageHas("No space left on device")) << ui.messages.at(0).text;
+    EXPECT_TRUE(messageHas("ICCProfile/ModelB/")) << ui.messages.at(0).text;
     EXPECT_EQ(contentOf(dest + "ICCProFile").count("ModelA/a1.icc"), 1u);
     EXPECT_FALSE(exists(dest + "ICCProFile/ModelB"));
     EXPECT_TRUE(hiddenEntriesBelow(dest).empty());
@@ -98,7 +100,7 @@ TEST_F(CopyFailureTest, PpdThatCannotBeReplacedNamesIt) {
     fs::create_directories(dest + "PPD/p1.ppd/inside");
     EXPECT_TRUE(runCopy());
     EXPECT_EQ(resultValue(), "2");
-    EXPECT_TRUE(messageHas(dest + "PPD/p1.ppd")) << ui.messages.at(0);
+    EXPECT_TRUE(messageHas(dest + "PPD/p1.ppd")) << ui.messages.at(0).text;
     EXPECT_TRUE(hiddenEntriesBelow(dest).empty());
 }
 

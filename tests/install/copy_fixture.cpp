@@ -73,7 +73,8 @@ void CopyFixture::SetUp() {
     fs::create_directories(dest);
     currentUser = openSqliteHive(root + "/hkcu.sqlite");
     localMachine = openSqliteHive(root + "/hklm.sqlite");
-    session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, ui);
+    session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, ui, fileSystem,
+                                        textDecoder, components);
     session->sourceRoot = source;
     session->iccSourceDir = source + "ICCProfile/";
     session->densitySourceDir = source + "density/";

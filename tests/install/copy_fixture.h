@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "core/session.h"
-#include "recording_ui.h"
+#include "platform/files/posix_file_system.h"
+#include "platform/text/icu_text_decoder.h"
+#include "support/recording_components.h"
+#include "support/recording_ui.h"
 
 namespace chromaset::test {
 
@@ -49,6 +52,9 @@ class CopyFixture : public ::testing::Test {
     std::unique_ptr<RegistryHive> currentUser;
     std::unique_ptr<RegistryHive> localMachine;
     RecordingUi ui;
+    PosixFileSystem fileSystem;
+    IcuTextDecoder textDecoder;
+    RecordingComponents components;
     std::unique_ptr<Session> session;
 };
 

@@ -7,7 +7,7 @@
 
 #include "copy_fixture.h"
 #include "core/install/staging_workers.h"
-#include "core/util/files/staging_lock.h"
+#include "platform/files/posix_file_system.h"
 
 namespace chromaset::test {
 namespace {
@@ -35,11 +35,12 @@ class StagedFolderCopyTest : public ::testing::Test {
     }
 
     std::string root;
+    PosixFileSystem disk;
 };
 
 TEST_F(StagedFolderCopyTest, FolderCarriesItsNameOnlyOnceCommitted) {
     const std::string final = root + "/dest/ICCProFile/Model";
-    StagedFolderCopy copier;
+    StagedFolderCopy copier(disk);
     fill(copier, final, false);
     EXPECT_FALSE(exists(final));
     EXPECT_FALSE(copier.isPending(final));
@@ -65,7 +66,7 @@ TEST_F(StagedFolderCopyTest, FullBatchIsCommittedWhenAFolderCompletes) {
     };
     for (const auto& c : cases) {
         const std::string final = root + "/dest/" + c.what;
-        StagedFolderCopy copier(c.limits);
+        StagedFolderCopy copier(disk, c.limits);
         fill(copier, final);
         EXPECT_EQ(contentOf(final), contentOf(root + "/src")) << c.what;
     }
@@ -73,7 +74,7 @@ TEST_F(StagedFolderCopyTest, FullBatchIsCommittedWhenAFolderCompletes) {
 
 TEST_F(StagedFolderCopyTest, AbandonedAndUncommittedFoldersLeaveNothing) {
     {
-        StagedFolderCopy copier;
+        StagedFolderCopy copier(disk);
         fill(copier, root + "/dest/done");
         fill(copier, root + "/dest/half", false);
         copier.abandonFolder();
@@ -84,7 +85,7 @@ TEST_F(StagedFolderCopyTest, AbandonedAndUncommittedFoldersLeaveNothing) {
 }
 
 TEST_F(StagedFolderCopyTest, FinishAtEndKeepsCompleteFoldersAndDropsTheOneBeingFilled) {
-    StagedFolderCopy copier;
+    StagedFolderCopy copier(disk);
     fill(copier, root + "/dest/done");
     fill(copier, root + "/dest/half", false);
     copier.finishAtEnd();
@@ -95,12 +96,12 @@ TEST_F(StagedFolderCopyTest, FinishAtEndKeepsCompleteFoldersAndDropsTheOneBeingF
 
 TEST_F(StagedFolderCopyTest, AFolderAnotherRunFinishedFirstStands) {
     const std::string final = root + "/dest/Model";
-    StagedFolderCopy first;
-    StagedFolderCopy second;
+    StagedFolderCopy first(disk);
+    StagedFolderCopy second(disk);
     fill(first, final);
     fill(second, final);
     writeFile(root + "/src/a.icc", "changed");
-    StagedFolderCopy third;
+    StagedFolderCopy third(disk);
     fill(third, root + "/dest/MODEL");  // the same folder in another letter case
     ASSERT_FALSE(first.commit());
     EXPECT_FALSE(second.commit());
@@ -115,8 +116,9 @@ TEST_F(StagedFolderCopyTest, StaleEntriesGoAndLiveOnesStay) {
     const std::string dest = root + "/dest";
     // A live run of this test, with an entry in staging.
     std::error_code error;
-    StagingLock live = StagingLock::acquire(dest, "1-cafebabe", error);
-    ASSERT_FALSE(error) << error.message();
+    std::unique_ptr<FolderLock> live =
+        disk.acquireFolderLock(dest, ".chromaset-staging-1-cafebabe.lock", error);
+    ASSERT_TRUE(live) << error.message();
     const std::vector<std::string> liveEntries = {".chromaset-staging-1-cafebabe.lock",
                                                   ".Live.chromaset-staging-1-cafebabe-0/"};
     writeFile(dest + "/.Live.chromaset-staging-1-cafebabe-0/x.icc", "x");
@@ -131,7 +133,7 @@ TEST_F(StagedFolderCopyTest, StaleEntriesGoAndLiveOnesStay) {
     // Not ours: hidden entries that merely look alike stay.
     writeFile(dest + "/.chromaset-staging-notes", "keep");
     writeFile(dest + "/.Other.chromaset-staging-x-y-z/keep", "keep");
-    StagedFolderCopy copier;
+    StagedFolderCopy copier(disk);
     copier.prepareFolder(dest);
     std::vector<std::string> left = hiddenEntriesBelow(dest);
     std::vector<std::string> expected = liveEntries;
@@ -141,7 +143,7 @@ TEST_F(StagedFolderCopyTest, StaleEntriesGoAndLiveOnesStay) {
     EXPECT_TRUE(exists(dest + "/.Live.chromaset-staging-1-cafebabe-0/x.icc"));
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, expected);
-    live.release();
+    live.reset();
     EXPECT_FALSE(exists(dest + "/.chromaset-staging-1-cafebabe.lock"));
 }
 
@@ -149,7 +151,7 @@ TEST_F(StagedFolderCopyTest, FileReplacementTakesPlaceAtCommit) {
     const std::string target = root + "/dest/p.ppd";
     writeFile(target, "old");
     fs::permissions(target, fs::perms::owner_read);
-    StagedFolderCopy copier;
+    StagedFolderCopy copier(disk);
     ASSERT_FALSE(copier.stageFileReplacement(root + "/src/a.icc", target));
     EXPECT_EQ(readFile(target), "old");
     ASSERT_FALSE(copier.commit());
@@ -160,7 +162,7 @@ TEST_F(StagedFolderCopyTest, FileReplacementTakesPlaceAtCommit) {
 
 TEST_F(StagedFolderCopyTest, FailuresNameThePathAndTheReason) {
     writeFile(root + "/dest/file", "a regular file");
-    StagedFolderCopy copier;
+    StagedFolderCopy copier(disk);
     StagingResult result = copier.beginFolder(root + "/dest/file/Model");
     EXPECT_EQ(result.error, std::errc::not_a_directory);
     EXPECT_EQ(result.path, root + "/dest/file");
@@ -184,7 +186,7 @@ TEST_F(StagedFolderCopyTest, OpenFoldersAreFilledSideBySideAndOnlyFinishedOnesAr
         SCOPED_TRACE(background ? "commits in the background" : "commits in the call");
         fs::remove_all(root + "/dest");
         StagingLimits limits{1, std::chrono::hours(1), 100, background};  // every batch is full
-        StagedFolderCopy copier(limits);
+        StagedFolderCopy copier(disk, limits);
         std::vector<StagedFolderCopy::FolderId> ids(3);
         for (size_t i = 0; i < ids.size(); ++i) {
             ASSERT_FALSE(copier.beginFolder(root + "/dest/M" + std::to_string(i), ids[i]));
@@ -193,8 +195,8 @@ TEST_F(StagedFolderCopyTest, OpenFoldersAreFilledSideBySideAndOnlyFinishedOnesAr
         EXPECT_FALSE(copier.isPlaced(root + "/dest/M1"));
         for (const StagedFolderCopy::FolderId id : ids) {
             NewFileCopy copied;
-            ASSERT_FALSE(copyToNewFile(root + "/src/b.icc", copier.stagingPathOf(id, "b.icc"),
-                                       false, copied));
+            ASSERT_FALSE(disk.copyToNewFile(root + "/src/b.icc", copier.stagingPathOf(id, "b.icc"),
+                                            false, copied));
             copier.fileStaged(id, root + "/src/b.icc", "b.icc", copied.bytes);
         }
         ASSERT_FALSE(copier.finishFolder(ids[2]));
@@ -213,7 +215,7 @@ TEST_F(StagedFolderCopyTest, OpenFoldersAreFilledSideBySideAndOnlyFinishedOnesAr
 
 TEST_F(StagedFolderCopyTest, ABackgroundCommitFailureIsReportedByTheNextCall) {
     StagingLimits limits{1, std::chrono::hours(1), 100, true};
-    StagedFolderCopy copier(limits);
+    StagedFolderCopy copier(disk, limits);
     fs::create_directories(root + "/dest/folder.ppd");
     ASSERT_FALSE(copier.stageFileReplacement(root + "/src/a.icc", root + "/dest/folder.ppd"));
     StagingResult result = copier.commit();
@@ -231,7 +233,7 @@ TEST_F(StagedFolderCopyTest, CopyThreadsHandOutcomesInOrderAndRewind) {
         SCOPED_TRACE(threads);
         const std::string out = root + "/out" + std::to_string(threads);
         fs::create_directories(out);
-        StagingWorkers workers(threads);
+        StagingWorkers workers(disk, threads);
         std::vector<size_t> tickets;
         for (int i = 0; i < 8; ++i) {
             const std::string source = root + "/src/" + (i == 5 ? "missing" : "b.icc");

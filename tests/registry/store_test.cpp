@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/registry/sqlite_hive.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace chromaset {
 namespace {

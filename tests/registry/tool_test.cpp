@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/registry/sqlite_hive.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "tool_runner.h"
 
 namespace chromaset {

@@ -7,7 +7,7 @@
 #include "core/util/registry/registry_util.h"
 #include "core/util/text/event_log.h"
 #include "platform/registry/sqlite_hive.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace chromaset {
 namespace {

@@ -26,8 +26,8 @@ TEST(SampleDataCommandLine, HelpAndRefusedOptions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
-        TempDir dir;
-        const RunResult run = runTool(c.args, dir.path());
+        TempFolder dir;
+        const RunResult run = runTool(c.args, dir.folder());
         EXPECT_EQ(run.exitCode, c.exitCode);
         if (c.exitCode == 0) {
             EXPECT_EQ(run.out.rfind("Usage: chromaset-sample-data", 0), 0u) << run.out;
@@ -37,7 +37,7 @@ TEST(SampleDataCommandLine, HelpAndRefusedOptions) {
             EXPECT_EQ(run.err.rfind("chromaset-sample-data: ", 0), 0u) << run.err;
             EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
             EXPECT_EQ(run.out, "");
-            EXPECT_FALSE(fs::exists(dir.path() / "s"));
+            EXPECT_FALSE(fs::exists(dir.folder() / "s"));
         }
     }
 }
@@ -53,22 +53,22 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
 }
 
 TEST(SampleDataCommandLine, SameSeedSameBytesOtherSeedOtherModels) {
-    TempDir dir;
+    TempFolder dir;
     for (const char* run : {"a", "b", "c"}) {
         const std::string seed = std::string(run) == "c" ? "43" : "42";
         const RunResult result =
-            runTool({"--source", (dir.path() / run / "source").string(), "--target",
-                     (dir.path() / run / "target").string(), "--size-mb", "2", "--seed", seed},
-                    dir.path());
+            runTool({"--source", (dir.folder() / run / "source").string(), "--target",
+                     (dir.folder() / run / "target").string(), "--size-mb", "2", "--seed", seed},
+                    dir.folder());
         ASSERT_EQ(result.exitCode, 0) << result.err;
     }
-    const auto a = snapshot(dir.path() / "a");
+    const auto a = snapshot(dir.folder() / "a");
     EXPECT_GT(a.size(), 50u);
-    EXPECT_TRUE(a == snapshot(dir.path() / "b"));
+    EXPECT_TRUE(a == snapshot(dir.folder() / "b"));
     const auto models = [&](const char* run) {
         std::set<std::string> names;
         for (const auto& e :
-             fs::directory_iterator(dir.path() / run / "target" / "OutputDrivers")) {
+             fs::directory_iterator(dir.folder() / run / "target" / "OutputDrivers")) {
             names.insert(e.path().filename().string());
         }
         return names;

@@ -15,19 +15,19 @@ namespace {
 class GeneratedTree : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        dir_ = std::make_unique<TempDir>();
+        dir_ = std::make_unique<TempFolder>();
         const RunResult run = runTool(
             {"--source", source().string(), "--target", target().string(), "--size-mb", "3",
              "--models", "3", "--package-id", "TEST-PKG", "--registry-script", script().string()},
-            dir_->path());
+            dir_->folder());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         ASSERT_NE(run.out.find("folders"), std::string::npos) << run.out;
     }
     static void TearDownTestSuite() { dir_.reset(); }
 
-    static fs::path source() { return dir_->path() / "source"; }
-    static fs::path target() { return dir_->path() / "target"; }
-    static fs::path script() { return dir_->path() / "registry.sh"; }
+    static fs::path source() { return dir_->folder() / "source"; }
+    static fs::path target() { return dir_->folder() / "target"; }
+    static fs::path script() { return dir_->folder() / "registry.sh"; }
     static fs::path iccData() { return source() / "Install" / "ICC" / "ICCData"; }
 
     // name=size lines of a size list.
@@ -41,9 +41,9 @@ class GeneratedTree : public ::testing::Test {
         return entries;
     }
 
-    static std::unique_ptr<TempDir> dir_;
+    static std::unique_ptr<TempFolder> dir_;
 };
-std::unique_ptr<TempDir> GeneratedTree::dir_;
+std::unique_ptr<TempFolder> GeneratedTree::dir_;
 
 std::uint64_t plainFilesSize(const fs::path& folder) {
     std::uint64_t total = 0;
@@ -279,11 +279,11 @@ TEST_F(GeneratedTree, ModelFilesAndConfigurationNameWhatTheSourceHolds) {
 
 TEST_F(GeneratedTree, RegistryScriptSetsUpAnInstallerModeRun) {
     // A stand-in for the registry tool that records each call's arguments on one line.
-    const fs::path log = dir_->path() / "reg.log";
-    const fs::path fake = dir_->path() / "fake-reg";
+    const fs::path log = dir_->folder() / "reg.log";
+    const fs::path fake = dir_->folder() / "fake-reg";
     std::ofstream(fake) << "#!/bin/sh\nIFS='|'; echo \"$*\" >> '" << log.string() << "'\n";
     fs::permissions(fake, fs::perms::owner_all);
-    const RunResult run = runScript(script(), "CHROMASET_REG", fake.string(), dir_->path());
+    const RunResult run = runScript(script(), "CHROMASET_REG", fake.string(), dir_->folder());
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     std::map<std::string, std::string> written;  // KEY|NAME -> data

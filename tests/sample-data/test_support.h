@@ -6,22 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace sample_test {
 
 namespace fs = std::filesystem;
 
-// A new empty folder of its own below the system's temporary folder, removed on destruction.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using chromaset::test::TempFolder;
 
 struct RunResult {
     int exitCode = -1;

@@ -6,15 +6,18 @@
 #include <filesystem>
 
 #include "core/util/files/disk_util.h"
-#include "temp_folder.h"
+#include "platform/files/posix_file_system.h"
+#include "support/temp_folder.h"
 
 namespace chromaset {
 namespace {
 
-using testing::exists;
-using testing::readFile;
-using testing::TempFolder;
-using testing::writeFile;
+PosixFileSystem disk;
+
+using test::exists;
+using test::readFile;
+using test::TempFolder;
+using test::writeFile;
 
 mode_t modeOf(const std::string& path) {
     struct stat st;
@@ -38,7 +41,7 @@ TEST(ResolveExistingPath, ResolvesEveryLevelWithoutRegardToCase) {
         {"install/./icc/../ICC", "Install/./ICC/../ICC"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(resolveExistingPath(temp / c.written), temp / c.expected) << c.written;
+        EXPECT_EQ(disk.resolvePath(temp / c.written), temp / c.expected) << c.written;
     }
 }
 
@@ -47,14 +50,14 @@ TEST(ResolveExistingPath, PrefersTheExactSpellingThenTheFirstInByteOrder) {
     std::filesystem::create_directories(temp / "icc");
     std::filesystem::create_directories(temp / "Icc");
     std::filesystem::create_directories(temp / "ICC");
-    EXPECT_EQ(resolveExistingPath(temp / "Icc"), temp / "Icc");
-    EXPECT_EQ(resolveExistingPath(temp / "iCC"), temp / "ICC");  // "ICC" < "Icc" < "icc"
+    EXPECT_EQ(disk.resolvePath(temp / "Icc"), temp / "Icc");
+    EXPECT_EQ(disk.resolvePath(temp / "iCC"), temp / "ICC");  // "ICC" < "Icc" < "icc"
 }
 
 TEST(ResolveExistingPath, FoldsNonAsciiLetters) {
     TempFolder temp;
     std::filesystem::create_directories(temp / "Ÿ-Profile-Straße");
-    EXPECT_EQ(resolveExistingPath(temp / "ÿ-profile-STRASSE"), temp / "Ÿ-Profile-Straße");
+    EXPECT_EQ(disk.resolvePath(temp / "ÿ-profile-STRASSE"), temp / "Ÿ-Profile-Straße");
 }
 
 TEST(ListFolderFiles, LeavesOutHiddenSystemAndFolderEntriesInByteOrder) {
@@ -68,12 +71,12 @@ TEST(ListFolderFiles, LeavesOutHiddenSystemAndFolderEntriesInByteOrder) {
     ASSERT_EQ(::symlink((temp / "target.icc").c_str(), (temp / "src/link.icc").c_str()), 0);
     ASSERT_EQ(::symlink((temp / "nowhere").c_str(), (temp / "src/dangling.icc").c_str()), 0);
 
-    EXPECT_EQ(listFolderFiles(temp / "src"),
+    EXPECT_EQ(disk.listFiles(temp / "src"),
               (std::vector<std::string>{"A.icc", "b.icc", "link.icc"}));
-    EXPECT_EQ(listFolderFiles(temp / "SRC/"),
+    EXPECT_EQ(disk.listFiles(temp / "SRC/"),
               (std::vector<std::string>{"A.icc", "b.icc", "link.icc"}));
-    EXPECT_TRUE(listFolderFiles(temp / "missing").empty());
-    EXPECT_TRUE(listFolderFiles(temp / "target.icc").empty());
+    EXPECT_TRUE(disk.listFiles(temp / "missing").empty());
+    EXPECT_TRUE(disk.listFiles(temp / "target.icc").empty());
 }
 
 TEST(ListSubfolders, ListsFoldersAndLinksToFoldersHiddenOnesIncluded) {
@@ -85,17 +88,17 @@ TEST(ListSubfolders, ListsFoldersAndLinksToFoldersHiddenOnesIncluded) {
     writeFile(temp / "root/file.icc", "x");
     ASSERT_EQ(::symlink((temp / "elsewhere").c_str(), (temp / "root/linked").c_str()), 0);
     ASSERT_EQ(::mkfifo((temp / "root/pipe").c_str(), 0644), 0);
-    EXPECT_EQ(listSubfolders(temp / "root"),
+    EXPECT_EQ(disk.listFolders(temp / "root"),
               (std::vector<std::string>{".staging", "Zeta", "alpha", "linked"}));
-    EXPECT_TRUE(listSubfolders(temp / "missing").empty());
+    EXPECT_TRUE(disk.listFolders(temp / "missing").empty());
 }
 
 TEST(FileSizeOf, GivesTheSizeOfFilesAndZeroOtherwise) {
     TempFolder temp;
     writeFile(temp / "f.icc", std::string(1234, 'x'));
-    EXPECT_EQ(fileSizeOf(temp / "F.ICC"), 1234u);
-    EXPECT_EQ(fileSizeOf(temp / "missing"), 0u);
-    EXPECT_EQ(fileSizeOf(temp.path()), 0u);
+    EXPECT_EQ(disk.fileSize(temp / "F.ICC"), 1234u);
+    EXPECT_EQ(disk.fileSize(temp / "missing"), 0u);
+    EXPECT_EQ(disk.fileSize(temp.path()), 0u);
 }
 
 TEST(CopyFileData, CopiesBytesAndPermissionBits) {
@@ -104,12 +107,12 @@ TEST(CopyFileData, CopiesBytesAndPermissionBits) {
     for (int i = 0; i < 300000; ++i) content.push_back(static_cast<char>(i * 7));
     writeFile(temp / "src.icc", content);
     ::chmod((temp / "src.icc").c_str(), 0640);
-    ASSERT_FALSE(copyFileData(temp / "src.icc", temp / "dst.icc"));
+    ASSERT_FALSE(copyFileData(disk, temp / "src.icc", temp / "dst.icc"));
     EXPECT_EQ(readFile(temp / "dst.icc"), content);
     EXPECT_EQ(modeOf(temp / "dst.icc"), 0640u);
 
     writeFile(temp / "empty", "");
-    ASSERT_FALSE(copyFileData(temp / "empty", temp / "empty-copy"));
+    ASSERT_FALSE(copyFileData(disk, temp / "empty", temp / "empty-copy"));
     EXPECT_EQ(readFile(temp / "empty-copy"), "");
 }
 
@@ -120,7 +123,7 @@ TEST(CopyFileData, KeepsPermissionBitsTheUmaskWouldTakeAway) {
         const std::string name = "f" + std::to_string(mode);
         writeFile(temp / name, "x");
         ::chmod((temp / name).c_str(), mode);
-        ASSERT_FALSE(copyFileData(temp / name, temp / (name + ".copy")));
+        ASSERT_FALSE(copyFileData(disk, temp / name, temp / (name + ".copy")));
         EXPECT_EQ(modeOf(temp / (name + ".copy")), mode) << std::oct << mode;
     }
     ::umask(previous);
@@ -132,8 +135,8 @@ TEST(CopyFileData, RefusesAnExistingDestinationOrALinkThere) {
     writeFile(temp / "old.icc", "old");
     writeFile(temp / "target.icc", "target");
     ASSERT_EQ(::symlink((temp / "target.icc").c_str(), (temp / "link.icc").c_str()), 0);
-    EXPECT_EQ(copyFileData(temp / "src.icc", temp / "old.icc"), std::errc::file_exists);
-    EXPECT_TRUE(copyFileData(temp / "src.icc", temp / "link.icc"));
+    EXPECT_EQ(copyFileData(disk, temp / "src.icc", temp / "old.icc"), std::errc::file_exists);
+    EXPECT_TRUE(copyFileData(disk, temp / "src.icc", temp / "link.icc"));
     EXPECT_EQ(readFile(temp / "old.icc"), "old");
     EXPECT_EQ(readFile(temp / "target.icc"), "target");
 }
@@ -142,9 +145,10 @@ TEST(CopyFileData, FailsWithoutHangingOnMissingOrSpecialSources) {
     TempFolder temp;
     ASSERT_EQ(::mkfifo((temp / "pipe").c_str(), 0644), 0);
     std::filesystem::create_directories(temp / "folder");
-    EXPECT_EQ(copyFileData(temp / "missing", temp / "a"), std::errc::no_such_file_or_directory);
-    EXPECT_TRUE(copyFileData(temp / "pipe", temp / "b"));
-    EXPECT_TRUE(copyFileData(temp / "folder", temp / "c"));
+    EXPECT_EQ(copyFileData(disk, temp / "missing", temp / "a"),
+              std::errc::no_such_file_or_directory);
+    EXPECT_TRUE(copyFileData(disk, temp / "pipe", temp / "b"));
+    EXPECT_TRUE(copyFileData(disk, temp / "folder", temp / "c"));
     EXPECT_FALSE(exists(temp / "a") || exists(temp / "b") || exists(temp / "c"));
 }
 
@@ -157,8 +161,9 @@ TEST(ReplaceFileAtomically, ReplacesReadOnlyCopiesAndLinksButNotTheirTargets) {
     ASSERT_EQ(::symlink((temp / "target.icc").c_str(), (temp / "dst/link.icc").c_str()), 0);
 
     for (FlushMode mode : {FlushMode::none, FlushMode::fileData, FlushMode::fileDataAndFolder}) {
-        ASSERT_FALSE(replaceFileAtomically(temp / "src.icc", temp / "dst/readonly.icc", mode));
-        ASSERT_FALSE(replaceFileAtomically(temp / "src.icc", temp / "dst/link.icc", mode));
+        ASSERT_FALSE(
+            replaceFileAtomically(disk, temp / "src.icc", temp / "dst/readonly.icc", mode));
+        ASSERT_FALSE(replaceFileAtomically(disk, temp / "src.icc", temp / "dst/link.icc", mode));
         EXPECT_EQ(readFile(temp / "dst/readonly.icc"), "new");
         EXPECT_EQ(readFile(temp / "dst/link.icc"), "new");
         EXPECT_FALSE(std::filesystem::is_symlink(temp / "dst/link.icc"));
@@ -174,7 +179,7 @@ TEST(ReplaceFileAtomically, ReusesACaseVariantOfTheDestination) {
     TempFolder temp;
     writeFile(temp / "src.icc", "new");
     writeFile(temp / "ICCProfile/Paper.ICC", "old");
-    ASSERT_FALSE(replaceFileAtomically(temp / "src.icc", temp / "ICCProFile/paper.icc"));
+    ASSERT_FALSE(replaceFileAtomically(disk, temp / "src.icc", temp / "ICCProFile/paper.icc"));
     EXPECT_EQ(readFile(temp / "ICCProfile/Paper.ICC"), "new");
     EXPECT_FALSE(exists(temp / "ICCProFile"));
 }
@@ -184,9 +189,9 @@ TEST(ReplaceFileAtomically, AFailureLeavesTheOldCopyWholeAndNoTemporaryFile) {
     writeFile(temp / "dst/keep.icc", "old");
     std::filesystem::create_directories(temp / "dst/folder.icc/inner");
     writeFile(temp / "src.icc", "new");
-    EXPECT_TRUE(replaceFileAtomically(temp / "missing.icc", temp / "dst/keep.icc"));
-    EXPECT_TRUE(replaceFileAtomically(temp / "src.icc", temp / "dst/folder.icc"));
-    EXPECT_TRUE(replaceFileAtomically(temp / "src.icc", temp / "nofolder/x.icc"));
+    EXPECT_TRUE(replaceFileAtomically(disk, temp / "missing.icc", temp / "dst/keep.icc"));
+    EXPECT_TRUE(replaceFileAtomically(disk, temp / "src.icc", temp / "dst/folder.icc"));
+    EXPECT_TRUE(replaceFileAtomically(disk, temp / "src.icc", temp / "nofolder/x.icc"));
     EXPECT_EQ(readFile(temp / "dst/keep.icc"), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp / "dst"),
                             std::filesystem::directory_iterator()),
@@ -196,12 +201,12 @@ TEST(ReplaceFileAtomically, AFailureLeavesTheOldCopyWholeAndNoTemporaryFile) {
 TEST(SyncAndFreeSpace, WorkOnExistingPathsAndTheirNearestParent) {
     TempFolder temp;
     writeFile(temp / "f.icc", "x");
-    EXPECT_FALSE(syncFileSystemOf(temp / "f.icc"));
-    EXPECT_FALSE(syncFileSystemOf(temp / "not/yet/there"));
-    EXPECT_FALSE(syncFolder(temp.path()));
-    EXPECT_TRUE(syncFolder(temp / "missing"));
+    EXPECT_FALSE(disk.syncFileSystemOf(temp / "f.icc"));
+    EXPECT_FALSE(disk.syncFileSystemOf(temp / "not/yet/there"));
+    EXPECT_FALSE(disk.syncFolder(temp.path()));
+    EXPECT_TRUE(disk.syncFolder(temp / "missing"));
     uint64_t bytes = 0;
-    ASSERT_TRUE(freeSpaceOf(temp / "not/yet/there", bytes));
+    ASSERT_TRUE(disk.freeSpaceOf(temp / "not/yet/there", bytes));
     EXPECT_GT(bytes, 0u);
 }
 
@@ -213,10 +218,10 @@ TEST(RemoveFolderTree, RemovesEverythingButNotWhatLinksPointTo) {
     ::chmod((temp / "tree/a/b/c.icc").c_str(), 0444);
     ASSERT_EQ(::symlink((temp / "outside").c_str(), (temp / "tree/link").c_str()), 0);
     ASSERT_EQ(::mkfifo((temp / "tree/pipe").c_str(), 0644), 0);
-    EXPECT_TRUE(removeFolderTree(temp / "tree/"));
+    EXPECT_TRUE(disk.removeTree(temp / "tree/"));
     EXPECT_FALSE(exists(temp / "tree"));
     EXPECT_EQ(readFile(temp / "outside/keep.icc"), "keep");
-    EXPECT_TRUE(removeFolderTree(temp / "tree"));  // nothing left: nothing to remove
+    EXPECT_TRUE(disk.removeTree(temp / "tree"));  // nothing left: nothing to remove
 }
 
 }  // namespace

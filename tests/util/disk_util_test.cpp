@@ -8,15 +8,18 @@
 #include <climits>
 #include <filesystem>
 
-#include "temp_folder.h"
+#include "platform/files/posix_file_system.h"
+#include "support/temp_folder.h"
 
 namespace chromaset {
 namespace {
 
-using testing::exists;
-using testing::readFile;
-using testing::TempFolder;
-using testing::writeFile;
+PosixFileSystem disk;
+
+using test::exists;
+using test::readFile;
+using test::TempFolder;
+using test::writeFile;
 
 std::string currentFolder() {
     char buffer[PATH_MAX];
@@ -41,8 +44,8 @@ TEST(FileExists, AnswersOneOnlyForPlainVisibleFiles) {
         {".hidden.icc", 0}, {"folder", 0},     {"pipe", 0},         {"dangling.icc", 0},
         {"missing", 0},     {"plain.icc/", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(fileExists(temp / c.path), c.expected) << c.path;
-    EXPECT_EQ(fileExists(""), 0);
+    for (const auto& c : cases) EXPECT_EQ(fileExists(disk, temp / c.path), c.expected) << c.path;
+    EXPECT_EQ(fileExists(disk, ""), 0);
 }
 
 TEST(FolderExists, AnswersForAbsoluteFoldersAndLeavesTheCurrentFolder) {
@@ -66,7 +69,7 @@ TEST(FolderExists, AnswersForAbsoluteFoldersAndLeavesTheCurrentFolder) {
         {"/", 1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(folderExists(c.path), c.expected) << c.path;
+        EXPECT_EQ(folderExists(disk, c.path), c.expected) << c.path;
         EXPECT_EQ(currentFolder(), before);
     }
 }
@@ -74,19 +77,19 @@ TEST(FolderExists, AnswersForAbsoluteFoldersAndLeavesTheCurrentFolder) {
 TEST(CreateFolderPath, CreatesEveryLevelAndIsRepeatable) {
     TempFolder temp;
     const std::string before = currentFolder();
-    EXPECT_EQ(createFolderPath(temp / "x/y/z"), -1);
+    EXPECT_EQ(createFolderPath(disk, temp / "x/y/z"), -1);
     EXPECT_TRUE(std::filesystem::is_directory(temp / "x/y/z"));
-    EXPECT_EQ(createFolderPath(temp / "x/y/z/"), -1);
-    EXPECT_EQ(createFolderPath(temp / "x//y/./z"), -1);
+    EXPECT_EQ(createFolderPath(disk, temp / "x/y/z/"), -1);
+    EXPECT_EQ(createFolderPath(disk, temp / "x//y/./z"), -1);
     EXPECT_EQ(currentFolder(), before);
 }
 
 TEST(CreateFolderPath, ReusesALevelThatExistsInAnotherCase) {
     TempFolder temp;
     std::filesystem::create_directories(temp / "ICCProfile");
-    EXPECT_EQ(createFolderPath(temp / "ICCProFile/Set A"), -1);
-    EXPECT_EQ(createFolderPath(temp / "install/PPDFolder"), -1);
-    EXPECT_EQ(createFolderPath(temp / "Install/ICC"), -1);
+    EXPECT_EQ(createFolderPath(disk, temp / "ICCProFile/Set A"), -1);
+    EXPECT_EQ(createFolderPath(disk, temp / "install/PPDFolder"), -1);
+    EXPECT_EQ(createFolderPath(disk, temp / "Install/ICC"), -1);
     EXPECT_TRUE(std::filesystem::is_directory(temp / "ICCProfile/Set A"));
     EXPECT_FALSE(exists(temp / "ICCProFile"));
     EXPECT_TRUE(std::filesystem::is_directory(temp / "install/ICC"));
@@ -96,9 +99,9 @@ TEST(CreateFolderPath, ReusesALevelThatExistsInAnotherCase) {
 TEST(CreateFolderPath, AnswersZeroWhenAFileBlocksTheWay) {
     TempFolder temp;
     writeFile(temp / "blocker", "x");
-    EXPECT_EQ(createFolderPath(temp / "blocker/sub"), 0);
-    EXPECT_EQ(createFolderPath(temp / "blocker"), 0);
-    EXPECT_EQ(createFolderPath(""), 0);
+    EXPECT_EQ(createFolderPath(disk, temp / "blocker/sub"), 0);
+    EXPECT_EQ(createFolderPath(disk, temp / "blocker"), 0);
+    EXPECT_EQ(createFolderPath(disk, ""), 0);
     EXPECT_EQ(readFile(temp / "blocker"), "x");
 }
 
@@ -114,7 +117,7 @@ TEST(CopyFolderFiles, CopiesOnlyThePlainFilesAndReplacesReadOnlyOnes) {
     writeFile(temp / "target.icc", "target");
     ASSERT_EQ(::symlink((temp / "target.icc").c_str(), (temp / "dst/b.icc").c_str()), 0);
 
-    copyFolderFiles(temp / "SRC", temp / "DST/");
+    copyFolderFiles(disk, temp / "SRC", temp / "DST/");
     EXPECT_EQ(readFile(temp / "dst/A.icc"), "a-new");  // the existing spelling is kept
     EXPECT_EQ(readFile(temp / "dst/b.icc"), "b");
     EXPECT_FALSE(std::filesystem::is_symlink(temp / "dst/b.icc"));
@@ -127,7 +130,7 @@ TEST(CopyFolderFiles, CopiesOnlyThePlainFilesAndReplacesReadOnlyOnes) {
 
 TEST(CopyFolderFiles, AMissingSourceLeavesAnEmptyNewDestination) {
     TempFolder temp;
-    copyFolderFiles(temp / "missing", temp / "new/dst");
+    copyFolderFiles(disk, temp / "missing", temp / "new/dst");
     EXPECT_TRUE(std::filesystem::is_directory(temp / "new/dst"));
     EXPECT_TRUE(std::filesystem::is_empty(temp / "new/dst"));
 }
@@ -137,16 +140,16 @@ TEST(CopyFileToFolder, ReplacesTheOldCopyAndNeverCreatesTheFolder) {
     writeFile(temp / "src/p.ppd", "new");
     writeFile(temp / "PPD/p.ppd", "old");
     ::chmod((temp / "PPD/p.ppd").c_str(), 0444);
-    copyFileToFolder(temp / "src/p.ppd", temp / "ppd");
+    copyFileToFolder(disk, temp / "src/p.ppd", temp / "ppd");
     EXPECT_EQ(readFile(temp / "PPD/p.ppd"), "new");
-    copyFileToFolder(temp / "src/p.ppd", temp / "absent");
+    copyFileToFolder(disk, temp / "src/p.ppd", temp / "absent");
     EXPECT_FALSE(exists(temp / "absent"));
 }
 
 TEST(CopyFileToFolder, AMissingSourceDeletesTheOldCopyAndCopiesNothing) {
     TempFolder temp;
     writeFile(temp / "PPD/gone.ppd", "old");
-    copyFileToFolder(temp / "src/gone.ppd", temp / "PPD/");
+    copyFileToFolder(disk, temp / "src/gone.ppd", temp / "PPD/");
     EXPECT_FALSE(exists(temp / "PPD/gone.ppd"));
     EXPECT_TRUE(std::filesystem::is_empty(temp / "PPD"));
 }
@@ -159,11 +162,11 @@ TEST(DeleteFile, DeletesFilesAndLinksButNeverFoldersOrLinkTargets) {
     writeFile(temp / "target.icc", "t");
     ASSERT_EQ(::symlink((temp / "target.icc").c_str(), (temp / "link.icc").c_str()), 0);
     std::filesystem::create_directories(temp / "folder");
-    deleteFile(temp / "READONLY.ICC");
-    deleteFile(temp / ".hidden");
-    deleteFile(temp / "link.icc");
-    deleteFile(temp / "folder");
-    deleteFile(temp / "missing");
+    deleteFile(disk, temp / "READONLY.ICC");
+    deleteFile(disk, temp / ".hidden");
+    deleteFile(disk, temp / "link.icc");
+    deleteFile(disk, temp / "folder");
+    deleteFile(disk, temp / "missing");
     EXPECT_FALSE(exists(temp / "readonly.icc"));
     EXPECT_FALSE(exists(temp / ".hidden"));
     EXPECT_FALSE(exists(temp / "link.icc"));

@@ -7,10 +7,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "temp_folder.h"
+#include "platform/files/posix_file_system.h"
+#include "platform/text/icu_text_decoder.h"
+#include "support/temp_folder.h"
 
 namespace chromaset {
 namespace {
+
+const IcuTextDecoder decoder;
+const PosixFileSystem disk;
 
 // Sets CHROMASET_CODEPAGE for one test and restores its absence afterwards.
 class CodePageOverride {
@@ -90,30 +95,30 @@ TEST(DecodeSourceText, ConvertsLegacyCodePagesToUtf8) {
         {"\xc4\xe4", "German", "Ää"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(decodeSourceText(c.bytes, c.language), c.expected) << c.language;
+        EXPECT_EQ(decodeSourceText(c.bytes, c.language, decoder), c.expected) << c.language;
     }
 }
 
 TEST(DecodeSourceText, KeepsUtf8AsItIsAndDropsItsBom) {
     const std::string utf8 = "日本語 café €\r\n";
-    EXPECT_EQ(decodeSourceText(utf8, "Japanese"), utf8);
-    EXPECT_EQ(decodeSourceText(utf8, "English"), utf8);
-    EXPECT_EQ(decodeSourceText("\xEF\xBB\xBF" + utf8, "Japanese"), utf8);
-    EXPECT_EQ(decodeSourceText("\xEF\xBB\xBF", "English"), "");
-    EXPECT_EQ(decodeSourceText("", "English"), "");
-    EXPECT_EQ(decodeSourceText("plain ascii", "Korean"), "plain ascii");
+    EXPECT_EQ(decodeSourceText(utf8, "Japanese", decoder), utf8);
+    EXPECT_EQ(decodeSourceText(utf8, "English", decoder), utf8);
+    EXPECT_EQ(decodeSourceText("\xEF\xBB\xBF" + utf8, "Japanese", decoder), utf8);
+    EXPECT_EQ(decodeSourceText("\xEF\xBB\xBF", "English", decoder), "");
+    EXPECT_EQ(decodeSourceText("", "English", decoder), "");
+    EXPECT_EQ(decodeSourceText("plain ascii", "Korean", decoder), "plain ascii");
 }
 
 TEST(DecodeSourceText, TheOverrideChoosesTheCodePage) {
     CodePageOverride override("1252");
-    EXPECT_EQ(decodeSourceText("caf\xe9", "Japanese"), "café");
+    EXPECT_EQ(decodeSourceText("caf\xe9", "Japanese", decoder), "café");
 }
 
 TEST(DecodeSourceText, AlwaysGivesValidUtf8) {
     const std::string samples[] = {"\xff\xfe\x81", "\x81", "\x82\xa0\xff", "\xEF\xBB\xBF\xff"};
     for (const char* language : {"Japanese", "English", "Korean", "Thai", "Chinese"}) {
         for (const auto& bytes : samples) {
-            EXPECT_TRUE(isValidUtf8(decodeSourceText(bytes, language))) << language;
+            EXPECT_TRUE(isValidUtf8(decodeSourceText(bytes, language, decoder))) << language;
         }
     }
 }
@@ -129,14 +134,14 @@ TEST(IsValidUtf8, RejectsMalformedSequences) {
 }
 
 TEST(ReadFileBytes, ReadsWholeFilesAndNothingElse) {
-    testing::TempFolder temp;
+    test::TempFolder temp;
     const std::string content("a\0b\r\n", 5);
-    testing::writeFile(temp / "f.txt", content);
+    test::writeFile(temp / "f.txt", content);
     ASSERT_EQ(::mkfifo((temp / "pipe").c_str(), 0644), 0);
-    EXPECT_EQ(readFileBytes(temp / "f.txt"), content);
-    EXPECT_FALSE(readFileBytes(temp / "missing"));
-    EXPECT_FALSE(readFileBytes(temp.path()));
-    EXPECT_FALSE(readFileBytes(temp / "pipe"));
+    EXPECT_EQ(disk.readFile(temp / "f.txt"), content);
+    EXPECT_FALSE(disk.readFile(temp / "missing"));
+    EXPECT_FALSE(disk.readFile(temp.path()));
+    EXPECT_FALSE(disk.readFile(temp / "pipe"));
 }
 
 }  // namespace

@@ -22,18 +22,20 @@ int16_t copyRgbCmykGray(Session& session) {
     // Each folder is filled in staging and renamed into place when complete, so no
     // half-filled folder carries its name. A folder whose file cannot be copied is left out
     // whole (the next run tries again); failures are not reported.
-    StagedFolderCopy copier;
+    StagedFolderCopy copier(session.fileSystem);
     for (const char* name : kColourSpaces) {
         const std::string source = session.iccSourceDir + name;
         const std::string destination = session.iccDestDir() + name;
-        if (folderExists(source) == 0 || folderExists(destination) == 1) continue;
+        if (folderExists(session.fileSystem, source) == 0 ||
+            folderExists(session.fileSystem, destination) == 1)
+            continue;
         if (StagingResult result = copier.beginFolder(destination)) {
             logEvent("skip", destination + ": " + result.error.message());
             continue;
         }
-        const std::string from = ensureTrailingBackslash(resolveExistingPath(source));
+        const std::string from = ensureTrailingBackslash(session.fileSystem.resolvePath(source));
         StagingResult failed;
-        for (const std::string& file : listFolderFiles(from)) {
+        for (const std::string& file : session.fileSystem.listFiles(from)) {
             if ((failed = copier.addFile(from + file, file))) break;
         }
         if (failed) {
@@ -66,21 +68,23 @@ int16_t copyXML(Session& session) {
 
     const std::string xmlDestDir = session.xmlDestDir();
     if (holdsAll) {
-        if (folderExists(session.xmlSourceDir) != 0) {
-            if (folderExists(xmlDestDir) != 1) createFolderPath(xmlDestDir);
-            copyFolderFiles(session.xmlSourceDir, xmlDestDir);
+        if (folderExists(session.fileSystem, session.xmlSourceDir) != 0) {
+            if (folderExists(session.fileSystem, xmlDestDir) != 1)
+                createFolderPath(session.fileSystem, xmlDestDir);
+            copyFolderFiles(session.fileSystem, session.xmlSourceDir, xmlDestDir);
         }
     } else if (count > 0) {
         for (int32_t index = 1; index <= count; ++index) {
             const std::string name =
                 listedFolderName(readRegValue(listKey, hive, std::to_string(index)));
-            if (folderExists(xmlDestDir) != 1) createFolderPath(xmlDestDir);
+            if (folderExists(session.fileSystem, xmlDestDir) != 1)
+                createFolderPath(session.fileSystem, xmlDestDir);
             if (namesNothing(name)) {
                 logEvent("skip", "XML list entry \"" + name + "\" leads outside its folder");
                 continue;
             }
-            if (fileExists(xmlDestDir + name) != 1) {
-                copyFileToFolder(session.xmlSourceDir + name, xmlDestDir);
+            if (fileExists(session.fileSystem, xmlDestDir + name) != 1) {
+                copyFileToFolder(session.fileSystem, session.xmlSourceDir + name, xmlDestDir);
             }
         }
     }

@@ -11,11 +11,8 @@ namespace chromaset {
 
 // Counts the files that are not installed yet, then copies them under the progress window:
 // every ICC folder in list order, then every density folder, then the PPD files. A folder
-// that exists at the destination is left alone. Each folder carries its final name only once
-// it is complete and on disk. Files are copied on a few threads ahead of what the window
-// shows; what the user sees, and what a cancel or a failure leaves, is as if they were copied
-// one by one. A failed copy, too little free space and a confirmed cancel
-// end the program (ProgramEnded passes through); otherwise returns 0.
+// that exists at the destination is left alone. A failed copy, too little free space and a
+// confirmed cancel end the program (ProgramEnded passes through); otherwise returns 0.
 int16_t iccCopyOnRegList(Session& session);
 // The same with the copy threads and how far they run ahead set by `tuning`.
 int16_t iccCopyOnRegList(Session& session, const StagingTuning& tuning);

@@ -6,6 +6,7 @@
 #include "core/install/tree_install.h"
 #include "core/startup/end_with_failure.h"
 #include "core/startup/program_end.h"
+#include "core/startup/registry_layout.h"
 #include "core/util/text/event_log.h"
 
 namespace chromaset {
@@ -27,6 +28,8 @@ void installOnNext(Session& session) {
     copyRgbCmykGray(session);
     session.ui.setWindowTopmost(WindowId::Main, kTopmostBand);
     session.ui.setMainWindowVisible(false);
+    // The one place a run ends successfully: only here does the result value become "1".
+    writeResultValue(session, layout::kResultSucceeded);
     logEvent("outcome", "installation complete, result " + session.resultWritten);
     endProgram();
 }

@@ -1,4 +1,5 @@
-// The Next action: installs by list state and launch mode, then ends the program.
+// The Next action: installs by list state and launch mode, writes "1" as the result value and
+// ends the program; a failure ends it through the failure exit instead.
 #pragma once
 
 #include "core/session.h"

@@ -1,18 +1,13 @@
 #include "core/install/staged_folder_copy.h"
 
-#include <cctype>
-#include <filesystem>
 #include <utility>
 
 #include "core/util/files/disk_util.h"
-#include "core/util/files/new_file_copy.h"
 #include "core/util/text/event_log.h"
 #include "core/util/text/path_text.h"
 
 namespace chromaset {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::string_view kStagingMark = ".chromaset-staging-";
 
@@ -28,10 +23,16 @@ std::string joined(const std::string& folder, const std::string& name) {
 bool allDigits(std::string_view text, bool hex = false) {
     if (text.empty()) return false;
     for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (!(hex ? std::isxdigit(u) : std::isdigit(u))) return false;
+        const bool digit = c >= '0' && c <= '9';
+        const bool hexLetter = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!(digit || (hex && hexLetter))) return false;
     }
     return true;
+}
+
+// The name of the lock file of a run tag.
+std::string stagingLockName(const std::string& runTag) {
+    return std::string(kStagingMark) + runTag + ".lock";
 }
 
 // Splits "a-b-c" at its dashes.
@@ -46,22 +47,13 @@ std::vector<std::string_view> dashParts(std::string_view text) {
     }
 }
 
-// The names in a folder, folded as keyOf folds them.
-std::set<std::string> foldedNamesIn(const std::string& folder);
-
-void removeEntry(const std::string& path) {
-    std::error_code error;
-    if (fs::is_directory(fs::symlink_status(path, error))) {
-        removeFolderTree(path);
-    } else {
-        fs::remove(path, error);
-    }
-}
-
 }  // namespace
 
-StagedFolderCopy::StagedFolderCopy(StagingLimits limits)
-    : limits_(limits), tag_(newRunTag()), batchStart_(std::chrono::steady_clock::now()) {
+StagedFolderCopy::StagedFolderCopy(FileSystem& files, StagingLimits limits)
+    : files_(files),
+      limits_(limits),
+      tag_(files.newRunTag()),
+      batchStart_(std::chrono::steady_clock::now()) {
     if (limits_.commitInBackground) commitThread_ = std::thread([this] { commitThreadLoop(); });
 }
 
@@ -106,26 +98,25 @@ StagingResult StagedFolderCopy::takeCommitThreadFailure() {
     return std::exchange(commitFailure_, {});
 }
 
-std::string StagedFolderCopy::foldedName(std::string name) {
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name;
+void StagedFolderCopy::removeEntry(const std::string& path) {
+    // A folder is refused by removeFile and goes as a tree; a link goes as a link.
+    if (files_.removeFile(path) == std::errc::is_a_directory) files_.removeTree(path);
 }
 
-std::string StagedFolderCopy::keyOf(const std::string& path) {
-    return foldedName(withoutTrailingSeparators(path));
+std::string StagedFolderCopy::keyOf(const std::string& path) const {
+    // The fold leaves the separators as they are, so the whole path folds at once.
+    return files_.foldedName(withoutTrailingSeparators(path));
 }
 
 void StagedFolderCopy::prepareFolder(const std::string& folder) {
-    const std::string resolved = withoutTrailingSeparators(resolveExistingPath(folder));
+    const std::string resolved = withoutTrailingSeparators(files_.resolvePath(folder));
     if (!prepared_.insert(resolved).second) return;
     removeStale(resolved);
 }
 
 void StagedFolderCopy::removeStale(const std::string& folder) {
-    std::error_code error;
     std::vector<std::string> lockFiles;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
+    for (const std::string& name : files_.listNames(folder)) {
         if (name.empty() || name.front() != '.') continue;
         const std::string path = joined(folder, name);
         if (name.starts_with(kStagingMark)) {
@@ -139,10 +130,11 @@ void StagedFolderCopy::removeStale(const std::string& folder) {
         bool stale = false;
         if (parts.size() == 3 && allDigits(parts[0]) && allDigits(parts[1], true) &&
             allDigits(parts[2])) {
-            stale = stagingOwnerGone(folder, std::string(suffix.substr(0, suffix.rfind('-'))));
+            stale = files_.lockOwnerGone(
+                folder, stagingLockName(std::string(suffix.substr(0, suffix.rfind('-')))));
         } else if (parts.size() == 1 && allDigits(parts[0]) && parts[0].size() <= 10) {
             // Staging folders that carry a bare process id have no lock; the process tells.
-            stale = processGone(std::stol(std::string(parts[0])));
+            stale = files_.processGone(std::stol(std::string(parts[0])));
         }
         if (stale) {
             logEvent("cleanup", "removing the staging entry of an ended run: " + path);
@@ -150,23 +142,12 @@ void StagedFolderCopy::removeStale(const std::string& folder) {
         }
     }
     // The locks go last: while a lock file exists, its run's entries are judged by it.
-    for (const std::string& lock : lockFiles) removeUnheldLock(lock);
+    for (const std::string& lock : lockFiles) files_.removeUnheldLock(lock);
 }
-
-namespace {
-std::set<std::string> foldedNamesIn(const std::string& folder) {
-    std::set<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        names.insert(StagedFolderCopy::foldedName(it->path().filename().string()));
-    }
-    return names;
-}
-}  // namespace
 
 std::string StagedFolderCopy::keyOfFinal(const std::string& finalFolder) const {
     const std::string path = withoutTrailingSeparators(finalFolder);
-    const std::string parent = resolveExistingPath(parentFolderOf(path));
+    const std::string parent = files_.resolvePath(parentFolderOf(path));
     return keyOf(joined(parent, fileNameOfPath(path)));
 }
 
@@ -191,17 +172,21 @@ StagingResult StagedFolderCopy::stagingNameIn(const std::string& parent, const s
                                               bool folder, std::string& staging) {
     if (locks_.find(parent) == locks_.end()) {
         std::error_code error;
-        StagingLock lock = StagingLock::acquire(parent, tag_, error);
-        if (error) return {error, parent};
+        std::unique_ptr<FolderLock> lock =
+            files_.acquireFolderLock(parent, stagingLockName(tag_), error);
+        if (!lock) return {error ? error : std::make_error_code(std::errc::io_error), parent};
         locks_.emplace(parent, std::move(lock));
     }
     for (int attempt = 0; attempt < 1000; ++attempt) {
         staging = joined(parent, "." + name + std::string(kStagingMark) + tag_ + "-" +
                                      std::to_string(counter_++));
         if (!folder) return {};  // the copy creates it exclusively
-        std::error_code error;
-        if (fs::create_directory(staging, error)) return {};
-        if (error) return {error, staging};
+        bool created = false;
+        std::string actual;
+        if (std::error_code error = files_.createFolder(staging, created, actual)) {
+            return {error, staging};
+        }
+        if (created) return {};
     }
     return {std::make_error_code(std::errc::file_exists), staging};
 }
@@ -217,14 +202,8 @@ StagingResult StagedFolderCopy::beginFolder(const std::string& finalFolder) {
 StagingResult StagedFolderCopy::beginFolder(const std::string& finalFolder, FolderId& id) {
     const std::string path = withoutTrailingSeparators(finalFolder);
     const std::string parentText = parentFolderOf(path);
-    if (createFolderPath(parentText) == 0) {
-        // The helper reports no reason; asking the library again gives it.
-        std::error_code error;
-        fs::create_directories(resolveExistingPath(parentText), error);
-        if (!error) error = std::make_error_code(std::errc::not_a_directory);
-        return {error, parentText};
-    }
-    const std::string parent = withoutTrailingSeparators(resolveExistingPath(parentText));
+    if (std::error_code error = createFolders(files_, parentText)) return {error, parentText};
+    const std::string parent = withoutTrailingSeparators(files_.resolvePath(parentText));
     prepareFolder(parent);
     Entry entry;
     entry.parent = parent;
@@ -270,7 +249,7 @@ StagingResult StagedFolderCopy::finishFolder(FolderId id) {
 void StagedFolderCopy::abandonFolder(FolderId id) {
     const auto it = open_.find(id);
     if (it == open_.end()) return;
-    removeFolderTree(it->second.staging);
+    files_.removeTree(it->second.staging);
     openKeys_.erase(keyOf(joined(it->second.parent, it->second.name)));
     open_.erase(it);
 }
@@ -284,7 +263,7 @@ StagingResult StagedFolderCopy::addFile(const std::string& source, const std::st
     if (!current_) return {std::make_error_code(std::errc::invalid_argument), source};
     NewFileCopy copied;
     if (std::error_code error =
-            copyToNewFile(source, stagingPathOf(*current_, name), false, copied)) {
+            files_.copyToNewFile(source, stagingPathOf(*current_, name), false, copied)) {
         return {error, source};
     }
     fileStaged(*current_, source, name, copied.bytes);
@@ -306,7 +285,7 @@ void StagedFolderCopy::abandonFolder() {
 
 StagingResult StagedFolderCopy::stageFileReplacement(const std::string& source,
                                                      const std::string& destination) {
-    const std::string path = resolveExistingPath(destination);
+    const std::string path = files_.resolvePath(destination);
     Entry entry;
     entry.parent = withoutTrailingSeparators(parentFolderOf(path));
     entry.name = fileNameOfPath(path);
@@ -316,7 +295,7 @@ StagingResult StagedFolderCopy::stageFileReplacement(const std::string& source,
         return result;
     }
     NewFileCopy copied;
-    if (std::error_code error = copyToNewFile(source, entry.staging, false, copied)) {
+    if (std::error_code error = files_.copyToNewFile(source, entry.staging, false, copied)) {
         return {error, source};
     }
     pendingBytes_ += copied.bytes;
@@ -360,9 +339,9 @@ StagingResult StagedFolderCopy::commitBatch(std::vector<Entry> batch) {
     // Everything staged reaches the disk before any of it carries a final name.
     std::set<uint64_t> flushed;
     for (const Entry& entry : batch) {
-        const uint64_t id = fileSystemIdOf(entry.parent);
+        const uint64_t id = files_.fileSystemIdOf(entry.parent);
         if (id != 0 && !flushed.insert(id).second) continue;
-        if (std::error_code error = syncFileSystemOf(entry.parent)) {
+        if (std::error_code error = files_.syncFileSystemOf(entry.parent)) {
             first = {error, entry.parent};
             break;
         }
@@ -379,18 +358,24 @@ StagingResult StagedFolderCopy::commitBatch(std::vector<Entry> batch) {
             // Another run may have made the folder meanwhile, in another letter case; then the
             // rename meets that folder and leaves it alone.
             auto [names, fresh] = namesIn.try_emplace(entry.parent);
-            if (fresh) names->second = foldedNamesIn(entry.parent);
-            if (names->second.count(keyOf(entry.name)) != 0) target = resolveExistingPath(target);
+            if (fresh) {
+                for (const std::string& name : files_.listNames(entry.parent)) {
+                    names->second.insert(files_.foldedName(name));
+                }
+            }
+            if (names->second.count(files_.foldedName(entry.name)) != 0) {
+                target = files_.resolvePath(target);
+            }
         }
         std::error_code error;
         if (entry.isFolder) {
-            error = renameFolderIntoPlace(entry.staging, target);
+            error = files_.renameNoReplace(entry.staging, target);
         } else {
-            fs::rename(entry.staging, target, error);
+            error = files_.rename(entry.staging, target);
         }
         if (!error) {
             renamedInto.insert(entry.parent);
-            if (entry.isFolder) namesIn[entry.parent].insert(keyOf(entry.name));
+            if (entry.isFolder) namesIn[entry.parent].insert(files_.foldedName(entry.name));
             if (entry.isFolder) logEvent("folder", target);
             continue;
         }
@@ -403,7 +388,9 @@ StagingResult StagedFolderCopy::commitBatch(std::vector<Entry> batch) {
         if (!first) first = {error, target};
     }
     for (const std::string& parent : renamedInto) {
-        if (std::error_code error = syncFolder(parent); error && !first) first = {error, parent};
+        if (std::error_code error = files_.syncFolder(parent); error && !first) {
+            first = {error, parent};
+        }
     }
     std::lock_guard lock(mutex_);
     for (const Entry& entry : batch) {

@@ -16,13 +16,20 @@
 // itself all come from one thread.
 //
 // Staging entries of runs that died are removed when a folder is first met; those of live
-// runs are told apart by their lock (staging_lock.h) and left alone.
+// runs are told apart by their lock and left alone. A run holds, in every folder where it
+// stages something, one lock file ".chromaset-staging-<tag>.lock" for as long as it lives;
+// its staging entries there carry the same tag, so an entry whose lock file is missing or
+// free belongs to no live run. The lock file exists before the first entry and goes after
+// the last one.
+//
+// Every disk access goes through the FileSystem given; names are compared by its fold.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -31,7 +38,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/util/files/staging_lock.h"
+#include "core/util/files/file_system.h"
 
 namespace chromaset {
 
@@ -55,7 +62,7 @@ class StagedFolderCopy {
   public:
     using FolderId = uint64_t;
 
-    explicit StagedFolderCopy(StagingLimits limits = {});
+    explicit StagedFolderCopy(FileSystem& files, StagingLimits limits = {});
     StagedFolderCopy(const StagedFolderCopy&) = delete;
     StagedFolderCopy& operator=(const StagedFolderCopy&) = delete;
     // Waits for a commit under way, removes what is still in staging and releases the locks.
@@ -131,17 +138,15 @@ class StagedFolderCopy {
     void commitThreadLoop();
     void removeStale(const std::string& folder);
     std::string keyOfFinal(const std::string& finalFolder) const;
-    static std::string keyOf(const std::string& path);
+    // The folder's path folded as the file system compares names.
+    std::string keyOf(const std::string& path) const;
+    void removeEntry(const std::string& path);
 
-  public:
-    // Letter case folded for comparing names (ASCII letters only).
-    static std::string foldedName(std::string name);
-
-  private:
+    FileSystem& files_;
     StagingLimits limits_;
     std::string tag_;
     uint64_t counter_ = 0;
-    std::map<std::string, StagingLock> locks_;  // per folder that holds staging entries
+    std::map<std::string, std::unique_ptr<FolderLock>> locks_;  // per folder with staging entries
     std::set<std::string> prepared_;
     std::map<FolderId, Entry> open_;
     std::set<std::string> openKeys_;

@@ -1,18 +1,15 @@
 #include "core/install/staging_workers.h"
 
 #include <algorithm>
-#include <filesystem>
-
-#include "core/util/files/staging_threads.h"
 
 namespace chromaset {
 
-size_t copyThreadCount(const StagingTuning& tuning) {
+size_t copyThreadCount(const StagingTuning& tuning, const FileSystem& files) {
     if (tuning.workers > 0) return tuning.workers;
-    return std::clamp<size_t>(usableProcessorCount(), 1, 4);
+    return std::clamp<size_t>(files.parallelCopies(), 1, 4);
 }
 
-StagingWorkers::StagingWorkers(size_t threads) {
+StagingWorkers::StagingWorkers(FileSystem& files, size_t threads) : files_(files) {
     threads = std::max<size_t>(threads, 1);
     threads_.reserve(threads);
     for (size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
@@ -44,7 +41,7 @@ StagedFileCopy StagingWorkers::take(size_t ticket) {
             job->state = State::running;
             lock.unlock();
             job->outcome.error =
-                copyToNewFile(job->source, job->target, false, job->outcome.copied);
+                files_.copyToNewFile(job->source, job->target, false, job->outcome.copied);
             lock.lock();
             job->state = State::done;
             bytesAhead_ += job->outcome.copied.bytes;
@@ -75,8 +72,7 @@ void StagingWorkers::rewind() {
     for (Job& job : jobs_) {
         if (job.state != State::done) continue;
         if (!job.outcome.error) {
-            std::error_code ignored;
-            std::filesystem::remove(job.target, ignored);
+            files_.removeFile(job.target);
         }
         bytesAhead_ -= job.outcome.copied.bytes;
         job.outcome = {};
@@ -121,7 +117,7 @@ void StagingWorkers::work() {
         ++running_;
         lock.unlock();
         StagedFileCopy outcome;
-        outcome.error = copyToNewFile(next->source, next->target, false, outcome.copied);
+        outcome.error = files_.copyToNewFile(next->source, next->target, false, outcome.copied);
         lock.lock();
         next->outcome = outcome;
         next->state = State::done;

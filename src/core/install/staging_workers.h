@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/util/files/new_file_copy.h"
+#include "core/util/files/file_system.h"
 
 namespace chromaset {
 
@@ -25,7 +25,7 @@ struct StagingTuning {
 };
 
 // The number of copy threads `tuning` asks for on this machine; at least 1.
-size_t copyThreadCount(const StagingTuning& tuning);
+size_t copyThreadCount(const StagingTuning& tuning, const FileSystem& files);
 
 struct StagedFileCopy {
     std::error_code error;
@@ -34,7 +34,7 @@ struct StagedFileCopy {
 
 class StagingWorkers {
   public:
-    explicit StagingWorkers(size_t threads);
+    StagingWorkers(FileSystem& files, size_t threads);
     StagingWorkers(const StagingWorkers&) = delete;
     StagingWorkers& operator=(const StagingWorkers&) = delete;
     // stop()
@@ -71,6 +71,7 @@ class StagingWorkers {
 
     void work();
 
+    FileSystem& files_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;  // workers: a job was queued, or stop/resume
     std::condition_variable done_;  // the taker: a job is done, or none is running

@@ -8,9 +8,11 @@
 
 namespace chromaset {
 
-// Rewrites the ICC and TRC lists from the selection; copies nothing.
-int16_t iccSetRegOnSelect(Session& session);
-// Copies the folders and PPD files of the selected sets.
-int16_t iccCopyOnSelect(Session& session);
+// Not built yet (there is no model tree to select from): both end the run through the
+// failure exit, never returning. Once the tree is there, the first rewrites the ICC and TRC
+// lists from the selection and copies nothing; the second copies the folders and PPD files of
+// the selected sets.
+[[noreturn]] int16_t iccSetRegOnSelect(Session& session);
+[[noreturn]] int16_t iccCopyOnSelect(Session& session);
 
 }  // namespace chromaset

@@ -11,7 +11,8 @@ namespace chromaset {
 // The application title every message box carries unless a step names another.
 inline constexpr std::string_view kApplicationTitle = "Chromaset";
 
-// Writes `value` ("1" or "2") as the result value the host installer reads.
+// Writes `value` ("1" or "2") as the result value the host installer reads, and notes it in
+// the session for the exit status.
 void writeResultValue(Session& session, std::string_view value);
 
 // The failure exit: "2" is written first, so that a run killed while the message is up is

@@ -26,7 +26,9 @@ inline constexpr std::string_view kXmlListName = "INSTALL_XML_FILENAME";
 inline constexpr std::string_view kListCountValue = "NUM";
 inline constexpr std::string_view kAllEntry = "ALL";
 
-inline constexpr std::string_view kResultStarted = "1";
+// The result value: "2" from start-up on, so that a run that is killed, crashes or loses its
+// display is never read as a success; "1" only where a run ends successfully.
+inline constexpr std::string_view kResultSucceeded = "1";
 inline constexpr std::string_view kResultFailed = "2";
 
 inline constexpr std::string_view kMachineVersionKey =

@@ -5,7 +5,9 @@
 #include "core/install/install_dispatcher.h"
 #include "core/install/list_inspection.h"
 #include "core/startup/end_with_failure.h"
+#include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
+#include "core/tree/model_tree_steps.h"
 #include "core/ui/startup_texts.h"
 #include "core/util/files/disk_util.h"
 #include "core/util/registry/registry_util.h"
@@ -37,9 +39,9 @@ void findSource(Session& session) {
     session.packageId = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
     session.selectedLanguage = trimBlanks(readInstallValue(session, layout::kLanguageValue));
 
-    if (fileExists(programFileUnder(session.sourceRoot)) == 0) {
+    if (fileExists(session.fileSystem, programFileUnder(session.sourceRoot)) == 0) {
         const std::string current = ensureTrailingBackslash(session.currentFolder);
-        if (fileExists(programFileUnder(current)) == 1) {
+        if (fileExists(session.fileSystem, programFileUnder(current)) == 1) {
             session.sourceRoot = current;
         } else {
             endWithFailure(session, programFileUnder(session.sourceRoot) + " is missing");
@@ -48,7 +50,7 @@ void findSource(Session& session) {
     session.iccSourceDir = session.sourceRoot + "ICCProfile" + kSep;
     session.densitySourceDir = session.sourceRoot + "density" + kSep;
     session.xmlSourceDir = session.sourceRoot + "XML Descriptions" + kSep;
-    if (folderExists(session.iccSourceDir) == 0) {
+    if (folderExists(session.fileSystem, session.iccSourceDir) == 0) {
         endWithFailure(session, session.sourceRoot + "Install" + kSep + "ICC folder do not exist.");
     }
 }
@@ -69,7 +71,8 @@ void recordDestination(Session& session) {
     }
     std::string candidate = ensureTrailingBackslash(
         ensureTrailingBackslash(ppdRoot + session.selectedLanguage) + ppdFolder);
-    if (leadsOutside(session.selectedLanguage) || folderExists(candidate) == 0) {
+    if (leadsOutside(session.selectedLanguage) ||
+        folderExists(session.fileSystem, candidate) == 0) {
         candidate = ensureTrailingBackslash(ppdRoot + "English" + kSep + ppdFolder);
     }
     session.ppdSourceDir = candidate;
@@ -90,11 +93,12 @@ std::string absoluteCommandLine(const std::string& text, const std::string& curr
 }
 
 void runStartupSequence(Session& session) {
-    // The folder picker is built in, so nothing needs registering before the result value
-    // marks the run as started.
+    // The folder picker is built in, so nothing needs registering. The result value says
+    // "failed" until a run ends successfully: one that is killed on the way is not read as a
+    // success.
     writeRegValue(layout::kInstallKeyNoSlash, session.registry.currentUser, layout::kResultValue,
-                  layout::kResultStarted);
-    session.resultWritten = std::string(layout::kResultStarted);
+                  layout::kResultFailed);
+    session.resultWritten = std::string(layout::kResultFailed);
 
     session.commandLinePath = session.commandLineText;
     if (!session.commandLinePath.empty()) {
@@ -103,12 +107,19 @@ void runStartupSequence(Session& session) {
     findSource(session);
 
     LoadStartupText(session, session.selectedLanguage);
+    loadSizeTables(session);
 
     if (session.commandLinePath.empty()) {
         endWithFailure(session,
                        "Choosing the target application's folder is not available in this "
                        "version. Start Chromaset with the target application's folder on the "
                        "command line.");
+    }
+    // Installer mode installs only into a folder that exists; nothing is created for one
+    // that does not.
+    if (folderExists(session.fileSystem, session.commandLinePath) == 0) {
+        const std::string& text = session.texts.missingFolderMessage;
+        endWithFailure(session, text.empty() ? session.commandLinePath + " does not exist." : text);
     }
     session.packageId = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
     session.destRoot = session.commandLinePath;
@@ -118,16 +129,18 @@ void runStartupSequence(Session& session) {
 
     const int16_t state = ifIccTrcListHavingAll(session);
     if (state == kBothListsHaveAll) {
-        endWithFailure(session,
-                       "Choosing printer models in a tree is not available in this version. Ask "
-                       "for a package whose lists name the folders to install.");
+        // The user chooses in the tree; from here on the window's handlers end the program.
+        buildModelTree(session);
+        session.ui.waitForUser();
+        endProgram();
     }
     if (state == kNoListHasAll) {
         session.ui.setMainWindowVisible(false);
-        installOnNext(session);
+        installOnNext(session);  // installs and ends the program
     }
-    if (folderExists(session.ppdSourceDir) == 1) {
-        copyFolderFiles(session.ppdSourceDir, session.ppdDestDir());
+    // The lists disagree about "ALL": the PPD files still go in, then the run fails.
+    if (folderExists(session.fileSystem, session.ppdSourceDir) == 1) {
+        copyFolderFiles(session.fileSystem, session.ppdSourceDir, session.ppdDestDir());
     }
     endWithFailure(session, "Config File setting error");
 }

@@ -7,9 +7,11 @@
 
 namespace chromaset {
 
-// Runs the sequence in its fixed order. Returns only when both lists leave the choice to the
-// user and the main window is to wait for them; every other path ends the program.
-void runStartupSequence(Session& session);
+// Runs the sequence in its fixed order. Never returns: every path ends the program, by the
+// Next action, the failure exit or a cancel (ProgramEnded). Where both lists leave the choice
+// to the user, the run fails for now: the model tree the main window would wait on is not
+// built yet.
+[[noreturn]] void runStartupSequence(Session& session);
 
 // The command line as the target folder: a relative folder (one that starts with neither a
 // separator nor a double quote) is taken relative to `currentFolder`.

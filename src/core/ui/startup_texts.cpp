@@ -1,5 +1,6 @@
 #include "core/ui/startup_texts.h"
 
+#include <iterator>
 #include <optional>
 
 #include "core/util/files/disk_util.h"
@@ -12,66 +13,30 @@ namespace {
 
 constexpr int kStartupLines = 24;
 
-// Puts line `number` (1-based) where it belongs.
-void applyLine(Session& session, int number, const std::string& text) {
-    UserInterface& ui = session.ui;
-    StartupTexts& t = session.texts;
-    switch (number) {
-        case 1:
-            ui.setMainText(MainText::Caption, text);
-            break;
-        case 2:
-            ui.setMainText(MainText::Label1, text);
-            break;
-        case 5:
-            ui.setMainText(MainText::Next, text);
-            break;
-        case 6:
-            ui.setMainText(MainText::Cancel, text);
-            t.pickerText1 = text;
-            break;
-        case 8:
-            t.pickerText2 = text;
-            break;
-        case 9:
-            t.pickerText0 = text;
-            break;
-        case 11:
-            t.missingFolderMessage = text;
-            break;
-        case 15:
-            ui.setMainText(MainText::Reset, text);
-            break;
-        case 16:
-            t.sizeLabelPrefix = text;
-            break;
-        case 18:
-            t.invalidFolderMessage = text;
-            break;
-        case 19:
-            t.rootNodeText = text;
-            break;
-        case 20:
-            ui.setMainText(MainText::Label2, text);
-            break;
-        case 21:
-            ui.setMainText(MainText::Label3, text);
-            break;
-        case 22:
-            t.cancelQuestionText = text;
-            break;
-        case 23:
-            t.yesButtonText = text;
-            break;
-        case 24:
-            t.noButtonText = text;
-            break;
-        default:
-            break;  // lines 3, 4, 7, 10, 12 to 14 and 17 are not used
-    }
-}
+constexpr StartupLine kLines[] = {
+    {1, MainText::Caption, nullptr},
+    {2, MainText::Label1, nullptr},
+    {5, MainText::Next, nullptr},
+    {6, MainText::Cancel, &StartupTexts::pickerText1},
+    {8, std::nullopt, &StartupTexts::pickerText2},
+    {9, std::nullopt, &StartupTexts::pickerText0},
+    {11, std::nullopt, &StartupTexts::missingFolderMessage},
+    {15, MainText::Reset, nullptr},
+    {16, std::nullopt, &StartupTexts::sizeLabelPrefix},
+    {18, std::nullopt, &StartupTexts::invalidFolderMessage},
+    {19, std::nullopt, &StartupTexts::rootNodeText},
+    {20, MainText::Label2, nullptr},
+    {21, MainText::Label3, nullptr},
+    {22, std::nullopt, &StartupTexts::cancelQuestionText},
+    {23, std::nullopt, &StartupTexts::yesButtonText},
+    {24, std::nullopt, &StartupTexts::noButtonText},
+};
 
 }  // namespace
+
+std::span<const StartupLine> startupLines() {
+    return kLines;
+}
 
 std::string startupTextPath(const Session& session, const std::string& language) {
     return session.sourceRoot + "Install" + kPathSeparator + "ICC" + kPathSeparator + "ICCData" +
@@ -80,15 +45,22 @@ std::string startupTextPath(const Session& session, const std::string& language)
 
 void LoadStartupText(Session& session, std::string language) {
     // A language that would lead out of the source's folder names no file of its own.
-    if (leadsOutside(language) || fileExists(startupTextPath(session, language)) == 0) {
+    if (leadsOutside(language) ||
+        fileExists(session.fileSystem, startupTextPath(session, language)) == 0) {
         language = "English";
     }
-    std::optional<std::string> bytes = readFileBytes(startupTextPath(session, language));
-    TextLineReader reader(bytes ? decodeSourceText(*bytes, language) : std::string());
+    std::optional<std::string> bytes =
+        session.fileSystem.readFile(startupTextPath(session, language));
+    TextLineReader reader(bytes ? decodeSourceText(*bytes, language, session.textDecoder)
+                                : std::string());
     std::string buffer;
+    const StartupLine* next = std::begin(kLines);
     for (int line = 1; line <= kStartupLines; ++line) {
         reader.readLine(buffer);  // a failed read leaves the buffer as it was
-        applyLine(session, line, buffer);
+        if (next == std::end(kLines) || next->number != line) continue;
+        if (next->mainText) session.ui.setMainText(*next->mainText, buffer);
+        if (next->sessionText) session.texts.*(next->sessionText) = buffer;
+        ++next;
     }
 }
 

@@ -1,11 +1,25 @@
 // The texts of the user interface, read from the language's start-up text file.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 
 #include "core/session.h"
 
 namespace chromaset {
+
+// Where a line of the start-up text file goes: a text of the main window, a text of the
+// session that later steps show, or both.
+struct StartupLine {
+    int number;  // 1-based
+    std::optional<MainText> mainText;
+    std::string StartupTexts::*sessionText;  // nullptr: none
+};
+
+// The one table of the lines that are used, in file order (lines 3, 4, 7, 10, 12 to 14 and
+// 17 are not).
+std::span<const StartupLine> startupLines();
 
 // The file of a language: source root + Install/ICC/ICCData/<language> ICC Startup.txt.
 std::string startupTextPath(const Session& session, const std::string& language);

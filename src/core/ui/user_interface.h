@@ -1,9 +1,15 @@
 // What the installer needs of a front end. The Qt front end shows real windows; the
 // unattended one writes to standard error. The core never sees either directly.
+//
+// Members that a front end without windows has no use for have default bodies that do
+// nothing, so that such a front end, and every test fake, keeps compiling as the interface
+// grows.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "core/tree/check_tree.h"
 
 namespace chromaset {
 
@@ -30,24 +36,44 @@ class UserInterface {
     virtual void showMessage(const std::string& text, const std::string& title) = 0;
 
     // The main window.
-    virtual void setMainText(MainText which, const std::string& text) = 0;
-    virtual void setMainWindowVisible(bool visible) = 0;
-    virtual void setNextEnabled(bool enabled) = 0;
-    virtual int32_t setWindowTopmost(WindowId window, int16_t mode) = 0;
+    virtual void setMainText(MainText /*which*/, const std::string& /*text*/) {}
+    virtual void setMainWindowVisible(bool /*visible*/) {}
+    virtual void setNextEnabled(bool /*enabled*/) {}
+    // 1 when done; without windows there is nothing to order, which counts as done.
+    virtual int32_t setWindowTopmost(WindowId /*window*/, int16_t /*mode*/) { return 1; }
+
+    // The model tree in the main window (TreeView1, its pictures, the busy cursor). Without
+    // windows there is nothing to show: the defaults do nothing, and the pictures count as
+    // loaded.
+    // Loads the check-state pictures into the tree's image list; false when one of them
+    // cannot be read.
+    virtual bool loadCheckStateImages() { return true; }
+    // Shows the tree; its nodes' states change only through the core from then on.
+    virtual void showModelTree(CheckTree& /*tree*/) {}
+    virtual void repaintMainWindow() {}
+    // The busy cursor while the tree is built (kept in place by Timer1).
+    virtual void beginBusyCursor() {}
+    virtual void endBusyCursor() {}
+    // The line under the size label (empty: none) and whether the selection is marked as
+    // larger than the free space.
+    virtual void setFreeSpace(const std::string& /*text*/, bool /*doesNotFit*/) {}
+    // The main window waits for the user: returns when a handler has ended the program (or
+    // at once, without windows, for the core to go on as the front end decides).
+    virtual void waitForUser() {}
 
     // The progress window: created when missing, made visible, shown modeless and activated.
     virtual void showProgressWindow() = 0;
     virtual void setProgressLabel(const std::string& text) = 0;
     virtual void setProgressPercent(const std::string& text) = 0;
-    virtual void setProgressRange(double maximum) = 0;
-    virtual void setProgressValue(double value) = 0;
+    virtual void setProgressRange(double /*maximum*/) {}
+    virtual void setProgressValue(double /*value*/) {}
     // Hidden, repainted and unloaded: a later show starts from the design texts again.
     virtual void closeProgressWindow() = 0;
 
     // The modeless cancel confirmation in the topmost band; showing it while it is open
     // brings the same window forward.
-    virtual void showConfirmation(const ConfirmationTexts& texts) = 0;
-    virtual void closeConfirmation() = 0;
+    virtual void showConfirmation(const ConfirmationTexts& /*texts*/) {}
+    virtual void closeConfirmation() {}
 
     // Lets the windows handle what is pending (clicks, repaints). A handler that ends the
     // program makes this throw ProgramEnded once control is back in the core.

@@ -1,5 +1,5 @@
 // Copying file data in the kernel where the file system allows it, into new files and in
-// replacing a file through a temporary file and a rename.
+// replacing a file through a temporary file and a rename; reading a whole file.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -11,11 +11,9 @@
 #include <random>
 #include <vector>
 
-#include "core/util/files/disk_util.h"
-#include "core/util/files/new_file_copy.h"
 #include "platform/files/posix_paths.h"
 
-namespace chromaset {
+namespace chromaset::posix {
 namespace {
 
 std::error_code lastError() {
@@ -66,15 +64,22 @@ std::error_code copyByReadWrite(int in, int out, uint64_t& bytes) {
     }
 }
 
+// Below this size a shared extent saves nothing worth a system call: the data fit in a few
+// blocks, and copy_file_range shares extents by itself where the file system can.
+constexpr uint64_t kCloneFrom = 64 * 1024;
+
 // Copies everything from `in`'s offset to its end: a reflink when the file system shares
-// blocks, else copy_file_range, else plain reads and writes.
+// blocks, else copy_file_range, else plain reads and writes. `size` is the source's size as
+// opened; the copy stops once it has that many bytes (a file that grows meanwhile is told by
+// its stamp), so that a small file costs one copy_file_range.
 std::error_code copyBytes(int in, int out, uint64_t size, uint64_t& bytes) {
-    if (::ioctl(out, FICLONE, in) == 0) {
+    if (size >= kCloneFrom && ::ioctl(out, FICLONE, in) == 0) {
         bytes = size;
         return {};
     }
     bool first = true;
     for (;;) {
+        if (size > 0 && bytes >= size) return {};
         const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, size_t{1} << 30, 0);
         if (copied > 0) {
             first = false;
@@ -110,9 +115,8 @@ std::string temporaryNameIn(const std::string& folder) {
     static std::atomic<uint64_t> counter{0};
     static const uint64_t seed = std::random_device{}();
     const uint64_t n = counter.fetch_add(1);
-    return posix::joinPath(folder, ".chromaset-" + std::to_string(::getpid()) + "-" +
-                                       std::to_string(seed % 1000000) + "-" + std::to_string(n) +
-                                       ".tmp");
+    return joinPath(folder, ".chromaset-" + std::to_string(::getpid()) + "-" +
+                                std::to_string(seed % 1000000) + "-" + std::to_string(n) + ".tmp");
 }
 
 }  // namespace
@@ -174,22 +178,9 @@ std::error_code stampOfFile(const std::string& path, FileStamp& stamp) {
     return {};
 }
 
-std::error_code copyFileData(const std::string& source, const std::string& destination) {
-    NewFileCopy copied;
-    return copyToNewFile(resolveExistingPath(source), resolveExistingPath(destination), false,
-                         copied);
-}
-
-std::error_code replaceFileAtomically(const std::string& source, const std::string& destination,
-                                      FlushMode flush) {
-    return posix::replaceResolvedFile(resolveExistingPath(source), resolveExistingPath(destination),
-                                      flush);
-}
-
-std::error_code posix::replaceResolvedFile(const std::string& from, const std::string& to,
-                                           FlushMode flush) {
+std::error_code replaceFile(const std::string& from, const std::string& to, FlushMode flush) {
     if (to.empty() || to.back() == '/') return std::make_error_code(std::errc::is_a_directory);
-    const std::string folder = posix::folderPart(to);
+    const std::string folder = folderPart(to);
 
     std::string temporary;
     std::error_code error;
@@ -209,4 +200,24 @@ std::error_code posix::replaceResolvedFile(const std::string& from, const std::s
     return {};
 }
 
-}  // namespace chromaset
+std::optional<std::string> readFile(const std::string& path) {
+    // Non-blocking open and a regular-file check, so that a FIFO cannot hang the reader.
+    Descriptor in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (in.get() < 0) return std::nullopt;
+    struct stat st;
+    if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        content.append(buffer, static_cast<size_t>(got));
+    }
+    return content;
+}
+
+}  // namespace chromaset::posix

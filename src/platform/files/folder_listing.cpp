@@ -7,26 +7,29 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/util/files/disk_util.h"
 #include "platform/files/posix_paths.h"
 
-namespace chromaset {
+namespace chromaset::posix {
 namespace {
 
-enum class Wanted { files, folders };
+enum class Wanted { files, folders, all };
 
 std::vector<std::string> listEntries(const std::string& folder, Wanted wanted) {
     std::vector<std::string> names;
     // An empty path names no folder (it is what a name refused as outside input leaves).
     if (folder.empty()) return names;
-    const std::string resolved = resolveExistingPath(folder);
+    const std::string resolved = resolvePath(folder);
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(resolved.c_str()), closedir);
     if (!dir) return names;
     const int dirFd = dirfd(dir.get());
     while (const dirent* entry = readdir(dir.get())) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
-        if (wanted == Wanted::files && posix::isHiddenName(name)) continue;
+        if (wanted == Wanted::all) {
+            names.emplace_back(name);
+            continue;
+        }
+        if (wanted == Wanted::files && isHiddenName(name)) continue;
         // The entry's type from the listing where the file system gives it; links and
         // unknown types are looked up, following links.
         bool isFile = entry->d_type == DT_REG;
@@ -45,12 +48,16 @@ std::vector<std::string> listEntries(const std::string& folder, Wanted wanted) {
 
 }  // namespace
 
-std::vector<std::string> listFolderFiles(const std::string& folder) {
+std::vector<std::string> listFiles(const std::string& folder) {
     return listEntries(folder, Wanted::files);
 }
 
-std::vector<std::string> listSubfolders(const std::string& folder) {
+std::vector<std::string> listFolders(const std::string& folder) {
     return listEntries(folder, Wanted::folders);
 }
 
-}  // namespace chromaset
+std::vector<std::string> listNames(const std::string& folder) {
+    return listEntries(folder, Wanted::all);
+}
+
+}  // namespace chromaset::posix

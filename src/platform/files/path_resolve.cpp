@@ -3,10 +3,9 @@
 #include <cerrno>
 #include <string_view>
 
-#include "core/util/files/disk_util.h"
 #include "platform/files/posix_paths.h"
 
-namespace chromaset {
+namespace chromaset::posix {
 namespace {
 
 struct Resolved {
@@ -25,11 +24,11 @@ std::string joined(const std::string& folder, std::string_view name) {
 // an existing folder one more and a listing of that folder. Once a level is missing, the
 // levels below it cannot exist and are kept as written.
 Resolved resolve(const std::string& path) {
-    if (posix::entryExists(path)) return {path, true};
+    if (entryExists(path)) return {path, true};
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) {
         if (path == "." || path == "..") return {path, false};
-        if (auto variant = posix::findCaseVariant("", path)) return {*variant, true};
+        if (auto variant = findCaseVariant("", path)) return {*variant, true};
         return {path, false};
     }
     const std::string name = path.substr(slash + 1);
@@ -40,10 +39,10 @@ Resolved resolve(const std::string& path) {
     if (!parent.exists || name.empty() || name == "." || name == "..") {
         return {candidate, parent.exists};
     }
-    if (parent.path != path.substr(0, slash) && posix::entryExists(candidate)) {
+    if (parent.path != path.substr(0, slash) && entryExists(candidate)) {
         return {candidate, true};
     }
-    if (auto variant = posix::findCaseVariant(parent.path, name)) {
+    if (auto variant = findCaseVariant(parent.path, name)) {
         return {joined(parent.path, *variant), true};
     }
     return {candidate, false};
@@ -51,9 +50,9 @@ Resolved resolve(const std::string& path) {
 
 }  // namespace
 
-std::string resolveExistingPath(const std::string& path) {
+std::string resolvePath(const std::string& path) {
     if (path.empty()) return path;
     return resolve(path).path;
 }
 
-}  // namespace chromaset
+}  // namespace chromaset::posix

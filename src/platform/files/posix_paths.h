@@ -1,42 +1,29 @@
-// Helpers shared by the POSIX file operations: joining levels, case-insensitive name
-// comparison and opening files without blocking on special entries.
+// The POSIX file operations behind PosixFileSystem, and the helpers they share: joining
+// levels, case-insensitive name comparison and opening files without blocking on special
+// entries.
 #pragma once
 
-#include <map>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
-#include "core/util/files/disk_util.h"
+#include "core/util/files/file_system.h"
 
 namespace chromaset::posix {
 
 // `folder` joined to `name` with exactly one separator between them.
 std::string joinPath(std::string_view folder, std::string_view name);
-// The name folded for comparison without regard to case (full Unicode folding for UTF-8
-// names; ASCII folding of the bytes otherwise).
+// The name folded for comparison without regard to case: the registry store's fold (full
+// Unicode case folding for UTF-8 names; ASCII folding of the bytes otherwise).
 std::string foldedName(std::string_view name);
 // The entry of `folder` whose name equals `name` without regard to case: a unique match, else
 // the first in byte order. Nothing when there is none or the folder cannot be listed.
 std::optional<std::string> findCaseVariant(const std::string& folder, std::string_view name);
-// The names in a folder, for finding the spelling a new entry must reuse: one listing serves
-// a whole folder's worth of look-ups.
-class FolderNames {
-  public:
-    explicit FolderNames(const std::string& folder);
-    // `name` itself when an entry has that exact spelling or none matches; else the entry
-    // that matches without regard to case (the first in byte order).
-    std::string spellingOf(const std::string& name) const;
-
-  private:
-    std::map<std::string, std::string> byFoldedName_;  // folded name -> first spelling
-    std::set<std::string> exact_;
-};
-// replaceFileAtomically for paths that are already resolved.
-std::error_code replaceResolvedFile(const std::string& from, const std::string& to,
-                                    FlushMode flush);
 // The folder part of a path (up to and without its last separator; "/" for a top-level
 // entry, "." for a bare name).
 std::string folderPart(const std::string& path);
@@ -46,5 +33,37 @@ bool entryExists(const std::string& path);
 inline bool isHiddenName(std::string_view name) {
     return !name.empty() && name.front() == '.';
 }
+
+// path_resolve.cpp
+std::string resolvePath(const std::string& path);
+// folder_listing.cpp (folders resolved first)
+std::vector<std::string> listFiles(const std::string& folder);
+std::vector<std::string> listFolders(const std::string& folder);
+std::vector<std::string> listNames(const std::string& folder);
+// file_copy.cpp
+std::error_code copyToNewFile(const std::string& source, const std::string& destination, bool flush,
+                              NewFileCopy& copied);
+std::error_code stampOfFile(const std::string& path, FileStamp& stamp);
+std::error_code replaceFile(const std::string& from, const std::string& to, FlushMode flush);
+std::optional<std::string> readFile(const std::string& path);
+// space_and_sync.cpp (paths resolved first)
+uint64_t fileSize(const std::string& path);
+std::error_code syncFileSystemOf(const std::string& path);
+std::error_code syncFolder(const std::string& folder);
+bool freeSpaceOf(const std::string& path, uint64_t& bytes);
+bool removeTree(const std::string& folder);
+// renames.cpp
+std::error_code renameNoReplace(const std::string& from, const std::string& to);
+std::error_code renameReplacing(const std::string& from, const std::string& to);
+// staging_lock.cpp
+std::unique_ptr<FolderLock> acquireLock(const std::string& folder, const std::string& lockName,
+                                        std::error_code& error);
+bool lockOwnerGone(const std::string& folder, const std::string& lockName);
+bool removeUnheldLock(const std::string& lockPath);
+bool processGone(long processId);
+uint64_t fileSystemIdOf(const std::string& path);
+std::string newRunTag();
+// processors.cpp
+size_t usableProcessorCount();
 
 }  // namespace chromaset::posix

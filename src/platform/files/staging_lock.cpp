@@ -1,7 +1,5 @@
-// The POSIX side of the staging locks: flock on a file, which the kernel releases when the
-// holder dies.
-#include "core/util/files/staging_lock.h"
-
+// Locks that tell the staging entries of a live run from those a dead run left behind: flock
+// on a file, which the kernel releases when the holder dies; and the run tags they carry.
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -11,9 +9,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <random>
+#include <utility>
 
-namespace chromaset {
+#include "platform/files/posix_paths.h"
+
+namespace chromaset::posix {
 namespace {
 
 std::error_code lastError() {
@@ -29,13 +31,31 @@ bool sameFile(int fd, const std::string& path) {
 
 }  // namespace
 
-std::string stagingLockName(const std::string& runTag) {
-    return ".chromaset-staging-" + runTag + ".lock";
-}
+namespace {
 
-StagingLock StagingLock::acquire(const std::string& folder, const std::string& runTag,
-                                 std::error_code& error) {
-    const std::string final = folder + "/" + stagingLockName(runTag);
+// A lock file held with flock; the kernel drops the lock when the process dies, however it
+// dies.
+class FlockedFile : public FolderLock {
+  public:
+    FlockedFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    FlockedFile(const FlockedFile&) = delete;
+    FlockedFile& operator=(const FlockedFile&) = delete;
+    // Removes the lock file, then releases the lock.
+    ~FlockedFile() override {
+        if (sameFile(fd_, path_)) ::unlink(path_.c_str());
+        ::close(fd_);
+    }
+
+  private:
+    int fd_;
+    std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<FolderLock> acquireLock(const std::string& folder, const std::string& lockName,
+                                        std::error_code& error) {
+    const std::string final = joinPath(folder, lockName);
     // The file is made and locked under a provisional name and only then given its final
     // name, so that no other run ever sees the final name unlocked while this run lives.
     const std::string provisional = final + "-new";
@@ -48,7 +68,7 @@ StagingLock StagingLock::acquire(const std::string& folder, const std::string& r
                 removeUnheldLock(provisional);
                 continue;
             }
-            return {};
+            return nullptr;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !sameFile(fd, provisional) ||
             ::renameat2(AT_FDCWD, provisional.c_str(), AT_FDCWD, final.c_str(), RENAME_NOREPLACE) !=
@@ -61,42 +81,14 @@ StagingLock StagingLock::acquire(const std::string& folder, const std::string& r
             continue;
         }
         error.clear();
-        StagingLock lock;
-        lock.fd_ = fd;
-        lock.path_ = final;
-        return lock;
+        return std::make_unique<FlockedFile>(fd, final);
     }
     if (!error) error = std::make_error_code(std::errc::resource_unavailable_try_again);
-    return {};
+    return nullptr;
 }
 
-StagingLock::StagingLock(StagingLock&& other) noexcept : fd_(other.fd_), path_(other.path_) {
-    other.fd_ = -1;
-}
-
-StagingLock& StagingLock::operator=(StagingLock&& other) noexcept {
-    if (this != &other) {
-        release();
-        fd_ = other.fd_;
-        path_ = std::move(other.path_);
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
-StagingLock::~StagingLock() {
-    release();
-}
-
-void StagingLock::release() {
-    if (fd_ < 0) return;
-    if (sameFile(fd_, path_)) ::unlink(path_.c_str());
-    ::close(fd_);
-    fd_ = -1;
-}
-
-bool stagingOwnerGone(const std::string& folder, const std::string& runTag) {
-    const std::string path = folder + "/" + stagingLockName(runTag);
+bool lockOwnerGone(const std::string& folder, const std::string& lockName) {
+    const std::string path = joinPath(folder, lockName);
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT;
     const bool gone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
@@ -134,4 +126,4 @@ std::string newRunTag() {
     return std::to_string(::getpid()) + "-" + token;
 }
 
-}  // namespace chromaset
+}  // namespace chromaset::posix

@@ -37,8 +37,9 @@ void logEvent(std::string_view kind, std::string_view text) {
     const auto millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
         1000;
+    // std::localtime shares one buffer; the log's lock keeps its callers apart.
     std::tm local{};
-    localtime_r(&seconds, &local);
+    if (const std::tm* parts = std::localtime(&seconds)) local = *parts;
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
     std::fprintf(logFile, "%s.%03d %.*s: %.*s\n", stamp, static_cast<int>(millis),

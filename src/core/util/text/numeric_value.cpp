@@ -1,15 +1,19 @@
 #include "core/util/text/numeric_value.h"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <string>
 
 namespace chromaset {
 namespace {
 
-bool isIgnored(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isIgnored(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A whole number in base 16 or 8, up to the first character that cannot continue it. Like
 // the classic reader, the digits form a 32-bit pattern (16-bit when it fits), so &HFFFF is -1.
@@ -18,10 +22,14 @@ double radixValue(const std::string& digits, int base) {
     size_t used = 0;
     for (char c : digits) {
         int d;
-        if (isDigit(c)) d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else break;
+        if (isDigit(c))
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            break;
         if (d >= base) break;
         value = (value * base + d) & 0xFFFFFFFFull;
         ++used;

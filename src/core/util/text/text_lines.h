@@ -9,12 +9,12 @@
 namespace chromaset {
 
 class TextLineReader {
-public:
+  public:
     explicit TextLineReader(std::string bytes);
     // The next line without its line end; false (and `line` untouched) past the end.
     bool readLine(std::string& line);
 
-private:
+  private:
     std::string bytes_;
     size_t position_ = 0;
 };

@@ -1,17 +1,9 @@
-// Decoding the installation source's text files: UTF-8 when they are UTF-8, otherwise the
-// legacy code page of their language, converted with ICU.
+// The rules for the installation source's text files: UTF-8 when they are UTF-8, otherwise the
+// legacy code page of their language, converted by the run's text decoder.
 #include "core/util/text/source_text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unicode/ucnv.h>
-#include <unicode/unistr.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <memory>
-#include <utility>
 
 namespace chromaset {
 namespace {
@@ -92,40 +84,6 @@ int codePageOverride() {
     return static_cast<int>(value);
 }
 
-// Latin-1 read of the bytes, the last resort when no converter can be opened.
-std::string latin1ToUtf8(std::string_view bytes) {
-    std::string result;
-    result.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        if (c < 0x80) {
-            result.push_back(static_cast<char>(c));
-        } else {
-            result.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            result.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return result;
-}
-
-std::string convertWith(const std::string& converterName, std::string_view bytes, bool& ok) {
-    ok = false;
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, void (*)(UConverter*)> converter(
-        ucnv_open(converterName.c_str(), &status), ucnv_close);
-    if (U_FAILURE(status) || !converter) return {};
-    // Unmapped and illegal bytes become U+FFFD instead of stopping the conversion.
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr,
-                        &status);
-    if (U_FAILURE(status)) return {};
-    icu::UnicodeString text(bytes.data(), static_cast<int32_t>(bytes.size()), converter.get(),
-                            status);
-    if (U_FAILURE(status)) return {};
-    std::string result;
-    text.toUTF8String(result);
-    ok = true;
-    return result;
-}
-
 }  // namespace
 
 int codePageForLanguage(std::string_view language) {
@@ -175,68 +133,16 @@ bool isValidUtf8(std::string_view bytes) {
     return true;
 }
 
-std::string converterNameOfCodePage(int codePage) {
-    switch (codePage) {
-        case 874:
-        case 932:
-        case 936:
-        case 949:
-        case 950:
-            return "windows-" + std::to_string(codePage);
-        default:
-            if (codePage >= 1250 && codePage <= 1258) return "windows-" + std::to_string(codePage);
-            // Any other number ICU may know under its Windows or IBM name.
-            return codePage > 0 ? "cp" + std::to_string(codePage) : std::string();
-    }
-}
-
-std::string decodeCodePage(std::string_view bytes, int codePage) {
-    bool ok = false;
-    const std::string name = converterNameOfCodePage(codePage);
-    if (!name.empty()) {
-        std::string result = convertWith(name, bytes, ok);
-        if (ok) return result;
-    }
-    std::string result = convertWith("windows-1252", bytes, ok);
-    return ok ? result : latin1ToUtf8(bytes);
-}
-
-std::string decodeSourceText(std::string_view bytes, std::string_view language) {
+std::string decodeSourceText(std::string_view bytes, std::string_view language,
+                             const TextDecoder& decoder) {
     if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
         bytes.remove_prefix(kUtf8Bom.size());
         // A BOM promises UTF-8; stray invalid bytes still become U+FFFD.
         if (isValidUtf8(bytes)) return std::string(bytes);
-        bool ok = false;
-        std::string result = convertWith("UTF-8", bytes, ok);
-        return ok ? result : latin1ToUtf8(bytes);
+        return decoder.decode(bytes, kUtf8CodePage);
     }
     if (isValidUtf8(bytes)) return std::string(bytes);
-    return decodeCodePage(bytes, codePageForLanguage(language));
-}
-
-std::optional<std::string> readFileBytes(const std::string& path) {
-    // Non-blocking open and a regular-file check, so that a FIFO cannot hang the reader.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        content.append(buffer, static_cast<size_t>(got));
-    }
-    ::close(fd);
-    return content;
+    return decoder.decode(bytes, codePageForLanguage(language));
 }
 
 }  // namespace chromaset

@@ -7,10 +7,9 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "core/util/files/disk_util.h"
 #include "platform/files/posix_paths.h"
 
-namespace chromaset {
+namespace chromaset::posix {
 namespace {
 
 std::error_code lastError() {
@@ -19,21 +18,22 @@ std::error_code lastError() {
 
 // The path itself when it exists, else its nearest existing parent ("." for relative paths).
 std::string nearestExisting(const std::string& path) {
-    std::string current = resolveExistingPath(path);
+    std::string current = resolvePath(path);
     while (!current.empty() && current != "/" && current != ".") {
         while (current.size() > 1 && current.back() == '/') current.pop_back();
-        if (posix::entryExists(current)) return current;
-        current = posix::folderPart(current);
+        if (entryExists(current)) return current;
+        current = folderPart(current);
     }
     return current.empty() ? "." : current;
 }
 
 }  // namespace
 
-uint64_t fileSizeOf(const std::string& path) {
+uint64_t fileSize(const std::string& path) {
+    // The path as written first: a listed file's name is exact, and resolving costs a look-up.
     struct stat st;
-    if (::stat(resolveExistingPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-    return static_cast<uint64_t>(st.st_size);
+    if (::stat(path.c_str(), &st) != 0 && ::stat(resolvePath(path).c_str(), &st) != 0) return 0;
+    return S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
 std::error_code syncFileSystemOf(const std::string& path) {
@@ -47,7 +47,7 @@ std::error_code syncFileSystemOf(const std::string& path) {
 }
 
 std::error_code syncFolder(const std::string& folder) {
-    const int fd = ::open(resolveExistingPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(resolvePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return lastError();
     std::error_code error;
     if (::fsync(fd) != 0) error = lastError();
@@ -62,13 +62,13 @@ bool freeSpaceOf(const std::string& path, uint64_t& bytes) {
     return true;
 }
 
-bool removeFolderTree(const std::string& folder) {
-    std::string target = resolveExistingPath(folder);
+bool removeTree(const std::string& folder) {
+    std::string target = resolvePath(folder);
     while (target.size() > 1 && target.back() == '/') target.pop_back();
     if (target.empty() || target == "/") return false;
     std::error_code error;
     std::filesystem::remove_all(target, error);
-    if (error && posix::entryExists(target)) {
+    if (error && entryExists(target)) {
         // Folders without write permission block the removal of their entries: open them up
         // (never following links) and try once more.
         std::filesystem::recursive_directory_iterator it(
@@ -82,7 +82,7 @@ bool removeFolderTree(const std::string& folder) {
         }
         std::filesystem::remove_all(target, error);
     }
-    return !posix::entryExists(target);
+    return !entryExists(target);
 }
 
-}  // namespace chromaset
+}  // namespace chromaset::posix

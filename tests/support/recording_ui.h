@@ -1,4 +1,7 @@
-// A front end that records what the core asks of it, for tests of the core.
+// A front end that records what the core asks of it, for tests of the core's steps: every
+// window operation in order, the messages, the progress texts. Scripts stand in for a person:
+// one runs inside processPendingEvents, as a click between two files would, others when a
+// message or the progress window comes up.
 #pragma once
 
 #include <functional>
@@ -9,7 +12,7 @@
 
 namespace chromaset::test {
 
-class FakeUi : public UserInterface {
+class RecordingUi : public UserInterface {
   public:
     struct Message {
         std::string text;
@@ -17,19 +20,26 @@ class FakeUi : public UserInterface {
     };
 
     std::vector<Message> messages;
-    std::vector<std::string> calls;  // the window operations, in order
+    // The window operations, in order: "main shown", "main hidden", "next enabled",
+    // "next disabled", "topmost <window> <mode>", "progress shown", "progress closed",
+    // "confirmation shown: <question>", "confirmation closed".
+    std::vector<std::string> calls;
     std::string mainTexts[8];
     bool mainVisible = true;
     bool nextEnabled = true;
-    std::string progressLabel = "file path ";
+    std::string progressLabel = "file path ";  // what the label shows now
+    std::vector<std::string> labels;           // every text the label showed, in order
     std::vector<std::string> percents;
     double progressMaximum = 0;
     double progressValue = 0;
     int pendingEventCalls = 0;
-    // Runs inside processPendingEvents, as a click would.
+    // Runs inside processPendingEvents with the number of the call (1 after the first file).
     std::function<void(int call)> onPendingEvents;
     // Runs when a message is shown, before it is answered.
     std::function<void(const Message&)> onMessage;
+    // Runs when the progress window comes up, after the count and the free-space check and
+    // before the first file is copied.
+    std::function<void()> onProgressShown;
 
     void showMessage(const std::string& text, const std::string& title) override {
         messages.push_back({text, title});
@@ -43,15 +53,24 @@ class FakeUi : public UserInterface {
         mainVisible = visible;
         calls.push_back(visible ? "main shown" : "main hidden");
     }
-    void setNextEnabled(bool enabled) override { nextEnabled = enabled; }
+    void setNextEnabled(bool enabled) override {
+        nextEnabled = enabled;
+        calls.push_back(enabled ? "next enabled" : "next disabled");
+    }
     int32_t setWindowTopmost(WindowId window, int16_t mode) override {
         static const char* names[] = {"main", "progress", "confirmation"};
         calls.push_back(std::string("topmost ") + names[static_cast<int>(window)] + " " +
                         std::to_string(mode));
         return 1;
     }
-    void showProgressWindow() override { calls.push_back("progress shown"); }
-    void setProgressLabel(const std::string& text) override { progressLabel = text; }
+    void showProgressWindow() override {
+        calls.push_back("progress shown");
+        if (onProgressShown) onProgressShown();
+    }
+    void setProgressLabel(const std::string& text) override {
+        progressLabel = text;
+        labels.push_back(text);
+    }
     void setProgressPercent(const std::string& text) override { percents.push_back(text); }
     void setProgressRange(double maximum) override { progressMaximum = maximum; }
     void setProgressValue(double value) override { progressValue = value; }
@@ -66,6 +85,19 @@ class FakeUi : public UserInterface {
     void processPendingEvents() override {
         ++pendingEventCalls;
         if (onPendingEvents) onPendingEvents(pendingEventCalls);
+    }
+
+    bool called(const std::string& call) const {
+        for (const std::string& c : calls) {
+            if (c == call) return true;
+        }
+        return false;
+    }
+    // The messages' texts alone, in order.
+    std::vector<std::string> messageTexts() const {
+        std::vector<std::string> texts;
+        for (const Message& message : messages) texts.push_back(message.text);
+        return texts;
     }
 };
 

@@ -9,7 +9,10 @@
 
 #include "core/session.h"
 #include "core/util/registry/registry.h"
-#include "fake_ui.h"
+#include "platform/files/posix_file_system.h"
+#include "platform/text/icu_text_decoder.h"
+#include "support/recording_components.h"
+#include "support/recording_ui.h"
 
 namespace chromaset::test {
 
@@ -35,7 +38,10 @@ class CoreFixture : public ::testing::Test {
     std::string root;
     std::unique_ptr<RegistryHive> currentUser;
     std::unique_ptr<RegistryHive> localMachine;
-    FakeUi ui;
+    PosixFileSystem fileSystem;
+    IcuTextDecoder textDecoder;
+    RecordingUi ui;
+    RecordingComponents components;
     std::unique_ptr<Session> session;
 };
 

@@ -1,10 +1,10 @@
-#include "core/util/files/staging_threads.h"
-
 #include <sched.h>
 
 #include <thread>
 
-namespace chromaset {
+#include "platform/files/posix_paths.h"
+
+namespace chromaset::posix {
 
 size_t usableProcessorCount() {
     cpu_set_t set;
@@ -17,4 +17,4 @@ size_t usableProcessorCount() {
     return known > 0 ? known : 1;
 }
 
-}  // namespace chromaset
+}  // namespace chromaset::posix

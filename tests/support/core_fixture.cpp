@@ -1,4 +1,4 @@
-#include "core_fixture.h"
+#include "support/core_fixture.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +19,8 @@ void CoreFixture::SetUp() {
     root = pattern;
     currentUser = openSqliteHive(root + "/hkcu.sqlite");
     localMachine = openSqliteHive(root + "/hklm.sqlite");
-    session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, ui);
+    session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, ui, fileSystem,
+                                        textDecoder, components);
     session->currentFolder = root + "/cwd";
     fs::create_directories(session->currentFolder);
 }

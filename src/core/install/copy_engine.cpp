@@ -1,0 +1,351 @@
+#include "core/install/copy_engine.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/install/copy_messages.h"
+#include "core/install/progress.h"
+#include "core/install/staged_folder_copy.h"
+#include "core/startup/end_with_failure.h"
+#include "core/startup/program_end.h"
+#include "core/util/files/disk_util.h"
+#include "core/util/text/event_log.h"
+
+namespace chromaset {
+namespace {
+
+std::string withoutTrailingSeparators(std::string path) {
+    while (path.size() > 1 && path.back() == kPathSeparator) path.pop_back();
+    return path;
+}
+
+// The names in destination folders as the copy first met them, letter case folded, so that
+// each item's existence test does not search a whole folder for another spelling. Only a name
+// found here, or a name this run has completed, is looked up on disk.
+class DestinationNames {
+  public:
+    explicit DestinationNames(const FileSystem& files) : files_(files) {}
+    // True when `folderExists(destination)` might answer 1.
+    bool mayHold(const std::string& destination) {
+        const std::string path = withoutTrailingSeparators(destination);
+        const std::string parent = parentFolderOf(path);
+        auto [it, fresh] = folders_.try_emplace(parent);
+        if (fresh) {
+            for (const std::string& name : files_.listNames(parent)) {
+                it->second.insert(files_.foldedName(name));
+            }
+        }
+        return it->second.count(files_.foldedName(fileNameOfPath(path))) != 0;
+    }
+    bool installed(const std::string& destination) {
+        return mayHold(destination) && folderExists(files_, destination) == 1;
+    }
+
+  private:
+    const FileSystem& files_;
+    std::map<std::string, std::set<std::string>> folders_;
+};
+
+struct CopyTotals {
+    int32_t files = 0;
+    uint64_t bytes = 0;  // as the destination will hold them, in whole blocks
+};
+
+void addFiles(const FileSystem& files, CopyTotals& totals, const std::string& folder) {
+    constexpr uint64_t kBlock = 4096;
+    // An empty path names no folder (it is what a name refused as outside input leaves).
+    if (folder.empty()) return;
+    const std::string resolved = ensureTrailingBackslash(files.resolvePath(folder));
+    const std::vector<std::string> names = files.listFiles(resolved);
+    for (const std::string& name : names) {
+        const uint64_t size = files.fileSize(resolved + name);
+        totals.bytes += (size + kBlock - 1) / kBlock * kBlock;
+    }
+    totals.files += static_cast<int32_t>(names.size());
+}
+
+CopyTotals countFiles(const FileSystem& files, CopyPlan& plan) {
+    CopyTotals totals;
+    DestinationNames present(files);
+    plan.restart();
+    while (std::optional<CopyItem> item = plan.next()) {
+        if (item->kind == CopyItem::Kind::newFolder && present.installed(item->destination)) {
+            continue;
+        }
+        addFiles(files, totals, item->source);
+    }
+    return totals;
+}
+
+// The copy of a plan. Planning runs ahead of what the user sees: it decides which folders are
+// copied, opens their staging folders and queues their files on the copy threads, at most
+// `aheadFiles` files or about `aheadBytes` bytes ahead. The user's side then takes each file
+// in plan order: it waits for that file's copy, processes pending events and advances the
+// progress, exactly as a copy file by file would. A folder is complete only once that side
+// has passed its last file; at any end before that, it goes.
+class PlanCopy {
+  public:
+    PlanCopy(Session& session, CopyPlan& plan, const StagingTuning& tuning)
+        : session_(session),
+          files_(session.fileSystem),
+          plan_(plan),
+          tuning_(tuning),
+          copier_(session.fileSystem, backgroundCommit()),
+          workers_(session.fileSystem, copyThreadCount(tuning, session.fileSystem)),
+          present_(session.fileSystem) {}
+
+    void run() {
+        try {
+            plan_.restart();
+            for (;;) {
+                planAhead();
+                if (queue_.empty()) break;
+                if (queue_.front().deferred) {
+                    CopyItem item = std::move(*queue_.front().deferred);
+                    queue_.pop_front();
+                    planItem(std::move(item));
+                    continue;
+                }
+                // The item stays at the queue's front while it is shown, so that planning
+                // ahead goes on queuing its files.
+                if (queue_.front().kind == CopyItem::Kind::newFolder) {
+                    showFolder(queue_.front());
+                } else {
+                    copyReplacedFiles(queue_.front());
+                }
+                queue_.pop_front();
+            }
+            workers_.stop();
+            if (StagingResult result = copier_.commit()) fail(commitFailureMessage(result));
+            copier_.finishAtEnd();
+        } catch (const ProgramEnded&) {
+            // A confirmed cancel or a failure: the copies under way end, what is complete
+            // takes its final name, the folders being filled go.
+            workers_.stop();
+            copier_.finishAtEnd();
+            throw;
+        }
+    }
+
+  private:
+    struct PlannedItem {
+        CopyItem::Kind kind = CopyItem::Kind::newFolder;
+        std::string announcement;
+        std::string labelPrefix;
+        std::string sourceText;   // as the plan gives it
+        std::string finalFolder;  // as the plan gives it
+        std::string source;       // resolved, with a trailing separator
+        std::string destination;  // finalFolder with a trailing separator, for messages
+        std::vector<std::string> files;
+        StagedFolderCopy::FolderId id = 0;
+        StagingResult beginFailure;
+        std::vector<size_t> tickets;  // of the files queued so far
+        // An item planned only when its turn comes, because planning it would already make
+        // something the user could see (the folders above it).
+        std::optional<CopyItem> deferred;
+    };
+
+    static StagingLimits backgroundCommit() {
+        StagingLimits limits;
+        limits.commitInBackground = true;
+        return limits;
+    }
+
+    // Plans items and queues files until the window is full or the plan is done. Nothing is
+    // planned past a folder that cannot be begun: the run ends there.
+    void planAhead() {
+        while (workers_.untaken() < std::max<size_t>(tuning_.aheadFiles, 1) &&
+               workers_.bytesAhead() < std::max<uint64_t>(tuning_.aheadBytes, 1)) {
+            if (!queue_.empty()) {
+                PlannedItem& last = queue_.back();
+                if (last.deferred) return;
+                if (last.kind == CopyItem::Kind::newFolder) {
+                    if (last.beginFailure && !last.files.empty()) return;
+                    if (!last.beginFailure && last.tickets.size() < last.files.size()) {
+                        const std::string& file = last.files[last.tickets.size()];
+                        last.tickets.push_back(workers_.submit(
+                            last.source + file, copier_.stagingPathOf(last.id, file)));
+                        continue;
+                    }
+                }
+                // A plan that may still change is asked for its next item only when the
+                // user's side reaches it.
+                if (plan_.choiceMayChange()) return;
+            }
+            if (planDone_) return;
+            std::optional<CopyItem> item = plan_.next();
+            if (!item) {
+                planDone_ = true;
+                return;
+            }
+            planItem(std::move(*item));
+        }
+    }
+
+    void planItem(CopyItem item) {
+        PlannedItem planned;
+        if (item.kind == CopyItem::Kind::newFolder) {
+            const std::string parent = parentFolderOf(withoutTrailingSeparators(item.destination));
+            const bool parentExists = folderExists(files_, parent) == 1;
+            // Beginning a folder makes the folders above it; ahead of its turn that waits.
+            if (!parentExists && !queue_.empty()) {
+                planned.deferred = std::move(item);
+                queue_.push_back(std::move(planned));
+                return;
+            }
+            if (parentExists && preparedParents_.insert(parent).second) {
+                copier_.prepareFolder(parent);
+            }
+        }
+        planned.kind = item.kind;
+        planned.announcement = std::move(item.announcement);
+        planned.labelPrefix = std::move(item.labelPrefix);
+        planned.sourceText = item.source;
+        planned.finalFolder = item.destination;
+        if (item.kind == CopyItem::Kind::replacedFiles) {
+            queue_.push_back(std::move(planned));
+            return;
+        }
+        const std::string& finalFolder = planned.finalFolder;
+        // A folder this run completes exists for a second mention, even while it waits.
+        if (copier_.isClaimed(finalFolder)) return;
+        if (present_.installed(finalFolder)) return;
+        // The source folder is resolved once; its files' names are then exact.
+        planned.source =
+            ensureTrailingBackslash(files_.resolvePath(ensureTrailingBackslash(item.source)));
+        planned.destination = ensureTrailingBackslash(finalFolder);
+        if (!item.source.empty()) planned.files = files_.listFiles(planned.source);
+        planned.beginFailure = copier_.beginFolder(finalFolder, planned.id);
+        queue_.push_back(std::move(planned));
+    }
+
+    // The user's side of one new folder.
+    void showFolder(PlannedItem& folder) {
+        session_.ui.setProgressLabel(folder.announcement);
+        if (folder.beginFailure) {
+            if (folder.files.empty()) {
+                logEvent("skip", folder.finalFolder + ": " + folder.beginFailure.error.message());
+                return;
+            }
+            fail(folderFailureMessage(folder.finalFolder, folder.beginFailure));
+        }
+        if (folder.files.empty()) {
+            if (StagingResult result = copier_.finishFolder(folder.id)) {
+                fail(commitFailureMessage(result));
+            }
+            return;
+        }
+        for (size_t index = 0; index < folder.files.size(); ++index) {
+            if (index == folder.tickets.size()) planAhead();
+            const std::string& file = folder.files[index];
+            const std::string source = folder.source + file;
+            const StagedFileCopy copy = takeCopy(folder, index);
+            if (copy.error) {
+                if (copy.error != std::errc::file_exists) {
+                    fail(fileFailureMessage(source, folder.destination + file, copy.error));
+                }
+                logEvent("skip", source + " differs only in letter case from a file before it");
+            } else {
+                copier_.fileStaged(folder.id, source, file, copy.copied.bytes);
+            }
+            // The last file completes the folder: it is complete even if the run ends now.
+            if (index + 1 == folder.files.size()) {
+                if (StagingResult result = copier_.finishFolder(folder.id)) {
+                    fail(commitFailureMessage(result));
+                }
+            }
+            session_.ui.processPendingEvents();
+            const std::string label = folder.labelPrefix + file;
+            advanceProgress(session_, 1, &label);
+            planAhead();
+        }
+    }
+
+    // The copy of a file as of its turn. A source that changed or went since its copy was
+    // made is copied again now; a copy that failed is tried once more now, with everything
+    // after it undone, so that it meets the disk as a copy file by file would.
+    StagedFileCopy takeCopy(const PlannedItem& folder, size_t index) {
+        const std::string& file = folder.files[index];
+        const std::string source = folder.source + file;
+        const std::string target = copier_.stagingPathOf(folder.id, file);
+        StagedFileCopy copy = workers_.take(folder.tickets[index]);
+        if (!copy.error) {
+            FileStamp now;
+            if (!files_.stampOfFile(source, now) && now == copy.copied.source) return copy;
+            files_.removeFile(target);
+            copy = {};
+            copy.error = files_.copyToNewFile(source, target, false, copy.copied);
+            if (!copy.error || copy.error == std::errc::file_exists) return copy;
+        }
+        workers_.rewind();
+        copy = {};
+        copy.error = files_.copyToNewFile(source, target, false, copy.copied);
+        workers_.resume();
+        return copy;
+    }
+
+    // The files of a folder, each replacing its old copy at the next commit.
+    void copyReplacedFiles(const PlannedItem& item) {
+        if (folderExists(files_, item.sourceText) != 1) return;
+        session_.ui.setProgressLabel(item.announcement);
+        createFolderPath(files_, item.finalFolder);
+        const std::string destination =
+            ensureTrailingBackslash(files_.resolvePath(item.finalFolder));
+        const std::string sourceDir = ensureTrailingBackslash(files_.resolvePath(item.sourceText));
+        for (const std::string& file : files_.listFiles(sourceDir)) {
+            const std::string source = sourceDir + file;
+            if (StagingResult result = copier_.stageFileReplacement(source, destination + file)) {
+                fail(result.path == source
+                         ? fileFailureMessage(source, destination + file, result.error)
+                         : commitFailureMessage(result));
+            }
+            session_.ui.processPendingEvents();
+            const std::string label = item.labelPrefix + file;
+            advanceProgress(session_, 1, &label);
+        }
+    }
+
+    // The one way out of a failed copy: the copies under way end, the folders being filled
+    // go, the completed ones are put in place, and the program ends with "2" and the message.
+    [[noreturn]] void fail(const std::string& message) {
+        workers_.stop();
+        copier_.finishAtEnd();
+        endWithFailure(session_, message);
+    }
+
+    Session& session_;
+    FileSystem& files_;
+    CopyPlan& plan_;
+    const StagingTuning& tuning_;
+    StagedFolderCopy copier_;
+    StagingWorkers workers_;
+    DestinationNames present_;
+    std::set<std::string> preparedParents_;
+    std::deque<PlannedItem> queue_;
+    bool planDone_ = false;
+};
+
+}  // namespace
+
+int16_t runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tuning) {
+    const CopyTotals totals = countFiles(session.fileSystem, plan);
+    if (totals.files == 0) return 0;
+
+    uint64_t freeBytes = 0;
+    if (!session.fileSystem.freeSpaceOf(session.destRoot, freeBytes)) {
+        logEvent("warning", "the free space of " + session.destRoot + " cannot be learnt");
+    } else if (freeBytes < totals.bytes) {
+        endWithFailure(session, freeSpaceMessage(session.destRoot, totals.bytes, freeBytes));
+    }
+
+    openProgressWindow(session, totals.files);
+    PlanCopy(session, plan, tuning).run();
+    closeProgressWindow(session);
+    return 0;
+}
+
+}  // namespace chromaset

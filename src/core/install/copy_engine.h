@@ -1,0 +1,21 @@
+// Carrying out a copy plan under the progress window: count, check the free space, then copy
+// item by item. Each new folder carries its final name only once it is complete and on disk.
+// Files are copied on a few threads ahead of what the window shows; what the user sees, and
+// what a cancel or a failure leaves, is as if they were copied one by one.
+#pragma once
+
+#include <cstdint>
+
+#include "core/install/copy_plan.h"
+#include "core/install/staging_workers.h"
+#include "core/session.h"
+
+namespace chromaset {
+
+// Counts the files of the plan that are not installed yet; with none, returns 0 at once (no
+// window). Otherwise copies them under the progress window. A failed copy, too little free
+// space and a confirmed cancel end the program (ProgramEnded passes through); otherwise
+// returns 0.
+int16_t runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tuning = {});
+
+}  // namespace chromaset

@@ -1,0 +1,46 @@
+// What a copy installs, apart from how: a plan is a sequence of items, each a folder whose
+// plain files are copied, with the texts the progress window shows for it. The registry lists
+// give one (registry_list_plan.h); the copy engine (copy_engine.h) carries any plan out and
+// knows nothing of where it came from.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace chromaset {
+
+struct CopyItem {
+    enum class Kind {
+        // A folder installed whole: left alone when the destination folder exists already,
+        // otherwise filled so that it carries its final name only once it is complete.
+        newFolder,
+        // The files of a folder copied into a destination folder that may exist, each one
+        // replacing its old copy; nothing happens when the source folder does not exist.
+        replacedFiles,
+    };
+
+    Kind kind = Kind::newFolder;
+    std::string source;        // the folder whose plain files are copied
+    std::string destination;   // the folder they go into
+    std::string announcement;  // shown as the item starts
+    std::string labelPrefix;   // shown after each file, followed by the file's name
+};
+
+// A plan, produced item by item, so that a plan whose choice can change while the copy runs
+// (a selection the user may still toggle) is asked for each item only as its turn comes.
+// The engine walks the plan twice: once to count, once to copy; each walk starts with
+// restart().
+class CopyPlan {
+  public:
+    virtual ~CopyPlan() = default;
+    // Begins a walk from the first item.
+    virtual void restart() = 0;
+    // The next item of the walk, or nothing at its end.
+    virtual std::optional<CopyItem> next() = 0;
+    // True when later items may differ from what an earlier look would have given: the
+    // engine then copies ahead within the item being shown only, and asks for the next item
+    // when the user's side reaches it.
+    virtual bool choiceMayChange() const { return false; }
+};
+
+}  // namespace chromaset

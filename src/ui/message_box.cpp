@@ -1,0 +1,33 @@
+#include "ui/message_box.h"
+
+#include <QAbstractButton>
+
+namespace chromaset {
+
+QMessageBox::StandardButton MessageBox::nextAnswer_ = QMessageBox::NoButton;
+std::optional<MessageBox::Shown> MessageBox::lastAnswered_;
+
+QMessageBox::StandardButton MessageBox::exec(QMessageBox& box) {
+    if (nextAnswer_ != QMessageBox::NoButton) {
+        const QMessageBox::StandardButton answer = nextAnswer_;
+        nextAnswer_ = QMessageBox::NoButton;
+        lastAnswered_ = Shown{box.windowTitle(), box.text(), box.icon(),
+                              static_cast<int>(box.buttons().size())};
+        return answer;
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    return clicked ? box.standardButton(clicked) : QMessageBox::NoButton;
+}
+
+void MessageBox::setNextAnswer(QMessageBox::StandardButton answer) {
+    nextAnswer_ = answer;
+}
+
+std::optional<MessageBox::Shown> MessageBox::takeLastAnswered() {
+    std::optional<Shown> shown = std::move(lastAnswered_);
+    lastAnswered_.reset();
+    return shown;
+}
+
+}  // namespace chromaset

@@ -1,0 +1,4 @@
+// A test component that lacks component_name.
+extern "C" int component_answer() {
+    return 7;
+}
