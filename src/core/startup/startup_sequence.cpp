@@ -131,6 +131,8 @@ void runStartupSequence(Session& session) {
     if (state == kBothListsHaveAll) {
         // The user chooses in the tree; from here on the window's handlers end the program.
         buildModelTree(session);
+        // The load is over: the main window shows, as a loaded window does.
+        session.ui.setMainWindowVisible(true);
         session.ui.waitForUser();
         endProgram();
     }
