@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/startup/end_with_failure.h"
@@ -31,18 +34,64 @@ constexpr char kCleanUpFunction[] = "CleanUp";
 ModelTree& modelOf(Session& session) {
     if (!session.modelTree) {
         FileSystem& files = session.fileSystem;
-        session.modelTree = std::make_unique<ModelTree>(
-            [&files](std::string_view name) { return files.foldedName(name); });
+        // The file system's fold, which is plain letter lowering for an ASCII name: such names,
+        // the usual ones, are lowered here without the round trip through full Unicode
+        // folding (32,767 sets look up four names each).
+        session.modelTree = std::make_unique<ModelTree>([&files](std::string_view name) {
+            std::string lowered(name);
+            for (char& c : lowered) {
+                if (static_cast<unsigned char>(c) >= 0x80) return files.foldedName(name);
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            }
+            return lowered;
+        });
     }
     return *session.modelTree;
 }
+
+// The folders directly in the destination's ICC and density folders, listed once when the
+// initial rule is applied: asking the file system for each set's folder on its own would
+// list a folder for every name not spelt as on the disk, and a tree may hold 32,767 sets.
+// A name found here is then checked under its spelling on the disk, so the answer is the
+// file system's own; names with more than one level are asked for as they are.
+class FolderSnapshot {
+  public:
+    FolderSnapshot(const FileSystem& files, std::string folder)
+        : files_(files), folder_(std::move(folder)) {
+        for (const std::string& name : files_.listFolders(folder_)) {
+            spellings_.try_emplace(files_.foldedName(name), name);  // byte order: first wins
+            exact_.insert(name);
+        }
+    }
+    bool holds(const std::string& path) const {
+        if (path.size() <= folder_.size()) return folderExists(files_, path) == 1;
+        const std::string name = path.substr(folder_.size());
+        if (name.find(kSep) != std::string::npos) return folderExists(files_, path) == 1;
+        if (spellings_.empty()) return false;
+        if (exact_.contains(name)) return folderExists(files_, path) == 1;
+        const auto found = spellings_.find(files_.foldedName(name));
+        return found != spellings_.end() && folderExists(files_, folder_ + found->second) == 1;
+    }
+    const std::string& folder() const { return folder_; }
+
+  private:
+    const FileSystem& files_;
+    std::string folder_;
+    std::unordered_map<std::string, std::string> spellings_;  // folded name -> spelling
+    std::unordered_set<std::string> exact_;                   // the names as listed
+};
 
 InstalledSets installedSetsOf(Session& session) {
     InstalledSets installed;
     installed.iccDestDir = session.iccDestDir();
     installed.densityDestDir = session.densityDestDir();
     const FileSystem& files = session.fileSystem;
-    installed.folderExists = [&files](const std::string& path) {
+    auto icc = std::make_shared<FolderSnapshot>(files, installed.iccDestDir);
+    auto density = std::make_shared<FolderSnapshot>(files, installed.densityDestDir);
+    installed.folderExists = [&files, icc, density](const std::string& path) {
+        for (const FolderSnapshot* snapshot : {icc.get(), density.get()}) {
+            if (path.starts_with(snapshot->folder())) return snapshot->holds(path);
+        }
         return folderExists(files, path) == 1;
     };
     return installed;
