@@ -232,5 +232,17 @@ TEST_F(ModelTreeSteps, SizeTablesAreReadFromTheSourceAndMissingOnesStayEmpty) {
     EXPECT_EQ(model().trcSizeTable.size(), 0u);
 }
 
+TEST_F(ModelTreeSteps, NamesFoldAsTheFileSystemFoldsThem) {
+    loadSizeTables(*session);
+    for (const char* name : {"Glossy Paper_2", "MIXED case",
+                             "\xC3\x84rger STRA\xC3\x9F"
+                             "E",
+                             "\xE2\x84\xAA"
+                             "elvin",
+                             "", "\xFF\xFE bytes"}) {
+        EXPECT_EQ(model().fold(name), files.foldedName(name)) << name;
+    }
+}
+
 }  // namespace
 }  // namespace chromaset
