@@ -4,8 +4,11 @@
 #include "core/install/copy_by_lists.h"
 #include "core/install/install_dispatcher.h"
 #include "core/install/list_inspection.h"
+#include "core/startup/destination_selection.h"
 #include "core/startup/end_with_failure.h"
+#include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
+#include "core/tree/model_tree_steps.h"
 #include "core/ui/startup_texts.h"
 #include "core/util/files/disk_util.h"
 #include "core/util/registry/registry_util.h"
@@ -105,30 +108,35 @@ void runStartupSequence(Session& session) {
     findSource(session);
 
     LoadStartupText(session, session.selectedLanguage);
+    loadSizeTables(session);
 
     if (session.commandLinePath.empty()) {
-        endWithFailure(session,
-                       "Choosing the target application's folder is not available in this "
-                       "version. Start Chromaset with the target application's folder on the "
-                       "command line.");
+        // Interactive mode: the user chooses the folder, the target's configuration names the
+        // package.
+        chooseDestination(session);
+    } else {
+        // Installer mode installs only into a folder that exists; nothing is created for one
+        // that does not.
+        if (folderExists(session.fileSystem, session.commandLinePath) == 0) {
+            const std::string& text = session.texts.missingFolderMessage;
+            endWithFailure(session,
+                           text.empty() ? session.commandLinePath + " does not exist." : text);
+        }
+        session.packageId = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
+        session.destRoot = session.commandLinePath;
     }
-    // Installer mode installs only into a folder that exists; nothing is created for one
-    // that does not.
-    if (folderExists(session.fileSystem, session.commandLinePath) == 0) {
-        const std::string& text = session.texts.missingFolderMessage;
-        endWithFailure(session, text.empty() ? session.commandLinePath + " does not exist." : text);
-    }
-    session.packageId = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
-    session.destRoot = session.commandLinePath;
 
     recordDestination(session);
     copyXML(session);
 
     const int16_t state = ifIccTrcListHavingAll(session);
     if (state == kBothListsHaveAll) {
-        endWithFailure(session,
-                       "Choosing printer models in a tree is not available in this version. Ask "
-                       "for a package whose lists name the folders to install.");
+        // The user chooses in the tree; from here on the window's handlers end the program.
+        buildModelTree(session);
+        // The load is over: the main window shows, as a loaded window does.
+        session.ui.setMainWindowVisible(true);
+        session.ui.waitForUser();
+        endProgram();
     }
     if (state == kNoListHasAll) {
         session.ui.setMainWindowVisible(false);
