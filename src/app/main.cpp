@@ -180,6 +180,7 @@ int main(int argc, char** argv) {
             ConsoleFrontEnd frontEnd;
             status = runInstaller(context, frontEnd,
                                   [&](UiEvents& events) { frontEnd.setEvents(&events); });
+            frontEnd.finish(status);
         } else if (!haveDisplay()) {
             std::fputs(
                 "Chromaset: no display is available; set CHROMASET_UNATTENDED=1 to install "

@@ -7,13 +7,27 @@
 #include <csignal>
 #include <cstdio>
 
+#include "console/display_width.h"
+
 namespace chromaset {
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
+volatile std::sig_atomic_t resized = 0;
 
 void onInterrupt(int) {
     interrupted = 1;
+}
+
+void onResize(int) {
+    resized = 1;
+}
+
+// The terminal's width in columns; 80 when it does not say.
+std::size_t terminalColumns() {
+    winsize size{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
 }
 
 }  // namespace
@@ -25,16 +39,31 @@ ConsoleFrontEnd::ConsoleFrontEnd() : terminal_(::isatty(STDERR_FILENO) == 1) {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
+    if (terminal_) {
+        // The progress line follows the terminal's width as it changes.
+        struct sigaction resize {};
+        resize.sa_handler = onResize;
+        sigemptyset(&resize.sa_mask);
+        resize.sa_flags = SA_RESTART;
+        sigaction(SIGWINCH, &resize, nullptr);
+        columns_ = terminalColumns();
+    }
 }
 
 ConsoleFrontEnd::~ConsoleFrontEnd() {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGHUP, SIG_DFL);
+    if (terminal_) std::signal(SIGWINCH, SIG_DFL);
+}
+
+void ConsoleFrontEnd::endLine() {
+    if (lineOpen_) std::fputc('\n', stderr);
+    lineOpen_ = false;
 }
 
 void ConsoleFrontEnd::showMessage(const std::string& text, const std::string& title) {
-    if (progressShown_ && terminal_) std::fputc('\n', stderr);
+    endLine();
     if (title.empty() || title == "Chromaset") {
         std::fprintf(stderr, "Chromaset: %s\n", text.c_str());
     } else {
@@ -46,6 +75,7 @@ void ConsoleFrontEnd::showMessage(const std::string& text, const std::string& ti
 void ConsoleFrontEnd::showProgressWindow() {
     if (progressShown_) return;
     progressShown_ = true;
+    everShown_ = true;
     label_.clear();
     percent_ = "0%";
     lastPrinted_.clear();
@@ -62,21 +92,17 @@ void ConsoleFrontEnd::setProgressPercent(const std::string& text) {
 
 void ConsoleFrontEnd::printProgress() {
     if (terminal_) {
-        // One line, rewritten in place, cut to one column less than the terminal is wide (so
-        // that it never wraps), 80 columns when the terminal does not say.
-        winsize size{};
-        const int columns =
-            ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 ? size.ws_col : 80;
-        const std::size_t width = static_cast<std::size_t>(columns - 1);
-        std::string line = "Chromaset: " + percent_ + " " + label_;
-        if (line.size() > width) {
-            std::size_t cut = width > 3 ? width - 3 : 0;
-            // Not inside a UTF-8 sequence.
-            while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-            line = line.substr(0, cut) + std::string("...").substr(0, width - cut);
+        if (resized) {
+            resized = 0;
+            columns_ = terminalColumns();
         }
-        std::fprintf(stderr, "\r%-*s", static_cast<int>(width), line.c_str());
+        // One line, rewritten in place and cleared to its end, cut by display width to one
+        // column less than the terminal is wide, so that it never wraps.
+        const std::size_t width = columns_ > 1 ? columns_ - 1 : 1;
+        const std::string line = elideToWidth("Chromaset: " + percent_ + " " + label_, width);
+        std::fprintf(stderr, "\r%s\033[K", line.c_str());
         std::fflush(stderr);
+        lineOpen_ = true;
         return;
     }
     // Plain lines: one per percentage step, not one per file.
@@ -86,13 +112,27 @@ void ConsoleFrontEnd::printProgress() {
 }
 
 void ConsoleFrontEnd::closeProgressWindow() {
-    if (progressShown_ && terminal_) std::fputc('\n', stderr);
+    // The line stays until the run's closing line replaces it.
     progressShown_ = false;
 }
 
+void ConsoleFrontEnd::finish(int exitStatus) {
+    if (!everShown_) return;
+    const char* outcome = cancelled_        ? "installation cancelled"
+                          : exitStatus == 0 ? "installation completed"
+                                            : "installation failed";
+    if (lineOpen_) std::fputs("\r\033[K", stderr);
+    lineOpen_ = false;
+    std::fprintf(stderr, "Chromaset: %s\n", outcome);
+    std::fflush(stderr);
+}
+
 void ConsoleFrontEnd::processPendingEvents() {
+    // A new width is taken at once, not at the next step.
+    if (resized && lineOpen_ && progressShown_) printProgress();
     if (!interrupted || !events_) return;
     interrupted = 0;
+    cancelled_ = true;
     // Nobody is there to confirm: an interrupt while copying is the confirmed cancel.
     events_->confirmYesClicked();
 }

@@ -4,6 +4,7 @@
 // takes the proposed folder.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/ui/ui_events.h"
@@ -26,6 +27,8 @@ class ConsoleFrontEnd : public UserInterface {
     void closeProgressWindow() override;
 
     void processPendingEvents() override;
+    // The run's one closing line, when it showed progress: completed, cancelled or failed.
+    void finish(int exitStatus);
     // No one to choose in the tree: Next is pressed with the initial selection.
     void waitForUser() override;
 
@@ -35,10 +38,16 @@ class ConsoleFrontEnd : public UserInterface {
 
   private:
     void printProgress();
+    // Ends a progress line left open on the terminal, before other text.
+    void endLine();
 
     UiEvents* events_ = nullptr;
     bool terminal_ = false;
     bool progressShown_ = false;
+    bool everShown_ = false;  // a progress window was shown in this run
+    bool lineOpen_ = false;   // a progress line without its line end is on the terminal
+    bool cancelled_ = false;  // an interrupt ended the run
+    std::size_t columns_ = 80;
     std::string label_;
     std::string percent_;
     std::string lastPrinted_;

@@ -2,15 +2,33 @@
 // it, progress on a pipe is one plain line per percent step, and on a terminal one line
 // rewritten in place within the terminal's width.
 #include <signal.h>
+#include <sys/ioctl.h>
 
 #include <sstream>
 
+#include "console/display_width.h"
 #include "console_fixture.h"
 
 namespace chromaset::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+bool validUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const std::size_t length = byte < 0x80       ? 1
+                                   : byte >> 5 == 6  ? 2
+                                   : byte >> 4 == 14 ? 3
+                                   : byte >> 3 == 30 ? 4
+                                                     : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
 
 // The percent of each progress line ("Chromaset: 12% label"), in order.
 std::vector<int> progressPercents(const std::string& lines) {
@@ -68,46 +86,136 @@ TEST_F(ConsoleFixture, ProgressOnAPipeIsOneLinePerPercentStep) {
     }
     EXPECT_LE(percents.size(), static_cast<std::size_t>(101 * windows));
     EXPECT_LT(percents.size(), static_cast<std::size_t>(files / 2)) << run.standardError;
-    // Every line of standard error is a progress line: nothing else is printed.
+    // Every line of standard error is a progress line but the one closing line: nothing
+    // else is printed.
     EXPECT_EQ(static_cast<std::size_t>(
                   std::count(run.standardError.begin(), run.standardError.end(), '\n')),
-              percents.size())
+              percents.size() + 1)
+        << run.standardError;
+    EXPECT_TRUE(run.standardError.ends_with("\nChromaset: installation completed\n"))
         << run.standardError;
 }
 
-TEST_F(ConsoleFixture, ProgressOnATerminalIsOneLineRewrittenWithinItsWidth) {
-    addIccFolder("Many Profiles With A Rather Long Folder Name For A Narrow Terminal", 300, 100);
-    setHost("2", {"Many Profiles With A Rather Long Folder Name For A Narrow Terminal"}, {});
-    const int columns = 50;
-    ConsoleOptions options;
-    options.terminalColumns = columns;
-    const ConsoleRun run = install(target.string(), options);
-    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
-    EXPECT_EQ(resultValue(), "1");
-    // The terminal's lines; in each, the states that '\r' rewrote in place.
-    int progressLines = 0;
-    std::size_t rewrites = 0;
-    std::istringstream in(run.standardError);
+// What a terminal shows: its lines, each the states that '\r' rewrote in place, with the
+// clearing to the line's end taken out.
+std::vector<std::vector<std::string>> terminalStates(const std::string& output) {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(output);
     for (std::string line; std::getline(in, line);) {
         std::vector<std::string> states;
         std::istringstream parts(line);
-        for (std::string part; std::getline(parts, part, '\r');)
+        for (std::string part; std::getline(parts, part, '\r');) {
+            for (std::size_t at; (at = part.find("\033[K")) != std::string::npos;)
+                part.erase(at, 3);
             if (!part.empty()) states.push_back(part);
-        bool progress = false;
-        for (const std::string& state : states) {
-            EXPECT_LT(state.size(), static_cast<std::size_t>(columns)) << "[" << state << "]";
-            if (state.find("% ") != std::string::npos) progress = true;
         }
-        if (progress) {
-            ++progressLines;
+        if (!states.empty()) lines.push_back(states);
+    }
+    return lines;
+}
+
+TEST_F(ConsoleFixture, ProgressOnATerminalIsOneLineRewrittenWithinItsWidth) {
+    // A Japanese folder name: wide characters, three bytes each.
+    const std::string folder =
+        "\xE3\x83\x97\xE3\x83\xAA\xE3\x83\xB3\xE3\x82\xBF\xE3\x83\xBC\xE7\x94\xA8 Many Profiles "
+        "\xE5\x86\x99\xE7\x9C\x9F\xE7\x94\xA8\xE7\xB4\x99 With A Long Name";
+    addIccFolder(folder, 300, 100);
+    setHost("2", {folder}, {});
+    for (const int columns : {50, 23}) {
+        SCOPED_TRACE(columns);
+        fs::remove_all(target / "ICCProFile" / folder);
+        ConsoleOptions options;
+        options.terminalColumns = columns;
+        const ConsoleRun run = install(target.string(), options);
+        ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+        EXPECT_EQ(resultValue(), "1");
+        const auto lines = terminalStates(run.standardError);
+        ASSERT_FALSE(lines.empty()) << run.standardError;
+        std::size_t rewrites = 0;
+        for (const auto& states : lines) {
+            for (const std::string& state : states) {
+                if (state.find("% ") != std::string::npos) {
+                    EXPECT_LT(displayWidth(state), static_cast<std::size_t>(columns))
+                        << "[" << state << "]";
+                }
+                EXPECT_TRUE(validUtf8(state)) << "[" << state << "]";
+            }
             rewrites += states.size();
         }
+        // One line in all: the progress, rewritten many times, then replaced by the run's
+        // closing line.
+        EXPECT_EQ(lines.size(), 1u) << run.standardError;
+        EXPECT_GT(rewrites, 20u) << run.standardError;
+        EXPECT_EQ(lines.back().back(), "Chromaset: installation completed");
     }
-    // One line per progress window (one list copy and the colour spaces at most), each
-    // rewritten many times.
-    EXPECT_GE(progressLines, 1);
-    EXPECT_LE(progressLines, 3) << run.standardError;
-    EXPECT_GT(rewrites, 20u) << run.standardError;
+}
+
+TEST_F(ConsoleFixture, ProgressFollowsTheTerminalsWidthAsItChanges) {
+    addIccFolder("Many Profiles With A Rather Long Folder Name For A Wide Terminal", 3000, 100);
+    setHost("2", {"Many Profiles With A Rather Long Folder Name For A Wide Terminal"}, {});
+    bool narrowed = false;
+    std::size_t statesBefore = 0;
+    ConsoleOptions options;
+    options.terminalColumns = 100;
+    options.onTerminalOutput = [&](int terminal, const std::string& written) {
+        if (narrowed || written.find("% ") == std::string::npos) return;
+        narrowed = true;
+        statesBefore = static_cast<std::size_t>(std::count(written.begin(), written.end(), '\r'));
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = 30;
+        ioctl(terminal, TIOCSWINSZ, &size);  // the kernel sends the program SIGWINCH
+    };
+    const ConsoleRun run = install(target.string(), options);
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    ASSERT_TRUE(narrowed);
+    const auto lines = terminalStates(run.standardError);
+    ASSERT_EQ(lines.size(), 1u) << run.standardError;
+    const std::vector<std::string>& states = lines[0];
+    ASSERT_GT(states.size(), statesBefore + 10) << run.standardError;
+    EXPECT_GT(displayWidth(states.front()), 30u) << states.front();
+    // Once the change is seen (the lines already on their way are written as they were),
+    // every state fits the narrower terminal.
+    std::size_t seen = statesBefore;
+    while (seen < states.size() && displayWidth(states[seen]) >= 30) ++seen;
+    EXPECT_LT(seen + 100, states.size()) << "the change came too late to be seen";
+    for (std::size_t i = seen; i + 1 < states.size(); ++i)
+        EXPECT_LT(displayWidth(states[i]), 30u) << "[" << states[i] << "]";
+    EXPECT_EQ(states.back(), "Chromaset: installation completed");
+}
+
+TEST_F(ConsoleFixture, TheRunEndsWithOneClosingLine) {
+    addIccFolder("Many Profiles", 1500, 1000);
+    const struct {
+        int columns;
+        bool interrupt;
+        const char* closing;
+    } cases[] = {{0, true, "Chromaset: installation cancelled"},
+                 {60, true, "Chromaset: installation cancelled"},
+                 {0, false, "Chromaset: installation completed"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + (c.interrupt ? " interrupted" : ""));
+        fs::remove_all(target / "ICCProFile" / "Many Profiles");
+        setHost("2", {"Many Profiles"}, {});
+        bool interrupted = false;
+        ConsoleOptions options;
+        options.terminalColumns = c.columns;
+        options.onOutput = [&](pid_t child, const std::string& written) {
+            if (c.interrupt && !interrupted && written.find("% ") != std::string::npos) {
+                interrupted = true;
+                kill(child, SIGINT);
+            }
+        };
+        const ConsoleRun run = install(target.string(), options);
+        EXPECT_EQ(run.exitStatus, c.interrupt ? 2 : 0) << run.standardError;
+        std::string last = run.standardError;
+        for (std::size_t at; (at = last.find("\033[K")) != std::string::npos;) last.erase(at, 3);
+        while (!last.empty() && (last.back() == '\n' || last.back() == '\r')) last.pop_back();
+        last = last.substr(last.find_last_of("\r\n") + 1);
+        EXPECT_EQ(last, c.closing) << run.standardError;
+        // Once only.
+        EXPECT_EQ(run.standardError.find(c.closing), run.standardError.rfind(c.closing));
+    }
 }
 
 }  // namespace

@@ -84,6 +84,8 @@ ConsoleRun runConsole(const std::string& program, const std::vector<std::string>
         if (got <= 0) break;  // the pipe closed, or the terminal's other side (EIO)
         run.standardError.append(buffer, static_cast<std::size_t>(got));
         if (options.onOutput) options.onOutput(child, run.standardError);
+        if (options.onTerminalOutput && options.terminalColumns > 0)
+            options.onTerminalOutput(reader, run.standardError);
     }
     close(reader);
     if (run.timedOut) kill(child, SIGKILL);

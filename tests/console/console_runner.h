@@ -23,6 +23,8 @@ struct ConsoleOptions {
     int terminalColumns = 0;
     // Called with the child and everything written so far, after each read.
     std::function<void(pid_t, const std::string&)> onOutput;
+    // On a terminal, called as well with the terminal's side the test holds (to resize it).
+    std::function<void(int terminal, const std::string&)> onTerminalOutput;
     int timeoutSeconds = 120;
 };
 
