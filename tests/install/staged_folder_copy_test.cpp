@@ -7,6 +7,7 @@
 
 #include "copy_fixture.h"
 #include "core/install/staging_workers.h"
+#include "core/util/text/event_log.h"
 #include "platform/files/posix_file_system.h"
 
 namespace chromaset::test {
@@ -73,6 +74,7 @@ TEST_F(StagedFolderCopyTest, FullBatchIsCommittedWhenAFolderCompletes) {
 }
 
 TEST_F(StagedFolderCopyTest, AbandonedAndUncommittedFoldersLeaveNothing) {
+    ASSERT_TRUE(openEventLog(root + "/run.log"));
     {
         StagedFolderCopy copier(disk);
         fill(copier, root + "/dest/done");
@@ -81,7 +83,16 @@ TEST_F(StagedFolderCopyTest, AbandonedAndUncommittedFoldersLeaveNothing) {
         EXPECT_FALSE(copier.folderInProgress());
         fill(copier, root + "/dest/never", false);
     }
+    openEventLog("");
     EXPECT_EQ(contentOf(root + "/dest"), FolderContent{});
+    // Each staging folder's removal is in the log: the completed one not put in place, the
+    // abandoned one and the one open at the end.
+    const std::string log = readFile(root + "/run.log");
+    std::size_t removals = 0;
+    for (std::size_t at = 0;
+         (at = log.find("cleanup: removed " + root + "/dest/.", at)) != std::string::npos; ++at)
+        ++removals;
+    EXPECT_EQ(removals, 3u) << log;
 }
 
 TEST_F(StagedFolderCopyTest, FinishAtEndKeepsCompleteFoldersAndDropsTheOneBeingFilled) {
