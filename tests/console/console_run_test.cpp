@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "console/display_width.h"
@@ -186,13 +187,17 @@ TEST_F(ConsoleFixture, ProgressFollowsTheTerminalsWidthAsItChanges) {
 
 TEST_F(ConsoleFixture, TheRunEndsWithOneClosingLine) {
     addIccFolder("Many Profiles", 1500, 1000);
+    const fs::path lastFile = source / "ICCProfile" / "Many Profiles" / "profile2499.icc";
     const struct {
         int columns;
         bool interrupt;
+        bool removeLastFile;  // its copy then fails at its turn
         const char* closing;
-    } cases[] = {{0, true, "Chromaset: installation cancelled"},
-                 {60, true, "Chromaset: installation cancelled"},
-                 {0, false, "Chromaset: installation completed"}};
+    } cases[] = {{0, true, false, "Chromaset: installation cancelled"},
+                 {60, true, false, "Chromaset: installation cancelled"},
+                 {0, false, false, "Chromaset: installation completed"},
+                 {60, false, true, "Chromaset: installation failed"},
+                 {0, false, true, "Chromaset: installation failed"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.columns) + (c.interrupt ? " interrupted" : ""));
         fs::remove_all(target / "ICCProFile" / "Many Profiles");
@@ -200,14 +205,20 @@ TEST_F(ConsoleFixture, TheRunEndsWithOneClosingLine) {
         bool interrupted = false;
         ConsoleOptions options;
         options.terminalColumns = c.columns;
+        if (c.removeLastFile) std::ofstream(lastFile) << "last";
         options.onOutput = [&](pid_t child, const std::string& written) {
-            if (c.interrupt && !interrupted && written.find("% ") != std::string::npos) {
-                interrupted = true;
-                kill(child, SIGINT);
-            }
+            if (interrupted || written.find("% ") == std::string::npos) return;
+            interrupted = true;
+            if (c.interrupt) kill(child, SIGINT);
+            if (c.removeLastFile) fs::remove(lastFile);
         };
         const ConsoleRun run = install(target.string(), options);
-        EXPECT_EQ(run.exitStatus, c.interrupt ? 2 : 0) << run.standardError;
+        EXPECT_EQ(run.exitStatus, c.interrupt || c.removeLastFile ? 2 : 0) << run.standardError;
+        if (c.removeLastFile) {
+            EXPECT_NE(run.standardError.find("Chromaset: The file " + lastFile.string()),
+                      std::string::npos)
+                << run.standardError;
+        }
         std::string last = run.standardError;
         for (std::size_t at; (at = last.find("\033[K")) != std::string::npos;) last.erase(at, 3);
         while (!last.empty() && (last.back() == '\n' || last.back() == '\r')) last.pop_back();
