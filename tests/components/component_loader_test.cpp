@@ -133,11 +133,13 @@ TEST_F(ComponentPathTest, OverrideVariableWinsWhenSetAndNotEmpty) {
 TEST_F(ComponentPathTest, InstalledFolderWhenTheProgramsFolderLacksTheFile) {
     const std::string installed = std::filesystem::relative(temp.path(), programFolder()).string();
     const DlComponentLoader loader(installed);
-    EXPECT_EQ(loader.componentPath("libqelinfo.so", "CHROMASET_TEST_COMPONENT"),
-              programFolder() + "/libqelinfo.so");  // in neither: beside the program
-    test::writeFile(temp / "libqelinfo.so", "x");
-    EXPECT_EQ(loader.componentPath("libqelinfo.so", "CHROMASET_TEST_COMPONENT"),
-              programFolder() + "/" + installed + "/libqelinfo.so");
+    // A name that nothing in the build puts beside the program.
+    const std::string name = "libchromaset_test_absent.so";
+    EXPECT_EQ(loader.componentPath(name, "CHROMASET_TEST_COMPONENT"),
+              programFolder() + "/" + name);  // in neither: beside the program
+    test::writeFile(temp / name, "x");
+    EXPECT_EQ(loader.componentPath(name, "CHROMASET_TEST_COMPONENT"),
+              programFolder() + "/" + installed + "/" + name);
 }
 
 }  // namespace
