@@ -3,9 +3,11 @@
 // steps reach the outside through.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/components/component_loader.h"
+#include "core/tree/model_tree.h"
 #include "core/ui/user_interface.h"
 #include "core/util/files/file_system.h"
 #include "core/util/registry/registry.h"
@@ -59,6 +61,9 @@ struct Session {
     std::string destRoot;
 
     StartupTexts texts;
+
+    // The model tree of tree mode, once it is built; its set nodes' states are the selection.
+    std::unique_ptr<ModelTree> modelTree;
 
     // The last text written as the result value, for the exit status.
     std::string resultWritten;

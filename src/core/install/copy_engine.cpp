@@ -55,15 +55,18 @@ struct CopyTotals {
     uint64_t bytes = 0;  // as the destination will hold them, in whole blocks
 };
 
-void addFiles(const FileSystem& files, CopyTotals& totals, const std::string& folder) {
+uint64_t inWholeBlocks(uint64_t size) {
     constexpr uint64_t kBlock = 4096;
+    return (size + kBlock - 1) / kBlock * kBlock;
+}
+
+void addFiles(const FileSystem& files, CopyTotals& totals, const std::string& folder) {
     // An empty path names no folder (it is what a name refused as outside input leaves).
     if (folder.empty()) return;
     const std::string resolved = ensureTrailingBackslash(files.resolvePath(folder));
     const std::vector<std::string> names = files.listFiles(resolved);
     for (const std::string& name : names) {
-        const uint64_t size = files.fileSize(resolved + name);
-        totals.bytes += (size + kBlock - 1) / kBlock * kBlock;
+        totals.bytes += inWholeBlocks(files.fileSize(resolved + name));
     }
     totals.files += static_cast<int32_t>(names.size());
 }
@@ -73,6 +76,13 @@ CopyTotals countFiles(const FileSystem& files, CopyPlan& plan) {
     DestinationNames present(files);
     plan.restart();
     while (std::optional<CopyItem> item = plan.next()) {
+        if (item->kind == CopyItem::Kind::singleFile) {
+            if (fileExists(files, item->source) == 1) {
+                totals.files += 1;
+                totals.bytes += inWholeBlocks(files.fileSize(files.resolvePath(item->source)));
+            }
+            continue;
+        }
         if (item->kind == CopyItem::Kind::newFolder && present.installed(item->destination)) {
             continue;
         }
@@ -112,10 +122,15 @@ class PlanCopy {
                 }
                 // The item stays at the queue's front while it is shown, so that planning
                 // ahead goes on queuing its files.
-                if (queue_.front().kind == CopyItem::Kind::newFolder) {
-                    showFolder(queue_.front());
+                PlannedItem& front = queue_.front();
+                if (front.installed) {
+                    advancePastInstalled(front);
+                } else if (front.kind == CopyItem::Kind::newFolder) {
+                    showFolder(front);
+                } else if (front.kind == CopyItem::Kind::singleFile) {
+                    copySingleFile(front);
                 } else {
-                    copyReplacedFiles(queue_.front());
+                    copyReplacedFiles(front);
                 }
                 queue_.pop_front();
             }
@@ -144,6 +159,8 @@ class PlanCopy {
         StagedFolderCopy::FolderId id = 0;
         StagingResult beginFailure;
         std::vector<size_t> tickets;  // of the files queued so far
+        // A new folder found installed whose turn only advances the bar.
+        bool installed = false;
         // An item planned only when its turn comes, because planning it would already make
         // something the user could see (the folders above it).
         std::optional<CopyItem> deferred;
@@ -206,14 +223,19 @@ class PlanCopy {
         planned.labelPrefix = std::move(item.labelPrefix);
         planned.sourceText = item.source;
         planned.finalFolder = item.destination;
-        if (item.kind == CopyItem::Kind::replacedFiles) {
+        if (item.kind != CopyItem::Kind::newFolder) {
             queue_.push_back(std::move(planned));
             return;
         }
         const std::string& finalFolder = planned.finalFolder;
         // A folder this run completes exists for a second mention, even while it waits.
-        if (copier_.isClaimed(finalFolder)) return;
-        if (present_.installed(finalFolder)) return;
+        if (copier_.isClaimed(finalFolder) || present_.installed(finalFolder)) {
+            if (item.advanceWhenInstalled) {
+                planned.installed = true;
+                queue_.push_back(std::move(planned));
+            }
+            return;
+        }
         // The source folder is resolved once; its files' names are then exact.
         planned.source =
             ensureTrailingBackslash(files_.resolvePath(ensureTrailingBackslash(item.source)));
@@ -233,6 +255,8 @@ class PlanCopy {
             }
             fail(folderFailureMessage(folder.finalFolder, folder.beginFailure));
         }
+        completedFiles_[files_.foldedName(folder.finalFolder)] =
+            static_cast<int32_t>(folder.files.size());
         if (folder.files.empty()) {
             if (StagingResult result = copier_.finishFolder(folder.id)) {
                 fail(commitFailureMessage(result));
@@ -309,6 +333,31 @@ class PlanCopy {
         }
     }
 
+    // An installed folder's turn: the bar advances by the files it holds now. One this run
+    // completed may still wait in staging for its final name; its files count then.
+    void advancePastInstalled(const PlannedItem& item) {
+        int32_t count = 0;
+        if (folderExists(files_, item.finalFolder) == 1) {
+            const std::string folder =
+                ensureTrailingBackslash(files_.resolvePath(item.finalFolder));
+            count = static_cast<int32_t>(files_.listFiles(folder).size());
+        } else if (auto it = completedFiles_.find(files_.foldedName(item.finalFolder));
+                   it != completedFiles_.end()) {
+            count = it->second;
+        }
+        advanceProgress(session_, count, &item.announcement);
+    }
+
+    // One file over its old copy; a failure leaves the old copy whole and is passed over.
+    void copySingleFile(const PlannedItem& item) {
+        if (fileExists(files_, item.sourceText) != 1) return;
+        session_.ui.setProgressLabel(item.announcement);
+        if (folderExists(files_, item.finalFolder) == 0) createFolderPath(files_, item.finalFolder);
+        copyFileToFolder(files_, item.sourceText, item.finalFolder);
+        session_.ui.processPendingEvents();
+        advanceProgress(session_, 1, nullptr);
+    }
+
     // The one way out of a failed copy: the copies under way end, the folders being filled
     // go, the completed ones are put in place, and the program ends with "2" and the message.
     [[noreturn]] void fail(const std::string& message) {
@@ -325,6 +374,8 @@ class PlanCopy {
     StagingWorkers workers_;
     DestinationNames present_;
     std::set<std::string> preparedParents_;
+    // The files of each folder this run completed, by its path folded.
+    std::map<std::string, int32_t> completedFiles_;
     std::deque<PlannedItem> queue_;
     bool planDone_ = false;
 };

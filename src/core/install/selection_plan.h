@@ -1,0 +1,38 @@
+// The plan of the copy by the tree's selection: for each selected set, in tree order, its ICC
+// folder, its density folder and its PPD file. A set's state is looked up when the walk
+// reaches it, so a set the user toggles while earlier sets are being copied is copied or
+// passed over by its new state.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+
+#include "core/install/copy_plan.h"
+#include "core/session.h"
+#include "core/tree/model_tree.h"
+
+namespace chromaset {
+
+class SelectionPlan : public CopyPlan {
+  public:
+    SelectionPlan(Session& session, const ModelTree& model) : session_(session), model_(model) {}
+    void restart() override;
+    std::optional<CopyItem> next() override;
+    // The user may toggle sets while the copy runs.
+    bool choiceMayChange() const override { return true; }
+
+  private:
+    // The items of one selected record: its folders whose source exists, its PPD file when
+    // it is at the source.
+    void addItemsOf(const ModelInfoRecord& record);
+
+    Session& session_;
+    const ModelTree& model_;
+    size_t nextRecord_ = 0;
+    std::deque<CopyItem> items_;  // of the record the walk is in
+};
+
+// True when the tree shows the record's set node as "All".
+bool recordSelected(const ModelTree& model, const ModelInfoRecord& record);
+
+}  // namespace chromaset
