@@ -11,9 +11,8 @@
 
 namespace {
 
-chromaset::ModelTree makeTree() {
+void fillTree(chromaset::ModelTree& model) {
     using namespace chromaset;
-    ModelTree model(NameFold([](std::string_view name) { return std::string(name); }));
     CheckTree& tree = model.tree;
     const NodeId root = tree.addNode(kNoNode, "root", "Printers");
     tree.setState(root, CheckState::None);
@@ -29,7 +28,6 @@ chromaset::ModelTree makeTree() {
         record.setName = s[1];
         model.modelInfoList.push_back(record);
     }
-    return model;
 }
 
 }  // namespace
@@ -46,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (set.model.find_first_of("\n\t") != std::string::npos) std::abort();
         if (set.set.find('\n') != std::string::npos) std::abort();
     }
-    ModelTree model = makeTree();
+    ModelTree model(NameFold([](std::string_view name) { return std::string(name); }));
+    fillTree(model);
     applySelectionRequest(model, request);
     const CheckTree& tree = model.tree;
     for (const ModelInfoRecord& record : model.modelInfoList) {

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,10 +42,6 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     void runUntilEnded();
     bool ended() const { return ended_; }
 
-    // Sets the font of the controls that show start-up texts, of the confirmation (also one
-    // created later) and of the wait window.
-    void setUiFont(const QString& family, double pointSize);
-
     // The windows, for tests and screenshots. The progress window and the confirmation are
     // null while they do not exist.
     MainWindow* mainWindow() const { return main_.get(); }
@@ -66,14 +63,24 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     void showConfirmation(const ConfirmationTexts& texts) override;
     void closeConfirmation() override;
     void processPendingEvents() override;
+    // A choice for the confirmation's window or controls holds for every confirmation
+    // created later too. The main window's Cancel button and tree keep their own fonts.
+    bool setFontName(FontTarget target, const std::string& name) override;
+    bool setFontSize(FontTarget target, double points) override;
 
   private:
+    struct FontChoice {
+        std::optional<QString> family;
+        std::optional<double> points;
+    };
     // Calls a core handler from a slot; what it throws stops here.
     void dispatch(void (UiEvents::*handler)());
     // Records the end, closes the windows and lets the outermost loop return.
     void endNow();
     QWidget* windowOf(WindowId window) const;
-    void applyFont(QWidget* window) const;
+    // The window or control of a font target; null while it does not exist.
+    QWidget* fontWidget(FontTarget target) const;
+    void applyFontChoice(FontTarget target);
     // Hides a window and deletes it once control is back in an event loop: it may be the
     // window whose button is being handled.
     void unload(QWidget* window);
@@ -88,7 +95,8 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     QEventLoop* loop_ = nullptr;
     int nested_ = 0;  // open processPendingEvents and showMessage calls
     bool ended_ = false;
-    std::optional<QFont> font_;
+    std::map<FontTarget, FontChoice> fonts_;  // every font choice made, by target
+    bool mainFontsPinned_ = false;
     TerminationSignals signals_;
 };
 

@@ -6,6 +6,7 @@
 #include "core/install/list_inspection.h"
 #include "core/startup/end_with_failure.h"
 #include "core/startup/registry_layout.h"
+#include "core/ui/japanese_fond.h"
 #include "core/ui/startup_texts.h"
 #include "core/util/files/disk_util.h"
 #include "core/util/registry/registry_util.h"
@@ -104,6 +105,8 @@ void runStartupSequence(Session& session) {
     }
     findSource(session);
 
+    // The Japanese font comes before the texts it is to show.
+    if (isJapaneseLanguage(session.selectedLanguage)) applyJapaneseFond(session);
     LoadStartupText(session, session.selectedLanguage);
 
     if (session.commandLinePath.empty()) {
