@@ -13,8 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "core/session.h"
 #include "core/tree/model_tree.h"
+#include "core/tree/model_tree_steps.h"
 #include "core/tree/selection_size.h"
+#include "platform/components/dl_component_loader.h"
+#include "platform/files/posix_file_system.h"
+#include "platform/registry/sqlite_hive.h"
+#include "platform/text/icu_text_decoder.h"
 
 namespace {
 
@@ -123,6 +129,7 @@ class QelFolder {
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
+    std::string root() const { return root_.string() + "/"; }
     std::string drivers() const { return (root_ / "OutputDrivers").string(); }
     std::string program() const { return (root_ / "Program").string(); }
 
@@ -163,6 +170,62 @@ void BM_BuildFromQelFiles(benchmark::State& state) {
     dlclose(library);
 }
 BENCHMARK(BM_BuildFromQelFiles)->Unit(benchmark::kMillisecond);
+
+// A front end without windows that answers every message.
+class SilentUi : public UserInterface {
+  public:
+    void showMessage(const std::string&, const std::string&) override {}
+    void showProgressWindow() override {}
+    void setProgressLabel(const std::string&) override {}
+    void setProgressPercent(const std::string&) override {}
+    void closeProgressWindow() override {}
+    void processPendingEvents() override {}
+};
+
+// The whole step as a run takes it: the library loaded through the component loader, the
+// .qel files read, the nodes added with their initial states from the destination's folders
+// on the disk, and the first size label.
+void BM_BuildModelTree(benchmark::State& state) {
+    const QelFolder folder;  // its root is the destination
+    {
+        std::ofstream icc(folder.root() + "iccsize.txt", std::ios::binary);
+        std::ofstream trc(folder.root() + "trcsize.txt", std::ios::binary);
+        for (int r = 0; r < kSets; ++r) {
+            icc << iccName(r) << "=" << 1000 + r << "\r\n";
+            trc << densityName(r) << "=" << 200 + r << "\r\n";
+        }
+    }
+    fs::create_directories(folder.root() + "Install/ICC/ICCData");
+    fs::rename(folder.root() + "iccsize.txt", folder.root() + "Install/ICC/ICCData/iccsize.txt");
+    fs::rename(folder.root() + "trcsize.txt", folder.root() + "Install/ICC/ICCData/trcsize.txt");
+    for (int r = 0; r < kSets; r += 10) {
+        fs::create_directories(folder.root() + "Density/" + densityName(r));
+    }
+    setenv("CHROMASET_MODEL_LIBRARY", QELINFO_LIBRARY, 1);
+    std::unique_ptr<RegistryHive> user = openSqliteHive(folder.root() + "hkcu.sqlite");
+    std::unique_ptr<RegistryHive> machine = openSqliteHive(folder.root() + "hklm.sqlite");
+    SilentUi ui;
+    PosixFileSystem files;
+    IcuTextDecoder decoder;
+    DlComponentLoader loader;
+    Session session(Registry{*user, *machine}, ui, files, decoder, loader);
+    session.sourceRoot = folder.root();
+    session.destRoot = folder.root();
+    session.texts.rootNodeText = "Printers";
+    session.texts.sizeLabelPrefix = "Size: ";
+    for (auto _ : state) {
+        state.PauseTiming();
+        session.modelTree.reset();
+        loadSizeTables(session);
+        state.ResumeTiming();
+        buildModelTree(session);
+        benchmark::DoNotOptimize(session.modelTree->modelInfoCount());
+    }
+    if (session.modelTree->modelInfoCount() != kSets) state.SkipWithError("not every set shown");
+    reportPeakMemory(state);
+    unsetenv("CHROMASET_MODEL_LIBRARY");
+}
+BENCHMARK(BM_BuildModelTree)->Unit(benchmark::kMillisecond);
 
 struct BuiltTree {
     BuiltTree() : model(foldAscii) {

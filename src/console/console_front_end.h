@@ -25,6 +25,8 @@ class ConsoleFrontEnd : public UserInterface {
     void closeProgressWindow() override;
 
     void processPendingEvents() override;
+    // No one to choose in the tree: Next is pressed with the initial selection.
+    void waitForUser() override;
 
   private:
     void printProgress();

@@ -8,6 +8,7 @@
 
 #include "core/components/component_loader.h"
 #include "core/tree/model_tree.h"
+#include "core/tree/number_format.h"
 #include "core/ui/user_interface.h"
 #include "core/util/files/file_system.h"
 #include "core/util/registry/registry.h"
@@ -64,8 +65,11 @@ struct Session {
 
     StartupTexts texts;
 
-    // The model tree of tree mode, once it is built; its set nodes' states are the selection.
+    // The model tree (TreeView1's nodes, modelInfoList, the size tables); made by the first
+    // step that needs it.
     std::unique_ptr<ModelTree> modelTree;
+    // The user's number separators for the size label; English ones when none is given.
+    const NumberFormat* numberFormat = nullptr;
 
     // The last text written as the result value, for the exit status.
     std::string resultWritten;

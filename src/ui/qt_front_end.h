@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "ui/module/front_end_module.h"
 #include "ui/progress_window.h"
 #include "ui/termination_signals.h"
+#include "ui/tree/busy_cursor.h"
 #include "ui/wait_window.h"
 
 class QEventLoop;
@@ -68,6 +70,18 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     bool setFontName(FontTarget target, const std::string& name) override;
     bool setFontSize(FontTarget target, double points) override;
 
+    bool loadCheckStateImages() override;
+    void showModelTree(CheckTree& tree) override;
+    void repaintMainWindow() override;
+    void beginBusyCursor() override;
+    void endBusyCursor() override;
+    void setFreeSpace(const std::string& text, bool doesNotFit) override;
+    // Runs the event loop until a handler has ended the program.
+    void waitForUser() override;
+
+    // The busy cursor and its Timer1, for tests.
+    BusyCursor& busyCursor() { return busy_; }
+
   private:
     struct FontChoice {
         std::optional<QString> family;
@@ -75,6 +89,7 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     };
     // Calls a core handler from a slot; what it throws stops here.
     void dispatch(void (UiEvents::*handler)());
+    void dispatch(const std::function<void(UiEvents&)>& call);
     // Records the end, closes the windows and lets the outermost loop return.
     void endNow();
     QWidget* windowOf(WindowId window) const;
@@ -97,6 +112,7 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     bool ended_ = false;
     std::map<FontTarget, FontChoice> fonts_;  // every font choice made, by target
     bool mainFontsPinned_ = false;
+    BusyCursor busy_;
     TerminationSignals signals_;
 };
 

@@ -133,13 +133,13 @@ TEST_F(ComponentPathTest, OverrideVariableWinsWhenSetAndNotEmpty) {
 TEST_F(ComponentPathTest, InstalledFolderWhenTheProgramsFolderLacksTheFile) {
     const std::string installed = std::filesystem::relative(temp.path(), programFolder()).string();
     const DlComponentLoader loader(installed);
-    // A name that nothing in the build puts beside the program.
-    const std::string name = "libchromaset_test_absent.so";
-    EXPECT_EQ(loader.componentPath(name, "CHROMASET_TEST_COMPONENT"),
-              programFolder() + "/" + name);  // in neither: beside the program
-    test::writeFile(temp / name, "x");
-    EXPECT_EQ(loader.componentPath(name, "CHROMASET_TEST_COMPONENT"),
-              programFolder() + "/" + installed + "/" + name);
+    // A name no built component has: the program's folder holds the real ones.
+    EXPECT_EQ(
+        loader.componentPath("libchromaset-test-component.so", "CHROMASET_TEST_COMPONENT"),
+        programFolder() + "/libchromaset-test-component.so");  // in neither: beside the program
+    test::writeFile(temp / "libchromaset-test-component.so", "x");
+    EXPECT_EQ(loader.componentPath("libchromaset-test-component.so", "CHROMASET_TEST_COMPONENT"),
+              programFolder() + "/" + installed + "/libchromaset-test-component.so");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 #include "sample_tree.h"
 #include "ui/tree/tree_view.h"
@@ -82,6 +83,25 @@ TEST(CheckTreeModel, GivesTheStateAsQtsCheckStateAndThePictureKey) {
         EXPECT_EQ(model.flags(index).testFlag(Qt::ItemIsUserCheckable), c.check.isValid());
     }
     EXPECT_TRUE(model.flags(model.indexOf(loose)).testFlag(Qt::ItemNeverHasChildren));
+}
+
+TEST(CheckTreeModel, ATreeThatGoesLeavesAnEmptyModel) {
+    auto tree = std::make_unique<CheckTree>();
+    test::buildSampleTree(*tree);
+    TreeView1 view;
+    ASSERT_TRUE(loadCheckStateImages(view.imageList()));
+    view.showTree(tree.get());
+    view.showTree(tree.get());  // shown again: the new model follows the tree
+    QSignalSpy changed(view.checkModel(), &QAbstractItemModel::dataChanged);
+    tree->toggleNodeCheck(tree->nodeByKey("Ax"));
+    EXPECT_GT(changed.count(), 0);
+    QAbstractItemModelTester tester(view.checkModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    tree.reset();
+    EXPECT_EQ(view.checkModel()->rowCount(), 0);
+    view.resize(200, 200);
+    view.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
 }
 
 QAccessibleInterface* cellNamed(QAccessibleInterface* tree, const QString& name) {

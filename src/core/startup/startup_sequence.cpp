@@ -5,8 +5,10 @@
 #include "core/install/install_dispatcher.h"
 #include "core/install/list_inspection.h"
 #include "core/startup/end_with_failure.h"
+#include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/ui/japanese_fond.h"
+#include "core/tree/model_tree_steps.h"
 #include "core/ui/startup_texts.h"
 #include "core/util/files/disk_util.h"
 #include "core/util/registry/registry_util.h"
@@ -108,6 +110,7 @@ void runStartupSequence(Session& session) {
     // The Japanese font comes before the texts it is to show.
     if (isJapaneseLanguage(session.selectedLanguage)) applyJapaneseFond(session);
     LoadStartupText(session, session.selectedLanguage);
+    loadSizeTables(session);
 
     if (session.commandLinePath.empty()) {
         endWithFailure(session,
@@ -129,9 +132,12 @@ void runStartupSequence(Session& session) {
 
     const int16_t state = ifIccTrcListHavingAll(session);
     if (state == kBothListsHaveAll) {
-        endWithFailure(session,
-                       "Choosing printer models in a tree is not available in this version. Ask "
-                       "for a package whose lists name the folders to install.");
+        // The user chooses in the tree; from here on the window's handlers end the program.
+        buildModelTree(session);
+        // The load is over: the main window shows, as a loaded window does.
+        session.ui.setMainWindowVisible(true);
+        session.ui.waitForUser();
+        endProgram();
     }
     if (state == kNoListHasAll) {
         session.ui.setMainWindowVisible(false);

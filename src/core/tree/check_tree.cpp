@@ -32,6 +32,10 @@ CheckState checkStateOfPictureKey(std::string_view key) {
     return CheckState::Unset;
 }
 
+CheckTree::~CheckTree() {
+    if (observer_) observer_->treeGone();
+}
+
 CheckTree::Batch::~Batch() {
     if (--tree_.depth_ == 0 && tree_.changed_) {
         tree_.changed_ = false;

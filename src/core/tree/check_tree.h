@@ -40,16 +40,20 @@ class CheckTreeObserver {
     virtual void stateChanged(NodeId /*node*/) {}
     virtual void expandedChanged(NodeId /*node*/) {}
     virtual void changesEnded() {}
+    // The tree is being destroyed: the observer must not touch it from now on.
+    virtual void treeGone() {}
 };
 
 class CheckTree {
   public:
     CheckTree() = default;
+    ~CheckTree();
     CheckTree(const CheckTree&) = delete;
     CheckTree& operator=(const CheckTree&) = delete;
 
     // One observer at a time; nullptr removes it.
     void setObserver(CheckTreeObserver* observer) { observer_ = observer; }
+    CheckTreeObserver* observer() const { return observer_; }
 
     // Adds a node as the last child of `parent` (kNoNode for a top node). A key already in
     // the tree adds nothing and gives kNoNode.

@@ -88,20 +88,26 @@ void prepareSizes(const ModelTree& model) {
     sizes = {};
     std::unordered_map<std::string, int32_t> iccNumbers;
     std::unordered_map<std::string, int32_t> densityNumbers;
+    // Spellings seen already -> their number, so a name repeated as written needs no fold.
+    std::unordered_map<std::string, int32_t> iccSpellings;
+    std::unordered_map<std::string, int32_t> densitySpellings;
     const auto number = [&](std::unordered_map<std::string, int32_t>& numbers,
+                            std::unordered_map<std::string, int32_t>& spellings,
                             std::vector<double>& bytes, const SizeTable& table,
                             const std::string& name) {
+        if (const auto seen = spellings.find(name); seen != spellings.end()) return seen->second;
         const auto [place, added] =
             numbers.try_emplace(model.fold(name), static_cast<int32_t>(bytes.size()));
         if (added) bytes.push_back(table.sizeOf(name));
+        spellings.emplace(name, place->second);
         return place->second;
     };
     for (const ModelInfoRecord& entry : model.modelInfoList) {
         sizes.nodes.push_back(model.tree.nodeByKey(entry.setKey()));
-        sizes.iccFolder.push_back(
-            number(iccNumbers, sizes.iccBytes, model.iccSizeTable, entry.iccFolderName));
-        sizes.densityFolder.push_back(number(densityNumbers, sizes.densityBytes, model.trcSizeTable,
-                                             entry.densityFolderName));
+        sizes.iccFolder.push_back(number(iccNumbers, iccSpellings, sizes.iccBytes,
+                                         model.iccSizeTable, entry.iccFolderName));
+        sizes.densityFolder.push_back(number(densityNumbers, densitySpellings, sizes.densityBytes,
+                                             model.trcSizeTable, entry.densityFolderName));
     }
     sizes.entries = model.modelInfoList.size();
     sizes.ready = true;

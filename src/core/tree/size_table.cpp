@@ -5,10 +5,15 @@
 namespace chromaset {
 
 bool SizeTable::add(std::string_view name, std::string sizeText) {
-    return texts_.try_emplace(fold_(name), std::move(sizeText)).second;
+    const auto [place, added] = texts_.try_emplace(fold_(name), std::move(sizeText));
+    if (added) winners_.try_emplace(std::string(name), place->second);
+    return added;
 }
 
 std::optional<std::string_view> SizeTable::sizeText(std::string_view name) const {
+    if (const auto winner = winners_.find(std::string(name)); winner != winners_.end()) {
+        return std::string_view(winner->second);
+    }
     const auto found = texts_.find(fold_(name));
     if (found == texts_.end()) return std::nullopt;
     return std::string_view(found->second);

@@ -31,6 +31,9 @@ class SizeTable {
   private:
     NameFold fold_;
     std::unordered_map<std::string, std::string> texts_;  // folded name -> size text
+    // The spelling of each name that won its fold -> its size text: a name looked up as it
+    // was written in the file needs no fold.
+    std::unordered_map<std::string, std::string> winners_;
 };
 
 // Adds one line of a size list: the name is everything before the first "=", the size text

@@ -5,12 +5,13 @@
 namespace chromaset {
 
 CheckTreeModel::CheckTreeModel(CheckTree& tree, QObject* parent)
-    : QAbstractItemModel(parent), tree_(tree) {
-    tree_.setObserver(this);
+    : QAbstractItemModel(parent), tree_(&tree) {
+    tree_->setObserver(this);
 }
 
 CheckTreeModel::~CheckTreeModel() {
-    tree_.setObserver(nullptr);
+    // Another model may have taken the tree over since.
+    if (tree_->observer() == this) tree_->setObserver(nullptr);
 }
 
 NodeId CheckTreeModel::nodeOf(const QModelIndex& index) {
@@ -19,25 +20,25 @@ NodeId CheckTreeModel::nodeOf(const QModelIndex& index) {
 
 QModelIndex CheckTreeModel::indexOf(NodeId node) const {
     if (node == kNoNode) return {};
-    return createIndex(tree_.row(node), 0, static_cast<quintptr>(node));
+    return createIndex(tree_->row(node), 0, static_cast<quintptr>(node));
 }
 
 QModelIndex CheckTreeModel::index(int row, int column, const QModelIndex& parent) const {
     if (column != 0 || row < 0 || row >= rowCount(parent)) return {};
     const NodeId parentNode = nodeOf(parent);
-    const NodeId node = parentNode == kNoNode ? tree_.topAt(row) : tree_.childAt(parentNode, row);
+    const NodeId node = parentNode == kNoNode ? tree_->topAt(row) : tree_->childAt(parentNode, row);
     return createIndex(row, 0, static_cast<quintptr>(node));
 }
 
 QModelIndex CheckTreeModel::parent(const QModelIndex& child) const {
     const NodeId node = nodeOf(child);
-    return node == kNoNode ? QModelIndex() : indexOf(tree_.parent(node));
+    return node == kNoNode ? QModelIndex() : indexOf(tree_->parent(node));
 }
 
 int CheckTreeModel::rowCount(const QModelIndex& parent) const {
     if (parent.column() > 0) return 0;
     const NodeId node = nodeOf(parent);
-    return node == kNoNode ? tree_.topCount() : tree_.childCount(node);
+    return node == kNoNode ? tree_->topCount() : tree_->childCount(node);
 }
 
 int CheckTreeModel::columnCount(const QModelIndex&) const {
@@ -47,11 +48,11 @@ int CheckTreeModel::columnCount(const QModelIndex&) const {
 QVariant CheckTreeModel::data(const QModelIndex& index, int role) const {
     const NodeId node = nodeOf(index);
     if (node == kNoNode) return {};
-    const CheckState state = tree_.state(node);
+    const CheckState state = tree_->state(node);
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
-            return QString::fromStdString(tree_.text(node));
+            return QString::fromStdString(tree_->text(node));
         case Qt::CheckStateRole:
             switch (state) {
                 case CheckState::All:
@@ -95,8 +96,8 @@ Qt::ItemFlags CheckTreeModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     // Checkable so that assistive technology reads the state; the view, not Qt's own check
     // box handling, changes it.
-    if (tree_.state(node) != CheckState::Unset) flags |= Qt::ItemIsUserCheckable;
-    if (tree_.childCount(node) == 0) flags |= Qt::ItemNeverHasChildren;
+    if (tree_->state(node) != CheckState::Unset) flags |= Qt::ItemIsUserCheckable;
+    if (tree_->childCount(node) == 0) flags |= Qt::ItemNeverHasChildren;
     return flags;
 }
 
@@ -121,16 +122,16 @@ void CheckTreeModel::changesEnded() {
     std::vector<NodeId> changed;
     changed.swap(changed_);
     std::sort(changed.begin(), changed.end(), [this](NodeId a, NodeId b) {
-        const NodeId pa = tree_.parent(a), pb = tree_.parent(b);
-        return pa != pb ? pa < pb : tree_.row(a) < tree_.row(b);
+        const NodeId pa = tree_->parent(a), pb = tree_->parent(b);
+        return pa != pb ? pa < pb : tree_->row(a) < tree_->row(b);
     });
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     const QList<int> roles = {Qt::DisplayRole, Qt::CheckStateRole, PictureKeyRole};
     for (size_t first = 0; first < changed.size();) {
         size_t last = first;
         while (last + 1 < changed.size() &&
-               tree_.parent(changed[last + 1]) == tree_.parent(changed[first]) &&
-               tree_.row(changed[last + 1]) == tree_.row(changed[last]) + 1) {
+               tree_->parent(changed[last + 1]) == tree_->parent(changed[first]) &&
+               tree_->row(changed[last + 1]) == tree_->row(changed[last]) + 1) {
             ++last;
         }
         emit dataChanged(indexOf(changed[first]), indexOf(changed[last]), roles);
@@ -138,7 +139,15 @@ void CheckTreeModel::changesEnded() {
     }
     std::vector<NodeId> expanded;
     expanded.swap(expandedChanged_);
-    for (NodeId node : expanded) emit expansionChanged(indexOf(node), tree_.expanded(node));
+    for (NodeId node : expanded) emit expansionChanged(indexOf(node), tree_->expanded(node));
+}
+
+void CheckTreeModel::treeGone() {
+    beginResetModel();
+    tree_ = &empty_;
+    changed_.clear();
+    expandedChanged_.clear();
+    endResetModel();
 }
 
 }  // namespace chromaset

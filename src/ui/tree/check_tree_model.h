@@ -23,7 +23,8 @@ class CheckTreeModel : public QAbstractItemModel, private CheckTreeObserver {
     explicit CheckTreeModel(CheckTree& tree, QObject* parent = nullptr);
     ~CheckTreeModel() override;
 
-    CheckTree& tree() const { return tree_; }
+    // The tree shown; an empty one once the shown tree has gone.
+    CheckTree& tree() const { return *tree_; }
     QModelIndex indexOf(NodeId node) const;
     static NodeId nodeOf(const QModelIndex& index);
 
@@ -44,8 +45,10 @@ class CheckTreeModel : public QAbstractItemModel, private CheckTreeObserver {
     void stateChanged(NodeId node) override;
     void expandedChanged(NodeId node) override;
     void changesEnded() override;
+    void treeGone() override;
 
-    CheckTree& tree_;
+    CheckTree* tree_;
+    CheckTree empty_;              // shown once the tree has gone
     std::vector<NodeId> changed_;  // nodes whose state changed since the last changesEnded
     std::vector<NodeId> expandedChanged_;
 };
