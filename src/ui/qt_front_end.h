@@ -10,8 +10,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <map>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
