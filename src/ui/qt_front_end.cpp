@@ -77,6 +77,7 @@ void QtFrontEnd::dispatch(const std::function<void(UiEvents&)>& call) {
 void QtFrontEnd::endNow() {
     ended_ = true;
     if (message_) message_->done(QMessageBox::Ok);
+    if (FolderPickerDialog* dialog = pickerDialog()) dialog->reject();
     unload(confirmation_.data());
     unload(progress_.data());
     main_->hide();
@@ -111,6 +112,15 @@ void QtFrontEnd::processPendingEvents() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     if (ended_) throw ProgramEnded{};
+}
+
+void FrontEndFolderPicker::show() {
+    if (frontEnd_.ended_) throw ProgramEnded{};
+    {
+        NestedCall call(frontEnd_.nested_);
+        picker_.show();
+    }
+    if (frontEnd_.ended_) throw ProgramEnded{};
 }
 
 void QtFrontEnd::showMessage(const std::string& text, const std::string& title) {

@@ -28,11 +28,21 @@ class FontRecordingUi : public RecordingUi {
         fontCalls.push_back(std::string(targetName(target)) + " size " + formatted(points));
         return UserInterface::setFontSize(target, points);
     }
-    void setFolderPickerFont(const std::string& name, double points) override {
-        fontCalls.push_back("picker " + name + " " + formatted(points));
-    }
+    FolderPicker* folderPicker() override { return &picker; }
 
-  private:
+    // A picker that records its font among the other calls.
+    class Picker : public ProposalFolderPicker {
+      public:
+        explicit Picker(FontRecordingUi& ui) : ui_(ui) {}
+        bool setFont(const std::string& name, double points) override {
+            ui_.fontCalls.push_back("picker " + name + " " + formatted(points));
+            return true;
+        }
+
+      private:
+        FontRecordingUi& ui_;
+    } picker{*this};
+
     static std::string formatted(double value) {
         std::string text = std::to_string(value);
         text.erase(text.find_last_not_of('0') + 1);

@@ -83,7 +83,8 @@ void applyJapaneseFond(Session& session) {
         ui.setFontSize(control, size);
     }
     session.uiFontName = name;
-    ui.setFolderPickerFont(name, kPickerPointSize);
+    // The picker's answer is not used.
+    if (FolderPicker* picker = ui.folderPicker()) picker->setFont(name, kPickerPointSize);
 }
 
 }  // namespace chromaset

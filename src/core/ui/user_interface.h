@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/tree/check_tree.h"
+#include "core/ui/folder_picker.h"
 
 namespace chromaset {
 
@@ -102,12 +103,14 @@ class UserInterface {
     }
     // The size in points: false when refused (0 or less); the size then stays as it was.
     virtual bool setFontSize(FontTarget /*target*/, double points) { return points > 0; }
-    // The folder picker's font (its SetFont); the answer is not used.
-    virtual void setFolderPickerFont(const std::string& /*name*/, double /*points*/) {}
 
     // Lets the windows handle what is pending (clicks, repaints). A handler that ends the
     // program makes this throw ProgramEnded once control is back in the core.
     virtual void processPendingEvents() = 0;
+
+    // The folder picker of interactive mode; nullptr when the front end has none, and the
+    // run then takes the proposed folder as an unattended run does.
+    virtual FolderPicker* folderPicker() { return nullptr; }
 };
 
 }  // namespace chromaset
