@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/startup/program_end.h"
+#include "memory_file_system.h"
 #include "selection_fixture.h"
 
 namespace chromaset::test {
@@ -205,6 +206,48 @@ TEST_F(CopyBySelectionTest, ASetToggledWhileItsOwnFolderIsCopiedKeepsTheStateItW
     EXPECT_FALSE(copy());
     EXPECT_EQ(contentOf(dest + "Density/TrcA"), (FolderContent{{"t1.trc", "t1"}}));
     EXPECT_EQ(readFile(dest + "PPD/ax.ppd"), "ax");
+}
+
+TEST_F(CopyBySelectionTest, APpdFileThatCannotBeReplacedIsPassedOverAndTheRunGoesOn) {
+    fs::create_directories(dest + "PPD/ax.ppd/inside");  // a folder where the file would go
+    toggleSet(*model, "Ax");
+    toggleSet(*model, "Bz");
+    EXPECT_FALSE(copy());
+    EXPECT_TRUE(fs::is_directory(dest + "PPD/ax.ppd/inside"));
+    EXPECT_EQ(readFile(dest + "PPD/bz.ppd"), "bz");
+    EXPECT_EQ(ui.percents.back(), "100%");
+    EXPECT_EQ(resultValue(), "1");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+// On the in-memory file system, where a copy can be made to fail: the run ends with "2", the
+// folder being filled goes with its staging, the one completed before stays.
+TEST_F(CopyBySelectionTest, AFileThatCannotBeCopiedEndsWithTwoAndLeavesNoHalfFolder) {
+    MemoryFileSystem memory;
+    memory.addFolder(dest);
+    memory.addFile(source + "ICCProfile/IccA/a1.icc", "a1");
+    memory.addFile(source + "ICCProfile/IccB/b1.icc", "b1");
+    memory.addFile(source + "ICCProfile/IccB/b2.icc", "b2");
+    memory.failWhen(MemoryFileSystem::Call::copy, "b2.icc", std::errc::io_error);
+    Session inMemory(session->registry, ui, memory, textDecoder, components);
+    inMemory.iccSourceDir = session->iccSourceDir;
+    inMemory.densitySourceDir = session->densitySourceDir;
+    inMemory.ppdSourceDir = session->ppdSourceDir;
+    inMemory.destRoot = dest;
+    model = makeModelTree({{"A", "x", "IccA", "", ""}, {"B", "z", "IccB", "", ""}});
+    toggleSet(*model, "root");
+    bool ended = false;
+    try {
+        iccCopyOnSelect(inMemory, *model);
+    } catch (const ProgramEnded&) {
+        ended = true;
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(resultValue(), "2");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(
+        memory.entriesBelow(dest),
+        (std::vector<std::string>{"ICCProFile/", "ICCProFile/IccA/", "ICCProFile/IccA/a1.icc"}));
 }
 
 TEST_F(CopyBySelectionTest, TooLittleFreeSpaceEndsWithTwoBeforeAnythingIsCopied) {
