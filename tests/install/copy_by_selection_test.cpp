@@ -250,6 +250,40 @@ TEST_F(CopyBySelectionTest, AFileThatCannotBeCopiedEndsWithTwoAndLeavesNoHalfFol
         (std::vector<std::string>{"ICCProFile/", "ICCProFile/IccA/", "ICCProFile/IccA/a1.icc"}));
 }
 
+// The copy runs ahead into the sets selected now (their folders staged before their turn);
+// a set switched off before its turn takes that work with it.
+TEST_F(CopyBySelectionTest, CopiesAheadIntoLaterSetsAndDropsThatWorkForASetSwitchedOff) {
+    MemoryFileSystem memory;
+    memory.addFolder(dest);
+    memory.addFile(source + "ICCProfile/IccA/a1.icc", "a1");
+    memory.addFile(source + "ICCProfile/IccA/a2.icc", "a2");
+    memory.addFile(source + "ICCProfile/IccB/b1.icc", "b1");
+    memory.addFile(source + "density/TrcY/y1.trc", "y1");
+    Session inMemory(session->registry, ui, memory, textDecoder, components);
+    inMemory.iccSourceDir = session->iccSourceDir;
+    inMemory.densitySourceDir = session->densitySourceDir;
+    inMemory.destRoot = dest;
+    model = makeModelTree({{"A", "x", "IccA", "", ""}, {"A", "y", "IccB", "TrcY", ""}});
+    toggleSet(*model, "A");
+    bool stagedAhead = false;
+    ui.onPendingEvents = [&](int call) {
+        if (call != 1) return;
+        for (const std::string& made : memory.made()) {
+            if (made.find("folder " + dest + "ICCProFile/.IccB.chromaset-staging") == 0) {
+                stagedAhead = true;
+            }
+        }
+        toggleSet(*model, "Ay");
+    };
+    EXPECT_EQ(iccCopyOnSelect(inMemory, *model, StagingTuning{2, 64, 1 << 20}), 0);
+    EXPECT_TRUE(stagedAhead);
+    EXPECT_EQ(memory.entriesBelow(dest),
+              (std::vector<std::string>{"ICCProFile/", "ICCProFile/IccA/", "ICCProFile/IccA/a1.icc",
+                                        "ICCProFile/IccA/a2.icc"}));
+    EXPECT_EQ(ui.labels,
+              (std::vector<std::string>{dest + "ICCProFile/IccA", "IccA/a1.icc", "IccA/a2.icc"}));
+}
+
 TEST_F(CopyBySelectionTest, TooLittleFreeSpaceEndsWithTwoBeforeAnythingIsCopied) {
     // The free-space check is the copy by lists' own (tested there); here only that the
     // selection's counted bytes reach it: a sparse file larger than the free space.

@@ -114,6 +114,11 @@ class PlanCopy {
             for (;;) {
                 planAhead();
                 if (queue_.empty()) break;
+                if (queue_.front().guess && !confirmGuess()) continue;
+                if (queue_.front().nothing) {
+                    queue_.pop_front();
+                    continue;
+                }
                 if (queue_.front().deferred) {
                     CopyItem item = std::move(*queue_.front().deferred);
                     queue_.pop_front();
@@ -164,7 +169,50 @@ class PlanCopy {
         // An item planned only when its turn comes, because planning it would already make
         // something the user could see (the folders above it).
         std::optional<CopyItem> deferred;
+        // Planned from a look ahead into a plan that may change: the item as it was then,
+        // to be compared with what the plan gives at its turn.
+        std::optional<CopyItem> guess;
+        // Its turn does nothing (a folder installed already, mentioned again).
+        bool nothing = false;
     };
+
+    static bool sameItem(const CopyItem& a, const CopyItem& b) {
+        return a.kind == b.kind && a.source == b.source && a.destination == b.destination &&
+               a.announcement == b.announcement && a.labelPrefix == b.labelPrefix &&
+               a.advanceWhenInstalled == b.advanceWhenInstalled;
+    }
+
+    // At a guessed item's turn: the plan gives its item now. True when it is the one
+    // guessed; otherwise every guess goes with what was copied for it, and the item the plan
+    // gave is planned in its place.
+    bool confirmGuess() {
+        std::optional<CopyItem> actual = plan_.next();
+        if (actual && sameItem(*actual, *queue_.front().guess)) {
+            queue_.front().guess.reset();
+            return true;
+        }
+        dropGuesses();
+        plan_.endLookAhead();
+        if (actual) {
+            planItem(std::move(*actual));
+        } else {
+            planDone_ = true;
+        }
+        return false;
+    }
+
+    // The queue holds guesses only (they follow every item taken for real): their copies are
+    // waited for and passed over, their staging folders removed.
+    void dropGuesses() {
+        for (PlannedItem& item : queue_) {
+            for (size_t ticket : item.tickets) workers_.take(ticket);
+            if (item.kind == CopyItem::Kind::newFolder && !item.installed && !item.nothing &&
+                !item.deferred && !item.beginFailure) {
+                copier_.abandonFolder(item.id);
+            }
+        }
+        queue_.clear();
+    }
 
     static StagingLimits backgroundCommit() {
         StagingLimits limits;
@@ -190,8 +238,13 @@ class PlanCopy {
                     }
                 }
                 // A plan that may still change is asked for its next item only when the
-                // user's side reaches it.
-                if (plan_.choiceMayChange()) return;
+                // user's side reaches it; until then its look ahead is copied as a guess.
+                if (plan_.choiceMayChange()) {
+                    std::optional<CopyItem> guess = plan_.lookAhead();
+                    if (!guess) return;
+                    planItem(std::move(*guess), true);
+                    continue;
+                }
             }
             if (planDone_) return;
             std::optional<CopyItem> item = plan_.next();
@@ -203,8 +256,11 @@ class PlanCopy {
         }
     }
 
-    void planItem(CopyItem item) {
+    // `guessed`: the item comes from a look ahead; it then always takes one place in the
+    // queue, so that each guess meets its own next() at its turn.
+    void planItem(CopyItem item, bool guessed = false) {
         PlannedItem planned;
+        if (guessed) planned.guess = item;
         if (item.kind == CopyItem::Kind::newFolder) {
             const std::string parent = parentFolderOf(withoutTrailingSeparators(item.destination));
             const bool parentExists = folderExists(files_, parent) == 1;
@@ -232,8 +288,10 @@ class PlanCopy {
         if (copier_.isClaimed(finalFolder) || present_.installed(finalFolder)) {
             if (item.advanceWhenInstalled) {
                 planned.installed = true;
-                queue_.push_back(std::move(planned));
+            } else {
+                planned.nothing = true;
             }
+            if (item.advanceWhenInstalled || guessed) queue_.push_back(std::move(planned));
             return;
         }
         // The source folder is resolved once; its files' names are then exact.

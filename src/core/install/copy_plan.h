@@ -46,9 +46,17 @@ class CopyPlan {
     // The next item of the walk, or nothing at its end.
     virtual std::optional<CopyItem> next() = 0;
     // True when later items may differ from what an earlier look would have given: the
-    // engine then copies ahead within the item being shown only, and asks for the next item
-    // when the user's side reaches it.
+    // engine then takes each item with next() only when the user's side reaches it. It may
+    // copy ahead into the items lookAhead() gives, and drops that work when next() turns out
+    // to give something else.
     virtual bool choiceMayChange() const { return false; }
+    // The item after the last one given or looked at, as the choice stands now, without
+    // taking it: the next() calls that follow give the looked-at items again, as they then
+    // stand. Nothing when the plan cannot tell, or at its end.
+    virtual std::optional<CopyItem> lookAhead() { return std::nullopt; }
+    // Forgets the items looked at: the next lookAhead() starts after the last item next()
+    // gave.
+    virtual void endLookAhead() {}
 };
 
 }  // namespace chromaset

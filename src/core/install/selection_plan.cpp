@@ -28,22 +28,44 @@ bool recordSelected(const ModelTree& model, const ModelInfoRecord& record) {
 }
 
 void SelectionPlan::restart() {
-    nextRecord_ = 0;
-    items_.clear();
+    walk_ = {};
+    endLookAhead();
 }
 
-std::optional<CopyItem> SelectionPlan::next() {
-    while (items_.empty()) {
-        if (nextRecord_ >= model_.modelInfoList.size()) return std::nullopt;
-        const ModelInfoRecord& record = model_.modelInfoList[nextRecord_++];
-        if (recordSelected(model_, record)) addItemsOf(record);
+std::optional<CopyItem> SelectionPlan::advance(Walk& walk) {
+    while (walk.items.empty()) {
+        if (walk.nextRecord >= model_.modelInfoList.size()) return std::nullopt;
+        const ModelInfoRecord& record = model_.modelInfoList[walk.nextRecord++];
+        if (recordSelected(model_, record)) addItemsOf(record, walk.items);
     }
-    CopyItem item = std::move(items_.front());
-    items_.pop_front();
+    CopyItem item = std::move(walk.items.front());
+    walk.items.pop_front();
     return item;
 }
 
-void SelectionPlan::addItemsOf(const ModelInfoRecord& record) {
+std::optional<CopyItem> SelectionPlan::next() {
+    std::optional<CopyItem> item = advance(walk_);
+    // This item was looked at before, or the look ahead starts after it.
+    if (lookedAt_ > 0) {
+        --lookedAt_;
+    } else {
+        look_ = walk_;
+    }
+    return item;
+}
+
+std::optional<CopyItem> SelectionPlan::lookAhead() {
+    std::optional<CopyItem> item = advance(look_);
+    if (item) ++lookedAt_;
+    return item;
+}
+
+void SelectionPlan::endLookAhead() {
+    look_ = walk_;
+    lookedAt_ = 0;
+}
+
+void SelectionPlan::addItemsOf(const ModelInfoRecord& record, std::deque<CopyItem>& items) {
     FileSystem& files = session_.fileSystem;
     struct Folder {
         const std::string& name;
@@ -67,7 +89,7 @@ void SelectionPlan::addItemsOf(const ModelInfoRecord& record) {
         item.announcement = folder.destDir + folder.name;
         item.labelPrefix = ensureTrailingBackslash(folder.name);
         item.advanceWhenInstalled = true;
-        items_.push_back(std::move(item));
+        items.push_back(std::move(item));
     }
     const std::string& ppd = record.ppdFileName;
     if (session_.ppdSourceDir.empty() || !usableName(ppd, "PPD file", record)) return;
@@ -78,7 +100,7 @@ void SelectionPlan::addItemsOf(const ModelInfoRecord& record) {
     item.source = source;
     item.destination = session_.ppdDestDir();
     item.announcement = session_.ppdDestDir() + ppd;
-    items_.push_back(std::move(item));
+    items.push_back(std::move(item));
 }
 
 }  // namespace chromaset

@@ -1,7 +1,8 @@
 // The plan of the copy by the tree's selection: for each selected set, in tree order, its ICC
 // folder, its density folder and its PPD file. A set's state is looked up when the walk
 // reaches it, so a set the user toggles while earlier sets are being copied is copied or
-// passed over by its new state.
+// passed over by its new state. A look ahead walks on with the states as they are, for the
+// engine to copy ahead; the walk itself looks again at each set's turn.
 #pragma once
 
 #include <cstddef>
@@ -20,16 +21,25 @@ class SelectionPlan : public CopyPlan {
     std::optional<CopyItem> next() override;
     // The user may toggle sets while the copy runs.
     bool choiceMayChange() const override { return true; }
+    std::optional<CopyItem> lookAhead() override;
+    void endLookAhead() override;
 
   private:
+    struct Walk {
+        size_t nextRecord = 0;
+        std::deque<CopyItem> items;  // of the record the walk is in
+    };
+
+    std::optional<CopyItem> advance(Walk& walk);
     // The items of one selected record: its folders whose source exists, its PPD file when
     // it is at the source.
-    void addItemsOf(const ModelInfoRecord& record);
+    void addItemsOf(const ModelInfoRecord& record, std::deque<CopyItem>& items);
 
     Session& session_;
     const ModelTree& model_;
-    size_t nextRecord_ = 0;
-    std::deque<CopyItem> items_;  // of the record the walk is in
+    Walk walk_;
+    Walk look_;  // ahead of walk_ by `lookedAt_` items
+    size_t lookedAt_ = 0;
 };
 
 // True when the tree shows the record's set node as "All".
