@@ -95,6 +95,17 @@ TEST_F(FrontEndTree, ShowsTheTreeWithItsInitialSelectionAndSize) {
     EXPECT_TRUE(window->grab().save(QString(CHROMASET_GUI_ARTIFACT_DIR) + "/main-window-tree.png"));
 }
 
+TEST_F(FrontEndTree, ASelectionLargerThanTheFreeSpaceIsMarked) {
+    const QColor normal = window->sizeLabel()->palette().color(QPalette::WindowText);
+    frontEnd.setFreeSpace("Space available: 1 Bytes", true);
+    EXPECT_EQ(window->freeSpaceLabel()->text(), "Space available: 1 Bytes");
+    EXPECT_EQ(window->sizeLabel()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_FALSE(window->sizeLabel()->toolTip().isEmpty());
+    frontEnd.setFreeSpace("Space available: 9 GB", false);
+    EXPECT_EQ(window->sizeLabel()->palette().color(QPalette::WindowText), normal);
+    EXPECT_TRUE(window->freeSpaceLabel()->toolTip().isEmpty());
+}
+
 TEST_F(FrontEndTree, ClicksKeysAndResetRewriteTheSizeLabel) {
     const struct {
         const char* what;

@@ -197,11 +197,12 @@ class RecordingObserver : public CheckTreeObserver {
     }
     void stateChanged(NodeId node) override { events.push_back("state " + std::to_string(node)); }
     void changesEnded() override { events.push_back("end"); }
+    void treeGone() override { events.push_back("gone"); }
 };
 
 TEST(CheckTree, AnObserverHearsEachChangeAndOneEndPerOperation) {
+    RecordingObserver seen;  // outlives the tree, which tells it when it goes
     CheckTree tree;
-    RecordingObserver seen;
     tree.setObserver(&seen);
     const NodeId root = tree.addNode(kNoNode, "root", "");
     const NodeId a = tree.addNode(root, "a", "");
@@ -213,6 +214,15 @@ TEST(CheckTree, AnObserverHearsEachChangeAndOneEndPerOperation) {
     seen.events.clear();
     tree.updateParentCheckState(a);  // nothing changes
     EXPECT_TRUE(seen.events.empty());
+}
+
+TEST(CheckTree, TellsItsObserverWhenItGoes) {
+    RecordingObserver seen;
+    {
+        CheckTree tree;
+        tree.setObserver(&seen);
+    }
+    EXPECT_EQ(seen.events, std::vector<std::string>{"gone"});
 }
 
 }  // namespace
