@@ -5,7 +5,9 @@
 # (selection / lists). The selection's copy asks for each set only as its turn comes, so its
 # copies ahead stay within the folder being shown; this measures what that costs.
 #   bench/install/bench_select.sh [ROUNDS] [SIZE_MB]
-# Environment: BIN (default build/bin), BENCH_TMP (default /var/tmp), CHROMASET_REG.
+# Environment: BIN (default build/bin), BENCH_TMP (default /var/tmp), CHROMASET_REG, NO_PPD=1
+# (no PPD folder at the source: the selection copies each set's PPD file again, the lists
+# copy each file of the PPD folder once, which is most of the difference).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 rounds=${1:-5}
@@ -23,6 +25,7 @@ unset CHROMASET_LOG DISPLAY WAYLAND_DISPLAY
 "$bin/chromaset-sample-data" --source "$work/source" --target "$work/target" --size-mb "$size_mb" \
     --registry-script "$work/registry.sh" >/dev/null
 sh "$work/registry.sh" >/dev/null
+[[ -n ${NO_PPD:-} ]] && rm -rf "$work/source/Install/PPDFolder"
 package=$(sed -n "s/.*'HKCU\\\\Software\\\\Corvane\\\\Install' \/v 'PackageID' .* \/d '\([^']*\)'.*/\1/p" \
     "$work/registry.sh")
 install_key="HKCU\\Software\\Corvane\\Install\\$package\\Install"
