@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "core/ui/ui_events.h"
@@ -18,6 +19,9 @@ class ConsoleFrontEnd : public UserInterface {
     ~ConsoleFrontEnd() override;
 
     void setEvents(UiEvents* events) { events_ = events; }
+    // The selection to make in the tree before Next is pressed (CHROMASET_SELECT); without
+    // one, Next is pressed with the tree's initial selection.
+    void setSelection(std::optional<std::string> text) { selection_ = std::move(text); }
 
     void showMessage(const std::string& text, const std::string& title) override;
 
@@ -42,6 +46,7 @@ class ConsoleFrontEnd : public UserInterface {
     void endLine();
 
     UiEvents* events_ = nullptr;
+    std::optional<std::string> selection_;
     bool terminal_ = false;
     bool progressShown_ = false;
     bool everShown_ = false;  // a progress window was shown in this run
