@@ -6,9 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <random>
 #include <vector>
 
 #include "platform/files/posix_paths.h"
@@ -110,15 +108,6 @@ FileStamp stampOf(const struct stat& st) {
     return stamp;
 }
 
-// A hidden name beside the destination that no other copy (in this process or another) uses.
-std::string temporaryNameIn(const std::string& folder) {
-    static std::atomic<uint64_t> counter{0};
-    static const uint64_t seed = std::random_device{}();
-    const uint64_t n = counter.fetch_add(1);
-    return joinPath(folder, ".chromaset-" + std::to_string(::getpid()) + "-" +
-                                std::to_string(seed % 1000000) + "-" + std::to_string(n) + ".tmp");
-}
-
 }  // namespace
 
 namespace {
@@ -185,7 +174,7 @@ std::error_code replaceFile(const std::string& from, const std::string& to, Flus
     std::string temporary;
     std::error_code error;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = temporaryNameIn(folder);
+        temporary = replacementTemporaryName(folder);
         NewFileCopy copied;
         error = copyToNewFile(from, temporary, flush != FlushMode::none, copied);
         if (error != std::errc::file_exists) break;

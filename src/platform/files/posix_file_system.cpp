@@ -157,6 +157,10 @@ bool PosixFileSystem::processGone(long processId) const {
     return posix::processGone(processId);
 }
 
+bool PosixFileSystem::isAbandonedTemporary(const std::string&, const std::string& name) const {
+    return posix::isAbandonedReplacementTemporary(name);
+}
+
 size_t PosixFileSystem::parallelCopies() const {
     return posix::usableProcessorCount();
 }

@@ -63,6 +63,11 @@ bool removeUnheldLock(const std::string& lockPath);
 bool processGone(long processId);
 uint64_t fileSystemIdOf(const std::string& path);
 std::string newRunTag();
+// replacement_temporaries.cpp
+// A hidden name in `folder` for a replacement's temporary file, used by no other copy.
+std::string replacementTemporaryName(const std::string& folder);
+// True when `name` is such a temporary file and the process that made it is gone.
+bool isAbandonedReplacementTemporary(std::string_view name);
 // processors.cpp
 size_t usableProcessorCount();
 

@@ -51,6 +51,9 @@ enum class EntryKind { missing, file, folder, other };
 class FolderLock {
   public:
     virtual ~FolderLock() = default;
+    // Adds one line to the lock file, for whoever looks at what a run left (a staging name
+    // and the final name it stands for).
+    virtual void record(std::string_view line) { (void)line; }
 };
 
 class FileSystem {
@@ -147,6 +150,13 @@ class FileSystem {
     virtual bool removeUnheldLock(const std::string& lockPath) = 0;
     // True when no process with this id exists, for entries that carry a bare process id.
     virtual bool processGone(long processId) const = 0;
+    // True when `name` in `folder` is a temporary file that replaceFile made and that no live
+    // process writes any more: what a run killed while it replaced a file left behind.
+    virtual bool isAbandonedTemporary(const std::string& folder, const std::string& name) const {
+        (void)folder;
+        (void)name;
+        return false;
+    }
     // How many copies at once serve this machine well; at least 1.
     virtual size_t parallelCopies() const { return 1; }
 };
