@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
 # Sets everything up, builds the release preset and runs a demo installation: a generated
 # installation source and target application in a sandbox with its own registry files, the
-# host installer's values set with chromaset-reg, and an installer-mode run of chromaset (in a
-# window when there is a display, unattended otherwise).
+# host installer's values set with chromaset-reg, and a run of chromaset (in a window when
+# there is a display, unattended otherwise).
+#
+#   scripts/demo.sh                 installer mode: the target folder on the command line
+#   scripts/demo.sh --interactive   interactive mode: started without a folder from the
+#                                   source's Install folder; the folder picker proposes the
+#                                   target, whose configuration registers the package
 set -euo pipefail
 cd "$(dirname "$0")/.."
+mode=installer
+case "${1:-}" in
+    "") ;;
+    --interactive) mode=interactive ;;
+    *)
+        echo "usage: scripts/demo.sh [--interactive]" >&2
+        exit 2
+        ;;
+esac
 bash scripts/install-deps.sh
 bash scripts/build.sh release
 
@@ -16,25 +30,57 @@ export CHROMASET_HKCU=$sandbox/registry/hkcu.sqlite
 export CHROMASET_HKLM=$sandbox/registry/hklm.sqlite
 export CHROMASET_LOG=$sandbox/chromaset.log
 export CHROMASET_REG=$bin/chromaset-reg
+install_key='HKCU\Software\Corvane\Install'
 
 echo "== Generating an installation source and a target application in $sandbox"
-"$bin/chromaset-sample-data" --source "$sandbox/source" --target "$sandbox/target" \
-    --size-mb "${DEMO_SIZE_MB:-40}" --registry-script "$sandbox/host-installer.sh"
+if [ "$mode" = installer ]; then
+    "$bin/chromaset-sample-data" --source "$sandbox/source" --target "$sandbox/target" \
+        --size-mb "${DEMO_SIZE_MB:-40}" --registry-script "$sandbox/host-installer.sh"
+else
+    # The target's own configuration names the package and its folders.
+    "$bin/chromaset-sample-data" --source "$sandbox/source" --target "$sandbox/target" \
+        --size-mb "${DEMO_SIZE_MB:-40}" --named-lists
+    echo
+    echo "== The target's configuration ($sandbox/target/Program/Pigmenta.dll)"
+    sed 's/^/  /' "$sandbox/target/Program/Pigmenta.dll"
+fi
 
 echo
 echo "== The host installer's values (chromaset-reg)"
-bash "$sandbox/host-installer.sh" >/dev/null
-"$CHROMASET_REG" query 'HKCU\Software\Corvane\Install' /s
+if [ "$mode" = installer ]; then
+    bash "$sandbox/host-installer.sh" >/dev/null
+else
+    # Launch mode 2 copies what the lists name; the package's UserPath is the folder the
+    # picker proposes.
+    "$CHROMASET_REG" add "$install_key" /v isInstLaunchICC /d 2 /f >/dev/null
+    "$CHROMASET_REG" add "$install_key" /v iccinstallerPath /d "$sandbox/source/" /f >/dev/null
+    "$CHROMASET_REG" add "$install_key" /v PackageID /d DEMO-HOST /f >/dev/null
+    "$CHROMASET_REG" add "$install_key" /v SelectedLanguage /d English /f >/dev/null
+    "$CHROMASET_REG" add "$install_key\\DEMO-HOST" /v UserPath /d "$sandbox/target" /f >/dev/null
+fi
+"$CHROMASET_REG" query "$install_key" /s
 
 echo
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    echo "== Installing into $sandbox/target (windowed)"
+    how=windowed
 else
-    echo "== Installing into $sandbox/target (unattended: no display)"
+    how="unattended: no display"
     export CHROMASET_UNATTENDED=1
 fi
 status=0
-"$bin/chromaset" "$sandbox/target" || status=$?
+if [ "$mode" = installer ]; then
+    echo "== Installing into $sandbox/target ($how)"
+    "$bin/chromaset" "$sandbox/target" || status=$?
+else
+    echo "== Starting chromaset without a folder from $sandbox/source/Install ($how)"
+    if [ "$how" = windowed ]; then
+        echo "   The folder picker opens at the target application; press Enter to take it."
+    fi
+    (cd "$sandbox/source/Install" && "$bin/chromaset") || status=$?
+    echo
+    echo "== The package the run registered"
+    "$CHROMASET_REG" query "$install_key\\PHOTO-2026" /s || true
+fi
 
 echo
 echo "== What was installed"
@@ -48,5 +94,5 @@ for folder in ICCProFile Density PPD "XML Descriptions"; do
 done
 echo
 echo "== Result value for the host installer"
-"$CHROMASET_REG" query 'HKCU\Software\Corvane\Install' /v ICCInstallerRetValue
+"$CHROMASET_REG" query "$install_key" /v ICCInstallerRetValue
 echo "exit status: $status (log: $CHROMASET_LOG)"

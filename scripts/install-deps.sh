@@ -13,7 +13,7 @@ if [[ ${1:-} == --runtime ]]; then
 else
     packages=(
         build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-dev
-        libsqlite3-dev libicu-dev liblcms2-dev
+        libsqlite3-dev sqlite3 libicu-dev liblcms2-dev
         qt6-base-dev qt6-base-dev-tools libgl-dev
         libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xauth fonts-dejavu-core fonts-noto-cjk

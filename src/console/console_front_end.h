@@ -1,6 +1,7 @@
 // The unattended front end: no windows. Messages go to standard error and are answered OK;
 // progress is one updating line on a terminal and plain lines otherwise. An interrupt
-// (Ctrl-C, SIGTERM, SIGHUP) during copying counts as a confirmed cancel.
+// (Ctrl-C, SIGTERM, SIGHUP) during copying counts as a confirmed cancel. The folder picker
+// takes the proposed folder.
 #pragma once
 
 #include <string>
@@ -26,6 +27,10 @@ class ConsoleFrontEnd : public UserInterface {
 
     void processPendingEvents() override;
 
+    // Takes the proposed folder as chosen; a folder refused as invalid ends the run as a
+    // cancel would.
+    FolderPicker* folderPicker() override { return &picker_; }
+
   private:
     void printProgress();
 
@@ -35,6 +40,7 @@ class ConsoleFrontEnd : public UserInterface {
     std::string label_;
     std::string percent_;
     std::string lastPrinted_;
+    ProposalFolderPicker picker_;
 };
 
 }  // namespace chromaset

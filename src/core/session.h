@@ -57,6 +57,8 @@ struct Session {
     std::string packageId;
     std::string selectedLanguage;
     std::string destRoot;
+    // The Japanese interface's font, which the folder picker is given too; empty otherwise.
+    std::string uiFontName;
 
     StartupTexts texts;
 

@@ -68,6 +68,7 @@ void QtFrontEnd::dispatch(void (UiEvents::*handler)()) {
 void QtFrontEnd::endNow() {
     ended_ = true;
     if (message_) message_->done(QMessageBox::Ok);
+    if (FolderPickerDialog* dialog = pickerDialog()) dialog->reject();
     unload(confirmation_.data());
     unload(progress_.data());
     main_->hide();
@@ -102,6 +103,15 @@ void QtFrontEnd::processPendingEvents() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     if (ended_) throw ProgramEnded{};
+}
+
+void FrontEndFolderPicker::show() {
+    if (frontEnd_.ended_) throw ProgramEnded{};
+    {
+        NestedCall call(frontEnd_.nested_);
+        picker_.show();
+    }
+    if (frontEnd_.ended_) throw ProgramEnded{};
 }
 
 void QtFrontEnd::showMessage(const std::string& text, const std::string& title) {

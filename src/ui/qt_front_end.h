@@ -17,6 +17,7 @@
 #include "core/ui/ui_events.h"
 #include "core/ui/user_interface.h"
 #include "ui/confirmation_window.h"
+#include "ui/folder_picker.h"
 #include "ui/main_window.h"
 #include "ui/module/front_end_module.h"
 #include "ui/progress_window.h"
@@ -26,6 +27,32 @@
 class QEventLoop;
 
 namespace chromaset {
+
+class QtFrontEnd;
+
+// The folder picker as the front end hands it out: a run ended while it is open (by a
+// termination signal) closes it, and the show then ends its caller as well.
+class FrontEndFolderPicker : public FolderPicker {
+  public:
+    explicit FrontEndFolderPicker(QtFrontEnd& frontEnd) : frontEnd_(frontEnd) {}
+
+    void setText0(const std::string& prompt) override { picker_.setText0(prompt); }
+    void setText1(const std::string& caption) override { picker_.setText1(caption); }
+    void setText2(const std::string& caption) override { picker_.setText2(caption); }
+    void setPath(const std::string& folder) override { picker_.setPath(folder); }
+    std::string path() const override { return picker_.path(); }
+    bool cancelled() const override { return picker_.cancelled(); }
+    void show() override;
+    bool setFont(const std::string& name, double size) override {
+        return picker_.setFont(name, size);
+    }
+
+    const QtFolderPicker& dialogPicker() const { return picker_; }
+
+  private:
+    QtFrontEnd& frontEnd_;
+    QtFolderPicker picker_;
+};
 
 class QtFrontEnd : public QObject, public WindowedFrontEnd {
     Q_OBJECT
@@ -66,8 +93,14 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     void showConfirmation(const ConfirmationTexts& texts) override;
     void closeConfirmation() override;
     void processPendingEvents() override;
+    FolderPicker* folderPicker() override { return &picker_; }
+
+    // The picker's dialog while it is shown, for tests and screenshots; else null.
+    FolderPickerDialog* pickerDialog() const { return picker_.dialogPicker().dialog(); }
 
   private:
+    friend class FrontEndFolderPicker;
+
     // Calls a core handler from a slot; what it throws stops here.
     void dispatch(void (UiEvents::*handler)());
     // Records the end, closes the windows and lets the outermost loop return.
@@ -86,10 +119,11 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     QPointer<QMessageBox> message_;
     std::vector<QPointer<QWidget>> unloading_;
     QEventLoop* loop_ = nullptr;
-    int nested_ = 0;  // open processPendingEvents and showMessage calls
+    int nested_ = 0;  // open processPendingEvents, showMessage and picker calls
     bool ended_ = false;
     std::optional<QFont> font_;
     TerminationSignals signals_;
+    FrontEndFolderPicker picker_{*this};
 };
 
 }  // namespace chromaset

@@ -70,6 +70,7 @@ Catalog makeCatalog(const Options& options) {
     Random random(options.seed);
     Catalog catalog;
     catalog.packageId = options.packageId;
+    catalog.namedLists = options.namedLists;
     catalog.ppdFolder = "Studio Printers";
     catalog.extraPpds = {"Generic Raster.ppd"};
     catalog.xmlFiles = {"photo.xml", "fineart.xml", "proofing.xml", "media-catalog.xml"};
@@ -134,6 +135,24 @@ Catalog makeCatalog(const Options& options) {
         given += share;
     }
     return catalog;
+}
+
+std::vector<std::string> namedIccFolders(const Catalog& catalog) {
+    std::vector<std::string> folders;
+    for (std::size_t m = 0; m < std::min<std::size_t>(2, catalog.models.size()); ++m) {
+        for (std::size_t s : catalog.models[m].sets) folders.push_back(catalog.sets[s].iccFolder);
+    }
+    return folders;
+}
+
+std::vector<std::string> namedDensityFolders(const Catalog& catalog) {
+    std::vector<std::string> folders;
+    for (std::size_t m = 0; m < std::min<std::size_t>(2, catalog.models.size()); ++m) {
+        for (std::size_t s : catalog.models[m].sets) {
+            folders.push_back(catalog.sets[s].densityFolder);
+        }
+    }
+    return folders;
 }
 
 }  // namespace chromaset::sample

@@ -48,7 +48,13 @@ struct Catalog {
     std::vector<std::string> xmlFiles;   // every XML description file
     std::vector<std::string> listedXml;  // those the configuration and registry lists name
     std::string packageId;
+    bool namedLists = false;  // the target's configuration names its folders, not "ALL"
 };
+
+// The ICC and density folders of the first two models: what the registry script's lists and
+// a configuration with named lists name.
+std::vector<std::string> namedIccFolders(const Catalog& catalog);
+std::vector<std::string> namedDensityFolders(const Catalog& catalog);
 
 // Model count when the command line gives none: about one model per 4 MB.
 int defaultModelCount(int sizeMb);

@@ -34,6 +34,8 @@ std::string usageText() {
            "  --package-id ID         package identifier (default PHOTO-2026)\n"
            "  --registry-script FILE  also write a shell script that sets the registry up\n"
            "                          for an installer-mode run\n"
+           "  --named-lists           the target's configuration names the folders of the\n"
+           "                          first two models instead of ALL\n"
            "  --help                  show this text\n";
 }
 
@@ -43,6 +45,10 @@ ParseResult parseOptions(int argc, char** argv) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             return HelpRequest{};
+        }
+        if (arg == "--named-lists") {
+            options.namedLists = true;
+            continue;
         }
         std::string_view name = arg;
         std::optional<std::string_view> value;

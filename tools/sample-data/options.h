@@ -15,6 +15,7 @@ struct Options {
     std::uint64_t seed = 1;
     std::string packageId = "PHOTO-2026";
     std::string registryScript;  // empty: none written
+    bool namedLists = false;     // the target's configuration names folders instead of "ALL"
 };
 
 struct HelpRequest {};

@@ -52,14 +52,8 @@ void writeRegistryScript(const Catalog& catalog, const fs::path& source, const f
     const std::string package = install + "\\" + catalog.packageId;
     const std::string packageInstall = package + "\\Install";
 
-    std::vector<std::string> icc;
-    std::vector<std::string> trc;
-    for (std::size_t m = 0; m < std::min<std::size_t>(2, catalog.models.size()); ++m) {
-        for (std::size_t s : catalog.models[m].sets) {
-            icc.push_back(catalog.sets[s].iccFolder);
-            trc.push_back(catalog.sets[s].densityFolder);
-        }
-    }
+    const std::vector<std::string> icc = namedIccFolders(catalog);
+    const std::vector<std::string> trc = namedDensityFolders(catalog);
 
     std::string script = "#!/bin/sh\n";
     script += "# Registry settings for an installer-mode run on the sample data; then run\n";

@@ -8,14 +8,24 @@
 namespace chromaset::sample {
 
 void writeTargetTree(const Catalog& catalog, const fs::path& target) {
-    // Program/Pigmenta.dll: KEY=VALUE lines; both folder lists "ALL", so an interactive run
-    // shows the model tree.
+    // Program/Pigmenta.dll: KEY=VALUE lines. Both folder lists "ALL", so an interactive run
+    // shows the model tree; or, with named lists, the folders of the first two models, so an
+    // interactive run installs them at once.
     std::vector<std::string> config = {
         "# Configuration of the printing application",
         "INSTALL_PACKAGEID=" + catalog.packageId,
-        "INSTALL_ICC_FOLDERNAME=ALL",
-        "INSTALL_TRC_FOLDERNAME=ALL",
     };
+    if (catalog.namedLists) {
+        for (const auto& folder : namedIccFolders(catalog)) {
+            config.push_back("INSTALL_ICC_FOLDERNAME=" + folder);
+        }
+        for (const auto& folder : namedDensityFolders(catalog)) {
+            config.push_back("INSTALL_TRC_FOLDERNAME=" + folder);
+        }
+    } else {
+        config.push_back("INSTALL_ICC_FOLDERNAME=ALL");
+        config.push_back("INSTALL_TRC_FOLDERNAME=ALL");
+    }
     for (const auto& xml : catalog.listedXml) {
         config.push_back("INSTALL_XML_FILENAME=" + xml);
     }

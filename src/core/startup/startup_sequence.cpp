@@ -4,6 +4,7 @@
 #include "core/install/copy_by_lists.h"
 #include "core/install/install_dispatcher.h"
 #include "core/install/list_inspection.h"
+#include "core/startup/destination_selection.h"
 #include "core/startup/end_with_failure.h"
 #include "core/startup/registry_layout.h"
 #include "core/ui/startup_texts.h"
@@ -109,19 +110,20 @@ void runStartupSequence(Session& session) {
     LoadStartupText(session, session.selectedLanguage);
 
     if (session.commandLinePath.empty()) {
-        endWithFailure(session,
-                       "Choosing the target application's folder is not available in this "
-                       "version. Start Chromaset with the target application's folder on the "
-                       "command line.");
+        // Interactive mode: the user chooses the folder, the target's configuration names the
+        // package.
+        chooseDestination(session);
+    } else {
+        // Installer mode installs only into a folder that exists; nothing is created for one
+        // that does not.
+        if (folderExists(session.fileSystem, session.commandLinePath) == 0) {
+            const std::string& text = session.texts.missingFolderMessage;
+            endWithFailure(session,
+                           text.empty() ? session.commandLinePath + " does not exist." : text);
+        }
+        session.packageId = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
+        session.destRoot = session.commandLinePath;
     }
-    // Installer mode installs only into a folder that exists; nothing is created for one
-    // that does not.
-    if (folderExists(session.fileSystem, session.commandLinePath) == 0) {
-        const std::string& text = session.texts.missingFolderMessage;
-        endWithFailure(session, text.empty() ? session.commandLinePath + " does not exist." : text);
-    }
-    session.packageId = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
-    session.destRoot = session.commandLinePath;
 
     recordDestination(session);
     copyXML(session);

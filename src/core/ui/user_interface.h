@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ui/folder_picker.h"
+
 namespace chromaset {
 
 enum class WindowId { Main, Progress, Confirmation };
@@ -57,6 +59,10 @@ class UserInterface {
     // Lets the windows handle what is pending (clicks, repaints). A handler that ends the
     // program makes this throw ProgramEnded once control is back in the core.
     virtual void processPendingEvents() = 0;
+
+    // The folder picker of interactive mode; nullptr when the front end has none, and the
+    // run then takes the proposed folder as an unattended run does.
+    virtual FolderPicker* folderPicker() { return nullptr; }
 };
 
 }  // namespace chromaset

@@ -1,0 +1,112 @@
+// A session for fuzz targets of the installer's steps: registry hives that hold nothing, a
+// front end that keeps the main window's texts and answers everything else, and a scratch
+// folder on disk for the files a step reads. Targets build their session here only, so that
+// a change of Session's members is made in one place.
+#pragma once
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/components/component_loader.h"
+#include "core/session.h"
+#include "core/ui/user_interface.h"
+#include "core/util/registry/registry.h"
+#include "platform/files/posix_file_system.h"
+#include "platform/text/icu_text_decoder.h"
+
+namespace chromaset::fuzz {
+
+// A hive without keys: every open fails as for a missing key, every write is refused.
+class EmptyHive : public RegistryHive {
+  public:
+    int32_t createKey(std::string_view, uint32_t, std::unique_ptr<RegistryKey>& key) override {
+        key.reset();
+        return kRegAccessDenied;
+    }
+    int32_t openKey(std::string_view, uint32_t, std::unique_ptr<RegistryKey>& key) override {
+        key.reset();
+        return kRegNotFound;
+    }
+    int32_t deleteKeyTree(std::string_view) override { return kRegNotFound; }
+    void flush() override {}
+};
+
+// Keeps the main window's texts and the messages shown; everything else is a no-op.
+class TextsUi : public UserInterface {
+  public:
+    std::string mainTexts[8];
+    int messages = 0;
+
+    void showMessage(const std::string&, const std::string&) override { ++messages; }
+    void setMainText(MainText which, const std::string& text) override {
+        mainTexts[static_cast<int>(which)] = text;
+    }
+    void setMainWindowVisible(bool) override {}
+    void setNextEnabled(bool) override {}
+    int32_t setWindowTopmost(WindowId, int16_t) override { return 1; }
+    void showProgressWindow() override {}
+    void setProgressLabel(const std::string&) override {}
+    void setProgressPercent(const std::string&) override {}
+    void setProgressRange(double) override {}
+    void setProgressValue(double) override {}
+    void closeProgressWindow() override {}
+    void showConfirmation(const ConfirmationTexts&) override {}
+    void closeConfirmation() override {}
+    void processPendingEvents() override {}
+};
+
+// A folder made once per process (in /dev/shm where there is one, for speed) and removed
+// when the process ends.
+inline const std::string& scratchFolder() {
+    static const std::string folder = [] {
+        std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+        pattern += "/chromaset-fuzz-XXXXXX";
+        if (!mkdtemp(pattern.data())) std::abort();
+        static const std::string removed = pattern;
+        std::atexit([] {
+            const std::string command = "rm -rf '" + removed + "'";
+            if (std::system(command.c_str()) != 0) return;
+        });
+        return pattern + "/";
+    }();
+    return folder;
+}
+
+// Writes `bytes` to `path` (whose folders exist), replacing it.
+inline void writeScratchFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) std::abort();
+}
+
+// Loads nothing: no step a target runs needs an outside component.
+class NoComponents : public ComponentLoader {
+  public:
+    std::unique_ptr<ComponentLibrary> load(const std::string&,
+                                           const std::vector<std::string>&) override {
+        return nullptr;
+    }
+    std::string componentPath(std::string_view fileName, std::string_view) const override {
+        return std::string(fileName);
+    }
+};
+
+struct FuzzSession {
+    EmptyHive currentUser;
+    EmptyHive localMachine;
+    TextsUi ui;
+    PosixFileSystem fileSystem;
+    IcuTextDecoder textDecoder;
+    NoComponents components;
+    Session session{Registry{currentUser, localMachine}, ui, fileSystem, textDecoder, components};
+};
+
+}  // namespace chromaset::fuzz

@@ -1,0 +1,180 @@
+#include "core/startup/destination_selection.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <vector>
+
+#include "core/install/colour_space_copy.h"
+#include "core/startup/end_with_failure.h"
+#include "core/startup/program_end.h"
+#include "core/startup/registry_layout.h"
+#include "core/util/files/disk_util.h"
+#include "core/util/registry/registry_util.h"
+#include "core/util/text/event_log.h"
+
+namespace chromaset {
+namespace {
+
+constexpr char kSep = kPathSeparator;
+constexpr double kPickerFontSize = 9.0;
+
+bool isJapanese(const std::string& language) {
+    std::string upper = language;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return upper == "JAPANESE";
+}
+
+void setPickerTexts(FolderPicker& picker, const StartupTexts& texts) {
+    picker.setText1(texts.pickerText1);
+    picker.setText2(texts.pickerText2);
+    picker.setText0(texts.pickerText0);
+}
+
+// The cancelled picker: the colour-space folders go into the folder it returned, but only
+// when that is an installation of the target application, so that a cancel never fills a
+// folder the user did not mean. Then the run ends with "2".
+[[noreturn]] void endCancelled(Session& session) {
+    session.destRoot = ensureTrailingBackslash(session.destRoot);
+    if (holdsTargetApplication(session.fileSystem, session.destRoot)) {
+        copyRgbCmykGray(session);
+    } else {
+        logEvent("skip", "colour-space folders: " + session.destRoot +
+                             " holds no installation of the target application");
+    }
+    writeResultValue(session, layout::kResultFailed);
+    logEvent("outcome", "folder picker cancelled");
+    session.ui.setMainWindowVisible(false);
+    endProgram();
+}
+
+// Asks until the folder holds an installation of the target application.
+void askForFolder(Session& session, FolderPicker& picker) {
+    for (;;) {
+        if (folderExists(session.fileSystem, session.destRoot) == 0) {
+            session.destRoot = getProgramFilesFolder(session.registry.localMachine);
+        }
+        picker.setPath(session.destRoot);
+        picker.show();
+        session.destRoot = picker.path();
+        if (picker.cancelled()) endCancelled(session);
+        session.destRoot = ensureTrailingBackslash(session.destRoot);
+        if (folderExists(session.fileSystem, session.destRoot) != 1) {
+            endWithFailure(session, session.texts.missingFolderMessage);
+        }
+        setPickerTexts(picker, session.texts);
+        picker.setPath(session.destRoot);
+        if (holdsTargetApplication(session.fileSystem, session.destRoot)) return;
+        const std::string message = session.destRoot + session.texts.invalidFolderMessage;
+        logEvent("message", message);
+        session.ui.showMessage(message, std::string(kApplicationTitle));
+    }
+}
+
+void registerPackage(Session& session, ConfigurationLibrary& configuration) {
+    RegistryHive& hive = session.registry.currentUser;
+    createRegKey(session.packageKey(), hive);
+    createRegKey(layout::packageInstallKey(session.packageId), hive);
+    const std::string dataFile = configurationFileIn(session.destRoot);
+    const struct {
+        std::string_view name;
+        CountWrite countWrite;
+    } lists[] = {
+        {layout::kIccListName, CountWrite::afterRelease},
+        {layout::kTrcListName, CountWrite::afterRelease},
+        {layout::kXmlListName, CountWrite::beforeRelease},
+    };
+    for (const auto& list : lists) {
+        const std::string key = layout::listKey(session.packageId, list.name);
+        configuration.copyList(dataFile, list.name, list.countWrite,
+                               [&](const std::string& valueName, const std::string& value) {
+                                   writeRegValue(key, hive, valueName, value);
+                               });
+    }
+    logEvent("registry", "package " + session.packageId + " registered");
+}
+
+}  // namespace
+
+std::string configurationFileIn(const std::string& folder) {
+    return folder + "Program" + kSep + "Pigmenta.dll";
+}
+
+bool holdsTargetApplication(const FileSystem& files, const std::string& folder) {
+    return folderExists(files, folder + "OutputDrivers" + kSep) != 0 &&
+           fileExists(files, configurationFileIn(folder)) != 0;
+}
+
+bool packageRegistered(Session& session, const std::string& packageId) {
+    std::unique_ptr<RegistryKey> key;
+    session.registry.currentUser.openKey(layout::kInstallKey, KEY_READ_WRITE_0x3F, key);
+    if (!key) return false;
+    std::string name;
+    for (uint32_t index = 0; key->enumSubKey(index, name) == kRegSuccess; ++index) {
+        if (name == packageId) return true;
+        name.clear();
+    }
+    return false;
+}
+
+void chooseDestination(Session& session) {
+    ProposalFolderPicker withoutWindows;
+    FolderPicker* picker = session.ui.folderPicker();
+    // Loaded when its first call is due and kept until the branch is done.
+    std::unique_ptr<ComponentLibrary> library;
+    const auto load = [&session, &library] {
+        const std::string path = session.components.componentPath(kConfigurationLibraryFile,
+                                                                  kConfigurationLibraryVariable);
+        const std::vector<std::string> names(kConfigurationFunctionNames.begin(),
+                                             kConfigurationFunctionNames.end());
+        library = session.components.load(path, names);
+        if (!library) {
+            endWithFailure(session, "The configuration library " + path +
+                                        " cannot be loaded, or lacks one of its functions.");
+        }
+        ConfigurationFunctions functions;
+        functions.loadDllData =
+            reinterpret_cast<decltype(functions.loadDllData)>(library->function(names[0]));
+        functions.getValue =
+            reinterpret_cast<decltype(functions.getValue)>(library->function(names[1]));
+        functions.getListCount =
+            reinterpret_cast<decltype(functions.getListCount)>(library->function(names[2]));
+        functions.getListItem =
+            reinterpret_cast<decltype(functions.getListItem)>(library->function(names[3]));
+        functions.releaseDllData =
+            reinterpret_cast<decltype(functions.releaseDllData)>(library->function(names[4]));
+        return functions;
+    };
+    chooseDestination(session, picker ? *picker : withoutWindows, load);
+}
+
+void chooseDestination(Session& session, FolderPicker& picker,
+                       const ConfigurationLoader& loadConfiguration) {
+    session.ui.setMainWindowVisible(false);
+    setPickerTexts(picker, session.texts);
+    if (isJapanese(session.selectedLanguage)) {
+        picker.setFont(session.uiFontName, kPickerFontSize);
+    }
+    session.destRoot =
+        readRegValue(session.packageKey(), session.registry.currentUser, layout::kUserPathValue);
+    askForFolder(session, picker);
+
+    ConfigurationLibrary configuration(loadConfiguration());
+    const std::string dataFile = configurationFileIn(session.destRoot);
+    session.packageId = configuration.packageIdentifier(dataFile);
+    if (session.packageId.empty()) {
+        // No package to register: the lists would land in the install key itself and the run
+        // would pass for a success.
+        endWithFailure(session, dataFile + " names no package (INSTALL_PACKAGEID).");
+    }
+    if (packageRegistered(session, session.packageId)) {
+        writeRegValue(layout::kInstallKey, session.registry.currentUser, layout::kPackageIdValue,
+                      session.packageId);
+    } else {
+        registerPackage(session, configuration);
+    }
+    session.ui.setMainWindowVisible(true);
+}
+
+}  // namespace chromaset

@@ -1,0 +1,47 @@
+// Interactive mode: the user chooses the target application's folder in the folder picker,
+// the target's configuration names the package, and a package not seen before is registered
+// with its three lists.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/session.h"
+#include "core/startup/configuration_library.h"
+#include "core/ui/folder_picker.h"
+#include "core/util/files/file_system.h"
+
+namespace chromaset {
+
+// Loads the configuration library when its first call is due; throws when it cannot be
+// loaded, which ends the run through the failure exit.
+using ConfigurationLoader = std::function<ConfigurationFunctions()>;
+
+// Asks for the folder until one holds an installation of the target application, then sets
+// `destRoot` and `packageId`, registers the package when it is new and shows the main window.
+// A cancel copies the colour-space folders into the folder the picker returned, when that
+// holds an installation of the target application, and ends the run with "2"; a chosen folder
+// that does not exist, or a configuration that names no package, ends it through the failure
+// exit.
+void chooseDestination(Session& session, FolderPicker& picker,
+                       const ConfigurationLoader& loadConfiguration);
+
+// The same with the front end's folder picker and the program's configuration library,
+// libquorvel.so beside the program (CHROMASET_CONFIG_LIBRARY names another). A library that
+// cannot be loaded ends the run through the failure exit.
+void chooseDestination(Session& session);
+
+inline constexpr char kConfigurationLibraryFile[] = "libquorvel.so";
+inline constexpr char kConfigurationLibraryVariable[] = "CHROMASET_CONFIG_LIBRARY";
+
+// The configuration file of the target application in `folder` (ending in a separator).
+std::string configurationFileIn(const std::string& folder);
+
+// True when `folder` (ending in a separator) holds an installation of the target application:
+// its "OutputDrivers" folder and its configuration file.
+bool holdsTargetApplication(const FileSystem& files, const std::string& folder);
+
+// True when the install key has a subkey spelt exactly `packageId` (case-sensitive).
+bool packageRegistered(Session& session, const std::string& packageId);
+
+}  // namespace chromaset

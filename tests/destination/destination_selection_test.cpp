@@ -1,0 +1,313 @@
+// Interactive mode's destination and package: the folder loop with its messages and cancel,
+// the package lookup by exact name, and the registration of a new package's lists, against
+// real registry files and the real configuration library (or a scripted one where a count
+// must be one no file gives).
+#include "core/startup/destination_selection.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/startup/program_end.h"
+#include "core/startup/registry_layout.h"
+#include "core/util/registry/registry_util.h"
+#include "scripted_picker.h"
+#include "support/core_fixture.h"
+
+namespace chromaset::test {
+namespace {
+
+// The configuration library at `path`, its functions looked up by name.
+ConfigurationFunctions loadLibrary(const char* path) {
+    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) throw std::runtime_error(dlerror());
+    ConfigurationFunctions functions;
+    functions.loadDllData =
+        reinterpret_cast<decltype(functions.loadDllData)>(dlsym(handle, "loadDllData"));
+    functions.getValue = reinterpret_cast<decltype(functions.getValue)>(dlsym(handle, "getValue"));
+    functions.getListCount =
+        reinterpret_cast<decltype(functions.getListCount)>(dlsym(handle, "getListCount"));
+    functions.getListItem =
+        reinterpret_cast<decltype(functions.getListItem)>(dlsym(handle, "getListItem"));
+    functions.releaseDllData =
+        reinterpret_cast<decltype(functions.releaseDllData)>(dlsym(handle, "releaseDllData"));
+    return functions;
+}
+
+const char kConfiguration[] =
+    "# written by the target application\r\n"
+    "INSTALL_PACKAGEID=PHOTO-2026\r\n"
+    "INSTALL_ICC_FOLDERNAME=Glossy\r\n"
+    "INSTALL_ICC_FOLDERNAME=Matte\r\n"
+    "INSTALL_TRC_FOLDERNAME=Glossy-TRC\r\n"
+    "INSTALL_XML_FILENAME=photo.xml\r\n"
+    "INSTALL_XML_FILENAME=fineart.xml\r\n"
+    "INSTALL_XML_FILENAME=proof.xml\r\n";
+
+class DestinationTest : public CoreFixture {
+  protected:
+    void SetUp() override {
+        CoreFixture::SetUp();
+        makeSource();
+        session->sourceRoot = path("source/");
+        session->iccSourceDir = path("source/ICCProfile/");
+        session->packageId = "HOST-ID";
+        session->texts.pickerText0 = "Choose the folder";
+        session->texts.pickerText1 = "Cancel";
+        session->texts.pickerText2 = "OK";
+        session->texts.missingFolderMessage = "The folder does not exist.";
+        session->texts.invalidFolderMessage = " is not a folder of the application.";
+        ui.onMessage = [this](const RecordingUi::Message& message) {
+            log.push_back("message " + message.title + ": " + message.text);
+        };
+        writeRegValue(layout::kMachineVersionKey, *localMachine, layout::kProgramFilesValue,
+                      path("programs"));
+        writeFile("programs/readme", "");
+    }
+
+    // A target application folder; returns its path with a trailing separator.
+    std::string makeTarget(const std::string& relative,
+                           const std::string& configuration = kConfiguration) {
+        writeFile(relative + "/Program/Pigmenta.dll", configuration);
+        writeFile(relative + "/OutputDrivers/model.qel", "model\tM\n");
+        return path(relative) + "/";
+    }
+
+    // Runs the branch; true when it ended the program.
+    bool run(const char* library = QUORVEL_LIBRARY) {
+        try {
+            chooseDestination(*session, picker, [library] { return loadLibrary(library); });
+        } catch (const ProgramEnded&) {
+            return true;
+        }
+        return false;
+    }
+
+    // NUM and the entries of a list key of `packageId`.
+    std::vector<std::string> list(const std::string& packageId, std::string_view name) {
+        const std::string key = layout::listKey(packageId, name);
+        std::vector<std::string> values{readRegValue(key, *currentUser, "NUM")};
+        for (int i = 1; i <= 4; ++i) {
+            const std::string entry = readRegValue(key, *currentUser, std::to_string(i));
+            if (entry != "-1") values.push_back(entry);
+        }
+        return values;
+    }
+
+    std::vector<std::string> subkeysOfInstallKey() {
+        std::vector<std::string> names;
+        std::unique_ptr<RegistryKey> key;
+        currentUser->openKey(layout::kInstallKey, KEY_READ_WRITE_0x3F, key);
+        std::string name;
+        for (uint32_t i = 0; key && key->enumSubKey(i, name) == kRegSuccess; ++i) {
+            names.push_back(name);
+        }
+        return names;
+    }
+
+    std::vector<std::string> log;
+    ScriptedPicker picker{log};
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(DestinationTest, ProposesUserPathAndRegistersANewPackage) {
+    const std::string target = makeTarget("app");
+    writeRegValue(session->packageKey(), *currentUser, "UserPath", path("app"));
+    picker.answers.push_back({path("app")});
+    EXPECT_FALSE(run());
+
+    EXPECT_EQ(log, (Lines{"Text1=Cancel", "Text2=OK", "Text0=Choose the folder",
+                          "Path=" + path("app"), "Show", "Text1=Cancel", "Text2=OK",
+                          "Text0=Choose the folder", "Path=" + target}));
+    EXPECT_EQ(ui.calls, (Lines{"main hidden", "main shown"}));
+    EXPECT_EQ(session->destRoot, target);
+    EXPECT_EQ(session->packageId, "PHOTO-2026");
+    EXPECT_EQ(list("PHOTO-2026", layout::kIccListName), (Lines{"2", "Glossy", "Matte"}));
+    EXPECT_EQ(list("PHOTO-2026", layout::kTrcListName), (Lines{"1", "Glossy-TRC"}));
+    EXPECT_EQ(list("PHOTO-2026", layout::kXmlListName),
+              (Lines{"3", "photo.xml", "fineart.xml", "proof.xml"}));
+    // A new package is registered, not made the host's package.
+    EXPECT_EQ(installValue("PackageID"), "-1");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(DestinationTest, WithoutUserPathTheProgramFilesFolderIsProposed) {
+    const std::string target = makeTarget("app");
+    picker.answers.push_back({target});
+    EXPECT_FALSE(run());
+    ASSERT_GE(log.size(), 5u);
+    EXPECT_EQ(log[3], "Path=" + path("programs") + "/");
+    EXPECT_EQ(session->destRoot, target);
+}
+
+TEST_F(DestinationTest, InvalidFolderIsShownWithTheMessageAndProposedAgain) {
+    writeFile("half/OutputDrivers/model.qel", "model\tM\n");  // no configuration file
+    const std::string target = makeTarget("app");
+    picker.answers.push_back({path("half")});
+    picker.answers.push_back({path("half/")});
+    picker.answers.push_back({target});
+    EXPECT_FALSE(run());
+    const std::string half = path("half") + "/";
+    const std::string message =
+        "message Chromaset: " + half + " is not a folder of the application.";
+    EXPECT_EQ(log, (Lines{"Text1=Cancel",
+                          "Text2=OK",
+                          "Text0=Choose the folder",
+                          "Path=" + path("programs") + "/",
+                          "Show",
+                          "Text1=Cancel",
+                          "Text2=OK",
+                          "Text0=Choose the folder",
+                          "Path=" + half,
+                          message,
+                          "Path=" + half,
+                          "Show",
+                          "Text1=Cancel",
+                          "Text2=OK",
+                          "Text0=Choose the folder",
+                          "Path=" + half,
+                          message,
+                          "Path=" + half,
+                          "Show",
+                          "Text1=Cancel",
+                          "Text2=OK",
+                          "Text0=Choose the folder",
+                          "Path=" + target}));
+    EXPECT_EQ(session->destRoot, target);
+}
+
+TEST_F(DestinationTest, CancelCopiesColourSpacesOnlyIntoAnInstallationAndEndsWithTwo) {
+    struct Case {
+        const char* name;
+        bool installation;
+        bool copied;
+    };
+    for (const Case c : {Case{"an installation", true, true}, Case{"any folder", false, false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = std::string("cancel-") + (c.installation ? "app" : "plain");
+        if (c.installation) {
+            makeTarget(folder);
+        } else {
+            writeFile(folder + "/notes.txt", "mine");
+        }
+        log.clear();
+        picker.answers.push_back({path(folder), true});
+        EXPECT_TRUE(run());
+        EXPECT_EQ(installValue("ICCInstallerRetValue"), "2");
+        EXPECT_EQ(session->destRoot, path(folder) + "/");
+        EXPECT_EQ(exists(folder + "/ICCProFile/RGB/srgb.icc"), c.copied);
+        EXPECT_EQ(exists(folder + "/ICCProFile"), c.copied);
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(log.back(), "Show");
+    }
+}
+
+TEST_F(DestinationTest, ChosenFolderThatDoesNotExistEndsThroughTheFailureExit) {
+    picker.answers.push_back({path("gone")});
+    EXPECT_TRUE(run());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "The folder does not exist.");
+    EXPECT_EQ(installValue("ICCInstallerRetValue"), "2");
+}
+
+TEST_F(DestinationTest, RegisteredPackageKeepsItsListsAndBecomesTheHostsPackage) {
+    const std::string target = makeTarget("app");
+    const std::string iccKey = layout::listKey("PHOTO-2026", layout::kIccListName);
+    writeRegValue(iccKey, *currentUser, "NUM", "1");
+    writeRegValue(iccKey, *currentUser, "1", "Earlier");
+    picker.answers.push_back({target});
+    EXPECT_FALSE(run());
+    EXPECT_EQ(installValue("PackageID"), "PHOTO-2026");
+    EXPECT_EQ(list("PHOTO-2026", layout::kIccListName), (Lines{"1", "Earlier"}));
+    EXPECT_EQ(list("PHOTO-2026", layout::kXmlListName), (Lines{"-1"}));
+}
+
+TEST_F(DestinationTest, IdentifierDifferingInCaseIsNotFoundAndRewritesThatKey) {
+    const std::string target = makeTarget("app");
+    const std::string iccKey = layout::listKey("photo-2026", layout::kIccListName);
+    writeRegValue(iccKey, *currentUser, "NUM", "1");
+    writeRegValue(iccKey, *currentUser, "1", "Earlier");
+    picker.answers.push_back({target});
+    EXPECT_FALSE(run());
+    EXPECT_EQ(installValue("PackageID"), "-1");
+    // The store compares key names without regard to case: the same key, rewritten.
+    EXPECT_EQ(subkeysOfInstallKey(), (Lines{"photo-2026"}));
+    EXPECT_EQ(list("photo-2026", layout::kIccListName), (Lines{"2", "Glossy", "Matte"}));
+    EXPECT_EQ(list("photo-2026", layout::kXmlListName),
+              (Lines{"3", "photo.xml", "fineart.xml", "proof.xml"}));
+}
+
+TEST_F(DestinationTest, ListMissingFromTheConfigurationWritesNumZero) {
+    const std::string target =
+        makeTarget("app", "INSTALL_PACKAGEID=MINIMAL\nINSTALL_ICC_FOLDERNAME=Only\n");
+    picker.answers.push_back({target});
+    EXPECT_FALSE(run());
+    EXPECT_EQ(list("MINIMAL", layout::kIccListName), (Lines{"1", "Only"}));
+    EXPECT_EQ(list("MINIMAL", layout::kTrcListName), (Lines{"0"}));
+    EXPECT_EQ(list("MINIMAL", layout::kXmlListName), (Lines{"0"}));
+}
+
+TEST_F(DestinationTest, NegativeCountIsWrittenWithItsSignAndNoEntries) {
+    const std::string target = makeTarget("app");
+    // The scripted library's own controls, in the same loaded copy the run will use.
+    void* script = dlopen(SCRIPTED_CONFIGURATION_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(script, nullptr) << dlerror();
+    reinterpret_cast<void (*)()>(dlsym(script, "scriptReset"))();
+    auto* answer = reinterpret_cast<void (*)(const char*, const char*, int32_t, const char*,
+                                             int32_t, int16_t)>(dlsym(script, "scriptAnswer"));
+    ASSERT_NE(answer, nullptr);
+    answer("value", "INSTALL_PACKAGEID", 0, "NEG", 3, 3);
+    answer("count", "INSTALL_ICC_FOLDERNAME", 0, "", -1, -2);
+    answer("count", "INSTALL_TRC_FOLDERNAME", 0, "", -1, 0);
+    answer("count", "INSTALL_XML_FILENAME", 0, "", -1, -32768);
+    picker.answers.push_back({target});
+    EXPECT_FALSE(run(SCRIPTED_CONFIGURATION_LIBRARY));
+    EXPECT_EQ(list("NEG", layout::kIccListName), (Lines{"-2"}));
+    EXPECT_EQ(list("NEG", layout::kTrcListName), (Lines{"0"}));
+    EXPECT_EQ(list("NEG", layout::kXmlListName), (Lines{"-32768"}));
+}
+
+TEST_F(DestinationTest, JapaneseInterfaceGivesThePickerItsFontAtNinePoints) {
+    const std::string target = makeTarget("app");
+    session->selectedLanguage = "japanese";
+    session->uiFontName = "Noto Sans CJK JP ";
+    picker.answers.push_back({target});
+    EXPECT_FALSE(run());
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[3], "SetFont=Noto Sans CJK JP  9.000000");
+    EXPECT_EQ(log[4], "Path=" + path("programs") + "/");
+}
+
+TEST_F(DestinationTest, ConfigurationNamingNoPackageFailsAndRegistersNothing) {
+    for (const char* configuration :
+         {"INSTALL_ICC_FOLDERNAME=Glossy\n", "INSTALL_PACKAGEID=\n", "no equals sign\n"}) {
+        SCOPED_TRACE(configuration);
+        const std::string target = makeTarget("app", configuration);
+        ui.messages.clear();
+        picker.answers.push_back({target});
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(run());
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, target +
+                                           "Program/Pigmenta.dll names no package "
+                                           "(INSTALL_PACKAGEID).");
+        EXPECT_EQ(installValue("ICCInstallerRetValue"), "2");
+        EXPECT_EQ(subkeysOfInstallKey(), (Lines{}));
+    }
+}
+
+TEST_F(DestinationTest, LibraryThatCannotBeLoadedFailsAfterTheFolderIsChosen) {
+    const std::string target = makeTarget("app");
+    picker.answers.push_back({target});
+    EXPECT_THROW(run("/nonexistent/libquorvel.so"), std::runtime_error);
+    EXPECT_EQ(session->destRoot, target);
+}
+
+}  // namespace
+}  // namespace chromaset::test
