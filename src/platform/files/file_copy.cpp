@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <vector>
 
 #include "platform/files/posix_paths.h"
@@ -189,24 +191,40 @@ std::error_code replaceFile(const std::string& from, const std::string& to, Flus
     return {};
 }
 
-std::optional<std::string> readFile(const std::string& path) {
+std::optional<std::string> readFile(const std::string& path, size_t maxBytes, bool& complete) {
+    complete = false;
     // Non-blocking open and a regular-file check, so that a FIFO cannot hang the reader.
     Descriptor in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (in.get() < 0) return std::nullopt;
     struct stat st;
     if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     std::string content;
+    // The size as opened sizes the buffer once; a file that grows meanwhile is still read
+    // only up to the bound.
+    content.reserve(
+        static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), maxBytes)));
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        const size_t room = maxBytes - content.size();
+        // One byte more than there is room for tells a longer file from one that fits.
+        const size_t want = std::min(sizeof buffer, room + 1);
+        const ssize_t got = ::read(in.get(), buffer, want);
         if (got < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
             return std::nullopt;
         }
         if (got == 0) break;
-        content.append(buffer, static_cast<size_t>(got));
+        const size_t taken = std::min(static_cast<size_t>(got), room);
+        content.append(buffer, taken);
+        if (taken < static_cast<size_t>(got)) return content;  // more than maxBytes
     }
+    complete = true;
     return content;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    bool complete = false;
+    return readFile(path, std::numeric_limits<size_t>::max() - 1, complete);
 }
 
 }  // namespace chromaset::posix

@@ -21,6 +21,8 @@ class PosixFileSystem : public FileSystem {
     uint64_t fileSize(const std::string& path) const override;
     std::error_code stampOfFile(const std::string& path, FileStamp& stamp) const override;
     std::optional<std::string> readFile(const std::string& path) const override;
+    std::optional<std::string> readFileHead(const std::string& path, size_t maxBytes,
+                                            bool& complete) const override;
 
     std::error_code createFolder(const std::string& path, bool& created,
                                  std::string& actual) override;

@@ -91,6 +91,17 @@ class FileSystem {
     virtual std::error_code stampOfFile(const std::string& path, FileStamp& stamp) const = 0;
     // The whole content of a file, or nothing when it cannot be read.
     virtual std::optional<std::string> readFile(const std::string& path) const = 0;
+    // The first `maxBytes` bytes of a file at most (resolved, links followed), or nothing when
+    // it cannot be read; `complete` tells whether that is all of it. No more than about
+    // `maxBytes` is ever held, however large the file. (This default, for test doubles, reads
+    // the whole file first.)
+    virtual std::optional<std::string> readFileHead(const std::string& path, size_t maxBytes,
+                                                    bool& complete) const {
+        std::optional<std::string> content = readFile(path);
+        complete = !content || content->size() <= maxBytes;
+        if (!complete) content->resize(maxBytes);
+        return content;
+    }
 
     // --- Making and removing (paths used as they are, unless said otherwise) ---
 
