@@ -10,6 +10,7 @@
 #include "core/startup/registry_layout.h"
 #include "core/startup/startup_sequence.h"
 #include "core/util/text/event_log.h"
+#include "platform/text/icu_number_format.h"
 
 namespace chromaset {
 
@@ -19,6 +20,9 @@ int runInstaller(const RunContext& context, UserInterface& frontEnd,
                     context.components);
     session.currentFolder = context.currentFolder;
     session.commandLineText = absoluteCommandLine(context.arguments, context.currentFolder);
+    // The size label's separators come from the user's locale.
+    const IcuNumberFormat numberFormat;
+    session.numberFormat = &numberFormat;
     Installer installer(session);
     connect(installer);
     try {

@@ -97,4 +97,8 @@ void ConsoleFrontEnd::processPendingEvents() {
     events_->confirmYesClicked();
 }
 
+void ConsoleFrontEnd::waitForUser() {
+    if (events_) events_->nextClicked();
+}
+
 }  // namespace chromaset

@@ -26,6 +26,8 @@ class ConsoleFrontEnd : public UserInterface {
     void closeProgressWindow() override;
 
     void processPendingEvents() override;
+    // No one to choose in the tree: Next is pressed with the initial selection.
+    void waitForUser() override;
 
     // Takes the proposed folder as chosen; a folder refused as invalid ends the run as a
     // cancel would.

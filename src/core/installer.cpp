@@ -9,6 +9,7 @@
 #include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/startup/startup_sequence.h"
+#include "core/tree/model_tree_steps.h"
 #include "core/util/text/event_log.h"
 
 namespace chromaset {
@@ -66,6 +67,14 @@ void Installer::confirmYesClicked() {
 
 void Installer::confirmNoClicked() {
     guarded([&] { confirmNo(session_); });
+}
+
+void Installer::treeToggleRequested(int32_t node) {
+    guarded([&] { toggleModelTreeNode(session_, node); });
+}
+
+void Installer::resetClicked() {
+    guarded([&] { resetModelTree(session_); });
 }
 
 int Installer::exitStatus() const {

@@ -13,9 +13,9 @@ class Installer : public UiEvents {
     explicit Installer(Session& session) : session_(session) {}
 
     // The main window's load: the start-up sequence. Never returns: every path ends the
-    // program by throwing ProgramEnded (the model tree, where the main window would wait for
-    // the user, is not built yet). An error no step handles ends it the same way, with result
-    // "2" and the error shown.
+    // program by throwing ProgramEnded (in tree mode after the main window has waited for the
+    // user and a handler has ended it). An error no step handles ends it the same way, with
+    // result "2" and the error shown.
     [[noreturn]] void load();
 
     // The handlers of the windows' buttons. Those marked [[noreturn]] always end the program
@@ -26,6 +26,8 @@ class Installer : public UiEvents {
     void progressCancelClicked() override;
     [[noreturn]] void confirmYesClicked() override;
     void confirmNoClicked() override;
+    void treeToggleRequested(int32_t node) override;
+    void resetClicked() override;
 
     // 0 when the result value says the run completed, 2 when it says it failed.
     int exitStatus() const;

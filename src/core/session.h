@@ -3,9 +3,12 @@
 // steps reach the outside through.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/components/component_loader.h"
+#include "core/tree/model_tree.h"
+#include "core/tree/number_format.h"
 #include "core/ui/user_interface.h"
 #include "core/util/files/file_system.h"
 #include "core/util/registry/registry.h"
@@ -61,6 +64,12 @@ struct Session {
     std::string uiFontName;
 
     StartupTexts texts;
+
+    // The model tree (TreeView1's nodes, modelInfoList, the size tables); made by the first
+    // step that needs it.
+    std::unique_ptr<ModelTree> modelTree;
+    // The user's number separators for the size label; English ones when none is given.
+    const NumberFormat* numberFormat = nullptr;
 
     // The last text written as the result value, for the exit status.
     std::string resultWritten;

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 #include "ui/twips.h"
@@ -43,9 +44,7 @@ MainWindow::MainWindow()
     bReset_ = makeButton(this, "bReset", QStringLiteral("Reset"));
     cancel_ = makeButton(this, "Cancel", QStringLiteral("Cancel"));
     next_ = makeButton(this, "Next", QStringLiteral("Next"));
-    tree_ = new QTreeWidget(this);
-    tree_->setObjectName(QStringLiteral("TreeView1"));
-    tree_->setHeaderHidden(true);
+    tree_ = new TreeView1(this);
     label3_ = makeLabel(
         this, "Label3",
         QStringLiteral("Certified ICC Output Profiles are tested to give top-quality results."));
@@ -57,6 +56,8 @@ MainWindow::MainWindow()
     lbSize_ = makeLabel(this, "lbSize", QString());
     label1_ = makeLabel(this, "Label1",
                         QStringLiteral("Select your printer model to install Certified Profiles."));
+    lbFreeSpace_ = makeLabel(this, "lbFreeSpace", QString());
+    lbFreeSpace_->setWordWrap(false);
 
     placeInTwips(label1_, kLabel1Design);
     placeInTwips(label2_, kLabel2Design);
@@ -97,6 +98,25 @@ void MainWindow::applyGeometry() {
     placeInTwips(cancel_, geometry_.cancel);
     placeInTwips(bReset_, geometry_.reset);
     placeInTwips(lbSize_, geometry_.sizeLabel);
+    // The free-space line: one text line below the size label's first line, as wide as the
+    // room up to the Reset button, within the window.
+    const QRect size = lbSize_->geometry();
+    const int lineHeight = lbSize_->fontMetrics().height();
+    const int right = bReset_->geometry().left() - 4;
+    lbFreeSpace_->setGeometry(size.left(), size.top() + lineHeight,
+                              std::max(size.width(), right - size.left()), lineHeight + 2);
+}
+
+void MainWindow::setSelectionFits(bool fits) {
+    // A selection larger than the free space shows in red, with a tool tip that says why.
+    for (QLabel* label : {lbSize_, lbFreeSpace_}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText,
+                         fits ? this->palette().color(QPalette::WindowText) : QColor(Qt::red));
+        label->setPalette(palette);
+        label->setToolTip(fits ? QString()
+                               : QStringLiteral("The selection is larger than the free space."));
+    }
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

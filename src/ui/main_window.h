@@ -1,14 +1,15 @@
 // frmICCFolder, the main window: three lines of text at the top, the model tree, the size
-// label and the Reset, Cancel and Next buttons along the bottom. Controls sit at absolute
+// label (with the destination's free space under it) and the Reset, Cancel and Next buttons
+// along the bottom. Controls sit at absolute
 // places; on every resize the core's layout rule puts the tree and the bottom row again.
 #pragma once
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QWidget>
 
 #include "core/ui/main_window_layout.h"
+#include "ui/tree/tree_view.h"
 
 namespace chromaset {
 
@@ -21,11 +22,15 @@ class MainWindow : public QWidget {
     QPushButton* resetButton() const { return bReset_; }
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* nextButton() const { return next_; }
-    QTreeWidget* tree() const { return tree_; }
+    TreeView1* tree() const { return tree_; }
     QLabel* label1() const { return label1_; }
     QLabel* label2() const { return label2_; }
     QLabel* label3() const { return label3_; }
     QLabel* sizeLabel() const { return lbSize_; }
+    // The free space of the destination, on a line under the size label's text.
+    QLabel* freeSpaceLabel() const { return lbFreeSpace_; }
+    // Marks the size label (and the free-space line) when the selection does not fit.
+    void setSelectionFits(bool fits);
 
     // The geometry in twips that the last layout gave.
     const MainWindowGeometry& geometryInTwips() const { return geometry_; }
@@ -45,11 +50,12 @@ class MainWindow : public QWidget {
     QPushButton* bReset_;
     QPushButton* cancel_;
     QPushButton* next_;
-    QTreeWidget* tree_;
+    TreeView1* tree_;
     QLabel* label3_;
     QLabel* label2_;
     QLabel* lbSize_;
     QLabel* label1_;
+    QLabel* lbFreeSpace_;
     MainWindowGeometry geometry_ = kMainWindowDesign;
     bool shownBefore_ = false;
 };

@@ -36,6 +36,11 @@ QtFrontEnd::QtFrontEnd()
             [this] { dispatch(&UiEvents::mainCancelClicked); });
     connect(main_->nextButton(), &QPushButton::clicked, this,
             [this] { dispatch(&UiEvents::nextClicked); });
+    connect(main_->resetButton(), &QPushButton::clicked, this,
+            [this] { dispatch(&UiEvents::resetClicked); });
+    connect(main_->tree(), &TreeView1::toggleRequested, this, [this](NodeId node) {
+        dispatch([node](UiEvents& events) { events.treeToggleRequested(node); });
+    });
     // A signal to end is a cancel the user has already confirmed.
     connect(&signals_, &TerminationSignals::received, this,
             [this] { dispatch(&UiEvents::confirmYesClicked); });
@@ -48,9 +53,13 @@ QtFrontEnd::~QtFrontEnd() {
 }
 
 void QtFrontEnd::dispatch(void (UiEvents::*handler)()) {
+    dispatch([handler](UiEvents& events) { (events.*handler)(); });
+}
+
+void QtFrontEnd::dispatch(const std::function<void(UiEvents&)>& call) {
     if (!events_ || ended_) return;
     try {
-        (events_->*handler)();
+        call(*events_);
     } catch (const ProgramEnded&) {
         endNow();
     } catch (const std::exception& error) {
@@ -269,6 +278,38 @@ void QtFrontEnd::setUiFont(const QString& family, double pointSize) {
     }
     applyFont(confirmation_.data());
     applyFont(wait_.get());
+}
+
+bool QtFrontEnd::loadCheckStateImages() {
+    CheckStateImages& images = main_->tree()->imageList();
+    images.clear();
+    return chromaset::loadCheckStateImages(images);
+}
+
+void QtFrontEnd::showModelTree(CheckTree& tree) {
+    main_->tree()->showTree(&tree);
+}
+
+void QtFrontEnd::repaintMainWindow() {
+    main_->update();
+}
+
+void QtFrontEnd::beginBusyCursor() {
+    // "cursor.ani" from the program's own folder, when it is there and readable.
+    busy_.begin(QCoreApplication::applicationDirPath() + QStringLiteral("/cursor.ani"));
+}
+
+void QtFrontEnd::endBusyCursor() {
+    busy_.end();
+}
+
+void QtFrontEnd::setFreeSpace(const std::string& text, bool doesNotFit) {
+    main_->freeSpaceLabel()->setText(fromUtf8(text));
+    main_->setSelectionFits(!doesNotFit);
+}
+
+void QtFrontEnd::waitForUser() {
+    runUntilEnded();
 }
 
 }  // namespace chromaset

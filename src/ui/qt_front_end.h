@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "ui/module/front_end_module.h"
 #include "ui/progress_window.h"
 #include "ui/termination_signals.h"
+#include "ui/tree/busy_cursor.h"
 #include "ui/wait_window.h"
 
 class QEventLoop;
@@ -98,11 +100,24 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     // The picker's dialog while it is shown, for tests and screenshots; else null.
     FolderPickerDialog* pickerDialog() const { return picker_.dialogPicker().dialog(); }
 
+    bool loadCheckStateImages() override;
+    void showModelTree(CheckTree& tree) override;
+    void repaintMainWindow() override;
+    void beginBusyCursor() override;
+    void endBusyCursor() override;
+    void setFreeSpace(const std::string& text, bool doesNotFit) override;
+    // Runs the event loop until a handler has ended the program.
+    void waitForUser() override;
+
+    // The busy cursor and its Timer1, for tests.
+    BusyCursor& busyCursor() { return busy_; }
+
   private:
     friend class FrontEndFolderPicker;
 
     // Calls a core handler from a slot; what it throws stops here.
     void dispatch(void (UiEvents::*handler)());
+    void dispatch(const std::function<void(UiEvents&)>& call);
     // Records the end, closes the windows and lets the outermost loop return.
     void endNow();
     QWidget* windowOf(WindowId window) const;
@@ -122,6 +137,7 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     int nested_ = 0;  // open processPendingEvents, showMessage and picker calls
     bool ended_ = false;
     std::optional<QFont> font_;
+    BusyCursor busy_;
     TerminationSignals signals_;
     FrontEndFolderPicker picker_{*this};
 };

@@ -133,11 +133,13 @@ TEST_F(ComponentPathTest, OverrideVariableWinsWhenSetAndNotEmpty) {
 TEST_F(ComponentPathTest, InstalledFolderWhenTheProgramsFolderLacksTheFile) {
     const std::string installed = std::filesystem::relative(temp.path(), programFolder()).string();
     const DlComponentLoader loader(installed);
-    EXPECT_EQ(loader.componentPath("libqelinfo.so", "CHROMASET_TEST_COMPONENT"),
-              programFolder() + "/libqelinfo.so");  // in neither: beside the program
-    test::writeFile(temp / "libqelinfo.so", "x");
-    EXPECT_EQ(loader.componentPath("libqelinfo.so", "CHROMASET_TEST_COMPONENT"),
-              programFolder() + "/" + installed + "/libqelinfo.so");
+    // A name no built component has: the program's folder holds the real ones.
+    EXPECT_EQ(
+        loader.componentPath("libchromaset-test-component.so", "CHROMASET_TEST_COMPONENT"),
+        programFolder() + "/libchromaset-test-component.so");  // in neither: beside the program
+    test::writeFile(temp / "libchromaset-test-component.so", "x");
+    EXPECT_EQ(loader.componentPath("libchromaset-test-component.so", "CHROMASET_TEST_COMPONENT"),
+              programFolder() + "/" + installed + "/libchromaset-test-component.so");
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ TEST_F(InstallerRunTest, WithoutDisplayOrUnattendedItSaysSoAndFails) {
 
 TEST_F(InstallerRunTest, DisplayThatCannotBeOpenedFailsInOneLine) {
     environment["CHROMASET_UNATTENDED"] = "";
-    environment["DISPLAY"] = ":97";  // no X server answers there
+    environment["DISPLAY"] = ":59997";  // far above the numbers X servers are started on
     setHost("1");
     ProcessResult run = install({target.string()});
     EXPECT_EQ(run.exitStatus, 2);

@@ -155,7 +155,8 @@ TEST_F(MainWindowTest, DesignTexts) {
     EXPECT_EQ(window->nextButton()->text(), "Next");
     EXPECT_TRUE(window->sizeLabel()->text().isEmpty());
     EXPECT_TRUE(window->tree()->isHeaderHidden());
-    EXPECT_EQ(window->tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(window->tree()->model(), nullptr);
+    EXPECT_TRUE(window->freeSpaceLabel()->text().isEmpty());
 }
 
 TEST_F(MainWindowTest, StartupTextsGoToTheirControls) {

@@ -6,7 +6,9 @@
 #include "core/install/list_inspection.h"
 #include "core/startup/destination_selection.h"
 #include "core/startup/end_with_failure.h"
+#include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
+#include "core/tree/model_tree_steps.h"
 #include "core/ui/startup_texts.h"
 #include "core/util/files/disk_util.h"
 #include "core/util/registry/registry_util.h"
@@ -108,6 +110,7 @@ void runStartupSequence(Session& session) {
     findSource(session);
 
     LoadStartupText(session, session.selectedLanguage);
+    loadSizeTables(session);
 
     if (session.commandLinePath.empty()) {
         // Interactive mode: the user chooses the folder, the target's configuration names the
@@ -130,9 +133,12 @@ void runStartupSequence(Session& session) {
 
     const int16_t state = ifIccTrcListHavingAll(session);
     if (state == kBothListsHaveAll) {
-        endWithFailure(session,
-                       "Choosing printer models in a tree is not available in this version. Ask "
-                       "for a package whose lists name the folders to install.");
+        // The user chooses in the tree; from here on the window's handlers end the program.
+        buildModelTree(session);
+        // The load is over: the main window shows, as a loaded window does.
+        session.ui.setMainWindowVisible(true);
+        session.ui.waitForUser();
+        endProgram();
     }
     if (state == kNoListHasAll) {
         session.ui.setMainWindowVisible(false);

@@ -3,6 +3,8 @@
 // UserInterface::processPendingEvents) and never lets it pass through toolkit code.
 #pragma once
 
+#include <cstdint>
+
 namespace chromaset {
 
 class UiEvents {
@@ -14,6 +16,10 @@ class UiEvents {
     virtual void progressCancelClicked() = 0;  // the progress window's Cancel
     virtual void confirmYesClicked() = 0;      // the cancel confirmation's Yes
     virtual void confirmNoClicked() = 0;       // the cancel confirmation's No
+    // The model tree: the user asks to toggle a node (its picture clicked, or the space bar
+    // on it), and the Reset button.
+    virtual void treeToggleRequested(int32_t /*node*/) {}
+    virtual void resetClicked() {}
 };
 
 }  // namespace chromaset

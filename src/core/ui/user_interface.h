@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/tree/check_tree.h"
 #include "core/ui/folder_picker.h"
 
 namespace chromaset {
@@ -41,6 +42,25 @@ class UserInterface {
     virtual void setNextEnabled(bool /*enabled*/) {}
     // 1 when done; without windows there is nothing to order, which counts as done.
     virtual int32_t setWindowTopmost(WindowId /*window*/, int16_t /*mode*/) { return 1; }
+
+    // The model tree in the main window (TreeView1, its pictures, the busy cursor). Without
+    // windows there is nothing to show: the defaults do nothing, and the pictures count as
+    // loaded.
+    // Loads the check-state pictures into the tree's image list; false when one of them
+    // cannot be read.
+    virtual bool loadCheckStateImages() { return true; }
+    // Shows the tree; its nodes' states change only through the core from then on.
+    virtual void showModelTree(CheckTree& /*tree*/) {}
+    virtual void repaintMainWindow() {}
+    // The busy cursor while the tree is built (kept in place by Timer1).
+    virtual void beginBusyCursor() {}
+    virtual void endBusyCursor() {}
+    // The line under the size label (empty: none) and whether the selection is marked as
+    // larger than the free space.
+    virtual void setFreeSpace(const std::string& /*text*/, bool /*doesNotFit*/) {}
+    // The main window waits for the user: returns when a handler has ended the program (or
+    // at once, without windows, for the core to go on as the front end decides).
+    virtual void waitForUser() {}
 
     // The progress window: created when missing, made visible, shown modeless and activated.
     virtual void showProgressWindow() = 0;

@@ -1,0 +1,208 @@
+#include "core/tree/model_tree_steps.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/startup/end_with_failure.h"
+#include "core/startup/program_end.h"
+#include "core/tree/model_tree.h"
+#include "core/tree/selection_size.h"
+#include "core/util/files/disk_util.h"
+#include "core/util/text/event_log.h"
+#include "core/util/text/source_text.h"
+#include "core/util/text/text_lines.h"
+
+namespace chromaset {
+namespace {
+
+constexpr char kSep = kPathSeparator;
+
+using CountFunction = int32_t (*)(const char*, const char*);
+using FillFunction = int32_t (*)(const char*, char*, int32_t);
+using CleanUpFunction = int32_t (*)();
+
+constexpr char kCountFunction[] = "GetQelInfoCount";
+constexpr char kFillFunction[] = "GetQelInfo";
+constexpr char kCleanUpFunction[] = "CleanUp";
+
+ModelTree& modelOf(Session& session) {
+    if (!session.modelTree) {
+        FileSystem& files = session.fileSystem;
+        // The file system's fold, which is plain letter lowering for an ASCII name: such names,
+        // the usual ones, are lowered here without the round trip through full Unicode
+        // folding (32,767 sets look up four names each).
+        session.modelTree = std::make_unique<ModelTree>([&files](std::string_view name) {
+            std::string lowered(name);
+            for (char& c : lowered) {
+                if (static_cast<unsigned char>(c) >= 0x80) return files.foldedName(name);
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            }
+            return lowered;
+        });
+    }
+    return *session.modelTree;
+}
+
+// The folders directly in the destination's ICC and density folders, listed once when the
+// initial rule is applied: asking the file system for each set's folder on its own would
+// list a folder for every name not spelt as on the disk, and a tree may hold 32,767 sets.
+// A name found here is then checked under its spelling on the disk, so the answer is the
+// file system's own; names with more than one level are asked for as they are.
+class FolderSnapshot {
+  public:
+    FolderSnapshot(const FileSystem& files, std::string folder)
+        : files_(files), folder_(std::move(folder)) {
+        for (const std::string& name : files_.listFolders(folder_)) {
+            spellings_.try_emplace(files_.foldedName(name), name);  // byte order: first wins
+            exact_.insert(name);
+        }
+    }
+    bool holds(const std::string& path) const {
+        if (path.size() <= folder_.size()) return folderExists(files_, path) == 1;
+        const std::string name = path.substr(folder_.size());
+        if (name.find(kSep) != std::string::npos) return folderExists(files_, path) == 1;
+        if (spellings_.empty()) return false;
+        if (exact_.contains(name)) return folderExists(files_, path) == 1;
+        const auto found = spellings_.find(files_.foldedName(name));
+        return found != spellings_.end() && folderExists(files_, folder_ + found->second) == 1;
+    }
+    const std::string& folder() const { return folder_; }
+
+  private:
+    const FileSystem& files_;
+    std::string folder_;
+    std::unordered_map<std::string, std::string> spellings_;  // folded name -> spelling
+    std::unordered_set<std::string> exact_;                   // the names as listed
+};
+
+InstalledSets installedSetsOf(Session& session) {
+    InstalledSets installed;
+    installed.iccDestDir = session.iccDestDir();
+    installed.densityDestDir = session.densityDestDir();
+    const FileSystem& files = session.fileSystem;
+    auto icc = std::make_shared<FolderSnapshot>(files, installed.iccDestDir);
+    auto density = std::make_shared<FolderSnapshot>(files, installed.densityDestDir);
+    installed.folderExists = [&files, icc, density](const std::string& path) {
+        for (const FolderSnapshot* snapshot : {icc.get(), density.get()}) {
+            if (path.starts_with(snapshot->folder())) return snapshot->holds(path);
+        }
+        return folderExists(files, path) == 1;
+    };
+    return installed;
+}
+
+// Each function of the library is looked for on its own, so that one that is missing fails
+// its own call alone: no count, no records, or no clean-up.
+template <typename Function>
+Function libraryFunction(Session& session, const std::string& path, const char* name,
+                         std::vector<std::unique_ptr<ComponentLibrary>>& keep) {
+    std::unique_ptr<ComponentLibrary> library = session.components.load(path, {name});
+    if (!library) return nullptr;
+    auto function = reinterpret_cast<Function>(library->function(name));
+    keep.push_back(std::move(library));
+    return function;
+}
+
+}  // namespace
+
+void loadSizeTables(Session& session) {
+    ModelTree& model = modelOf(session);
+    const std::string folder =
+        session.sourceRoot + "Install" + kSep + "ICC" + kSep + "ICCData" + kSep;
+    const std::pair<const char*, SizeTable*> files[] = {{"iccsize.txt", &model.iccSizeTable},
+                                                        {"trcsize.txt", &model.trcSizeTable}};
+    for (const auto& [name, table] : files) {
+        const std::string path = folder + name;
+        if (fileExists(session.fileSystem, path) == 0) continue;
+        const std::optional<std::string> bytes = session.fileSystem.readFile(path);
+        if (!bytes) continue;
+        TextLineReader lines(
+            decodeSourceText(*bytes, session.selectedLanguage, session.textDecoder));
+        addSizeLines(*table, lines);
+    }
+}
+
+void buildModelTree(Session& session) {
+    UserInterface& ui = session.ui;
+    ModelTree& model = modelOf(session);
+    ui.beginBusyCursor();
+    if (!ui.loadCheckStateImages()) {
+        ui.showMessage("Error reading checkbox state bitmaps", "Error!");
+        logEvent("outcome", "check-state pictures unreadable");
+        endProgram();
+    }
+
+    const std::string outputDriversPath = session.destRoot + "OutputDrivers";
+    const std::string programPath = session.destRoot + "Program";
+    for (const std::string& folder : {outputDriversPath, programPath}) {
+        if (folderExists(session.fileSystem, folder + kSep) != 1) {
+            endWithFailure(session, session.texts.invalidFolderMessage);
+        }
+    }
+
+    const std::string libraryPath =
+        session.components.componentPath(kModelLibraryFile, kModelLibraryVariable);
+    std::vector<std::unique_ptr<ComponentLibrary>> loaded;
+    const auto count = libraryFunction<CountFunction>(session, libraryPath, kCountFunction, loaded);
+    const auto fill = libraryFunction<FillFunction>(session, libraryPath, kFillFunction, loaded);
+    const auto cleanUp =
+        libraryFunction<CleanUpFunction>(session, libraryPath, kCleanUpFunction, loaded);
+
+    int32_t records = count ? count(outputDriversPath.c_str(), programPath.c_str()) : 0;
+    if (records > kMaxModelInfoCount) {
+        logEvent("skip", "the model library reports " + std::to_string(records) +
+                             " records; the first " + std::to_string(kMaxModelInfoCount) +
+                             " are shown");
+        records = kMaxModelInfoCount;
+    }
+    if (records < 1) endWithFailure(session, "qel info list is empty");
+
+    std::vector<char> buffer(static_cast<size_t>(records) * kModelInfoRecordSize, '\0');
+    if (fill) fill(outputDriversPath.c_str(), buffer.data(), records);
+    model.modelInfoList.reserve(static_cast<size_t>(records));
+    addModelRecords(model, session.texts.rootNodeText, buffer.data(), records,
+                    installedSetsOf(session));
+
+    // The view takes the finished tree: one reset instead of a row insertion per node.
+    ui.showModelTree(model.tree);
+    ui.repaintMainWindow();
+    ui.endBusyCursor();
+    if (cleanUp) cleanUp();
+    updateSelectionSize(session);
+}
+
+void toggleModelTreeNode(Session& session, NodeId node) {
+    ModelTree& model = modelOf(session);
+    if (node < 0 || static_cast<size_t>(node) >= model.tree.nodeCount()) return;
+    model.tree.toggleNodeCheck(node);
+    session.ui.repaintMainWindow();
+    updateSelectionSize(session);
+}
+
+void resetModelTree(Session& session) {
+    resetToDefault(modelOf(session), installedSetsOf(session));
+    updateSelectionSize(session);
+}
+
+void updateSelectionSize(Session& session) {
+    ModelTree& model = modelOf(session);
+    std::optional<uint64_t> freeBytes;
+    uint64_t bytes = 0;
+    if (!session.destRoot.empty() && session.fileSystem.freeSpaceOf(session.destRoot, bytes)) {
+        freeBytes = bytes;
+    }
+    const FixedNumberFormat english(",", ".");
+    const NumberFormat& format = session.numberFormat ? *session.numberFormat : english;
+    const SelectionSize size =
+        selectionSize(session.texts.sizeLabelPrefix, selectedBytes(model), freeBytes, format);
+    session.ui.setMainText(MainText::SizeLabel, size.label);
+    session.ui.setFreeSpace(size.freeSpace.value_or(""), size.doesNotFit);
+}
+
+}  // namespace chromaset

@@ -1,0 +1,31 @@
+// The model tree's steps in a run: loading the size tables at start-up, building the tree
+// from the model-information library, a toggle, Reset and the size label after each.
+#pragma once
+
+#include "core/session.h"
+#include "core/tree/check_tree.h"
+
+namespace chromaset {
+
+// The model-information library beside the program, and the variable that replaces it.
+inline constexpr char kModelLibraryFile[] = "libqelinfo.so";
+inline constexpr char kModelLibraryVariable[] = "CHROMASET_MODEL_LIBRARY";
+
+// Reads "iccsize.txt" and "trcsize.txt" of the source's Install/ICC/ICCData folder into the
+// size tables; a file that is missing or cannot be read leaves its table empty.
+void loadSizeTables(Session& session);
+
+// Builds TreeView1: the check pictures, the destination's OutputDrivers and Program folders
+// (missing: invalidFolderMessage and the failure exit), the records of the library (none:
+// "qel info list is empty" and the failure exit), the nodes with their initial states, and
+// the size label.
+void buildModelTree(Session& session);
+
+// A toggle of one node by the user, then the size label.
+void toggleModelTreeNode(Session& session, NodeId node);
+// Reset: every set's initial state from the destination as it is now, then the size label.
+void resetModelTree(Session& session);
+// The size label (and the free space under it) for the current selection.
+void updateSelectionSize(Session& session);
+
+}  // namespace chromaset

@@ -1,0 +1,45 @@
+// The size lists of the installation source ("iccsize.txt", "trcsize.txt"): one
+// "name=size" a line, read into a table of size texts keyed by folder name.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "core/util/text/text_lines.h"
+
+namespace chromaset {
+
+// The form a name is compared by, so that names differing only in letter case meet.
+using NameFold = std::function<std::string(std::string_view)>;
+
+class SizeTable {
+  public:
+    explicit SizeTable(NameFold fold) : fold_(std::move(fold)) {}
+
+    // Adds the size text under `name`; a name already there (in any letter case) keeps its
+    // first text and false is returned.
+    bool add(std::string_view name, std::string sizeText);
+    // The size text of a name, looked up without regard to letter case.
+    std::optional<std::string_view> sizeText(std::string_view name) const;
+    // The numeric value of the name's size text; 0 when the table has no such name.
+    double sizeOf(std::string_view name) const;
+    size_t size() const { return texts_.size(); }
+
+  private:
+    NameFold fold_;
+    std::unordered_map<std::string, std::string> texts_;  // folded name -> size text
+    // The spelling of each name that won its fold -> its size text: a name looked up as it
+    // was written in the file needs no fold.
+    std::unordered_map<std::string, std::string> winners_;
+};
+
+// Adds one line of a size list: the name is everything before the first "=", the size text
+// everything after it, both untrimmed. A line without "=" adds nothing.
+void addSizeLine(SizeTable& table, std::string_view line);
+// Adds every line the reader gives, in order, so the first line of a name wins.
+void addSizeLines(SizeTable& table, TextLineReader& lines);
+
+}  // namespace chromaset

@@ -1,0 +1,46 @@
+// The .qel reader: one model a file, one record per set line.
+#include "qel_files.h"
+
+#include <gtest/gtest.h>
+
+namespace chromaset::qelinfo {
+namespace {
+
+using Records = std::vector<QelRecord>;
+
+TEST(QelText, ReadsModelAndSetLines) {
+    const struct {
+        const char* name;
+        std::string text;
+        Records expected;
+    } cases[] = {
+        {"two sets",
+         "model\tP1\nset\tGloss\tP1G\tD1G\tsp\tp1.ppd\nset\tMatte\tP1M\tD1M\t\tp1.ppd\n",
+         Records{{"P1", "Gloss", "P1G", "D1G", "sp", "p1.ppd"},
+                 {"P1", "Matte", "P1M", "D1M", "", "p1.ppd"}}},
+        {"CRLF and CR line ends", "model\tP\r\nset\ta\r\nset\tb\rset\tc",
+         Records{
+             {"P", "a", "", "", "", ""}, {"P", "b", "", "", "", ""}, {"P", "c", "", "", "", ""}}},
+        {"blank and comment lines", "# models\n\nmodel\tP\n  \n#set\tx\nset\ty\tI\n",
+         Records{{"P", "y", "I", "", "", ""}}},
+        {"fields past the sixth are dropped", "model\tP\nset\ta\tb\tc\td\te\tf\tg\n",
+         Records{{"P", "a", "b", "c", "d", "e"}}},
+        {"other lines are passed over", "model\tP\nsets\tx\nSET\ty\nset\tz\n",
+         Records{{"P", "z", "", "", "", ""}}},
+        {"blanks are kept", "model\t P \nset\t a \t b \n",
+         Records{{" P ", " a ", " b ", "", "", ""}}},
+        {"a byte-order mark", "\xEF\xBB\xBFmodel\tP\nset\ta\n",
+         Records{{"P", "a", "", "", "", ""}}},
+        {"no model line first", "set\ta\nmodel\tP\nset\tb\n", Records{}},
+        {"a model line without a name", "model\nset\ta\n", Records{}},
+        {"an empty model name", "model\t\nset\ta\n", Records{{"", "a", "", "", "", ""}}},
+        {"an empty file", "", Records{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(recordsOfQelText(c.text), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace chromaset::qelinfo
