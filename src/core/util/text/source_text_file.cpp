@@ -42,16 +42,16 @@ SourceTextFile readSourceTextFile(const FileSystem& files, const std::string& pa
     return result;
 }
 
-std::string sourceTextLimitMessage(const std::string& path, bool fileCut, bool lineCut) {
+std::string sourceTextLimitMessage(const std::string& path, bool fileCut, bool lineCut,
+                                   SourceTextBounds bounds, std::string_view longLines) {
     std::string message = "The text file " + path;
     if (fileCut) {
-        message += " is larger than " + withThousands(kSourceTextFileBytes) +
-                   " bytes: only its first " + withThousands(kSourceTextFileBytes) +
-                   " bytes were read";
+        message += " is larger than " + withThousands(bounds.fileBytes) +
+                   " bytes: only its first " + withThousands(bounds.fileBytes) + " bytes were read";
     }
     if (lineCut) {
         message += std::string(fileCut ? ", and" : " has") + " lines longer than " +
-                   withThousands(kSourceTextLineBytes) + " bytes, which were cut there";
+                   withThousands(bounds.lineBytes) + " bytes, which were " + std::string(longLines);
     }
     return message + ".";
 }

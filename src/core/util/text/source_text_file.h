@@ -7,16 +7,25 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/util/files/file_system.h"
 #include "core/util/text/text_decoder.h"
 
 namespace chromaset {
 
-// What is read of a source text file, at most (1 MiB).
-inline constexpr size_t kSourceTextFileBytes = size_t{1} << 20;
-// What is kept of one of its lines, at most (16 KiB).
-inline constexpr size_t kSourceTextLineBytes = size_t{16} << 10;
+// What is read of a source text file, at most, and what is kept of one of its lines.
+struct SourceTextBounds {
+    size_t fileBytes;
+    size_t lineBytes;
+};
+// The start-up texts: 24 lines of captions and messages.
+inline constexpr SourceTextBounds kStartupTextBounds{size_t{1} << 20, size_t{16} << 10};
+// The size lists: a folder name and a number a line, for ten times as many folders as the
+// tree can show (32,767 sets).
+inline constexpr SourceTextBounds kSizeListBounds{size_t{16} << 20, size_t{4} << 10};
+inline constexpr size_t kSourceTextFileBytes = kStartupTextBounds.fileBytes;
+inline constexpr size_t kSourceTextLineBytes = kStartupTextBounds.lineBytes;
 
 struct SourceTextFile {
     std::optional<std::string> text;  // UTF-8; nothing when the file cannot be read
@@ -30,7 +39,9 @@ SourceTextFile readSourceTextFile(const FileSystem& files, const std::string& pa
                                   size_t maxBytes = kSourceTextFileBytes);
 
 // The message about a file whose reading the bounds cut short: the file (`fileCut`) or one of
-// the lines used (`lineCut`).
-std::string sourceTextLimitMessage(const std::string& path, bool fileCut, bool lineCut);
+// the lines used (`lineCut`); `longLines` says what became of those lines.
+std::string sourceTextLimitMessage(const std::string& path, bool fileCut, bool lineCut,
+                                   SourceTextBounds bounds = kStartupTextBounds,
+                                   std::string_view longLines = "cut there");
 
 }  // namespace chromaset

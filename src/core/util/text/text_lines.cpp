@@ -20,7 +20,8 @@ bool TextLineReader::readLine(std::string& line) {
     // An unterminated last line is still a line.
     if (end == std::string::npos) end = bytes_.size();
     size_t length = end - position_;
-    if (length > maxLineBytes_) {
+    lastLineCut_ = length > maxLineBytes_;
+    if (lastLineCut_) {
         cutLines_ = true;
         length = maxLineBytes_;
         // Back to the start of the character the limit falls in.

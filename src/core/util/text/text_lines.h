@@ -19,6 +19,8 @@ class TextLineReader {
     bool readLine(std::string& line);
     // True when a line read so far was longer than the limit and was cut.
     bool cutLines() const { return cutLines_; }
+    // True when the line the last readLine gave was cut.
+    bool lastLineCut() const { return lastLineCut_; }
     // True when every byte has been read.
     bool atEnd() const { return position_ >= bytes_.size(); }
 
@@ -27,6 +29,7 @@ class TextLineReader {
     size_t position_ = 0;
     size_t maxLineBytes_;
     bool cutLines_ = false;
+    bool lastLineCut_ = false;
 };
 
 }  // namespace chromaset
