@@ -8,14 +8,18 @@
 #   scripts/demo.sh --interactive   interactive mode: started without a folder from the
 #                                   source's Install folder; the folder picker proposes the
 #                                   target, whose configuration registers the package
+#   scripts/demo.sh --tree          tree mode: both package lists say "ALL", so the printer
+#                                   models are chosen in the tree (in a window), or the
+#                                   first model's sets through CHROMASET_SELECT (unattended)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=installer
 case "${1:-}" in
     "") ;;
     --interactive) mode=interactive ;;
+    --tree) mode=tree ;;
     *)
-        echo "usage: scripts/demo.sh [--interactive]" >&2
+        echo "usage: scripts/demo.sh [--interactive | --tree]" >&2
         exit 2
         ;;
 esac
@@ -33,7 +37,7 @@ export CHROMASET_REG=$bin/chromaset-reg
 install_key='HKCU\Software\Corvane\Install'
 
 echo "== Generating an installation source and a target application in $sandbox"
-if [ "$mode" = installer ]; then
+if [ "$mode" != interactive ]; then
     "$bin/chromaset-sample-data" --source "$sandbox/source" --target "$sandbox/target" \
         --size-mb "${DEMO_SIZE_MB:-40}" --registry-script "$sandbox/host-installer.sh"
 else
@@ -47,8 +51,17 @@ fi
 
 echo
 echo "== The host installer's values (chromaset-reg)"
-if [ "$mode" = installer ]; then
+if [ "$mode" != interactive ]; then
     bash "$sandbox/host-installer.sh" >/dev/null
+    if [ "$mode" = tree ]; then
+        # Both lists "ALL": the user chooses the models in the tree.
+        for list in INSTALL_ICC_FOLDERNAME INSTALL_TRC_FOLDERNAME; do
+            key="$install_key\\PHOTO-2026\\Install\\$list"
+            "$CHROMASET_REG" delete "$key" /f >/dev/null
+            "$CHROMASET_REG" add "$key" /v NUM /d 1 /f >/dev/null
+            "$CHROMASET_REG" add "$key" /v 1 /d ALL /f >/dev/null
+        done
+    fi
 else
     # Launch mode 2 copies what the lists name; the package's UserPath is the folder the
     # picker proposes.
@@ -70,6 +83,20 @@ fi
 status=0
 if [ "$mode" = installer ]; then
     echo "== Installing into $sandbox/target ($how)"
+    "$bin/chromaset" "$sandbox/target" || status=$?
+elif [ "$mode" = tree ]; then
+    if [ "$how" = windowed ]; then
+        echo "== Choosing printer models for $sandbox/target ($how)"
+        echo "   Click the check boxes (or the space bar) to choose sets, then Next."
+    else
+        if [ -z "${CHROMASET_SELECT+set}" ]; then
+            # Every set of the first model: its model file's first line is "model<TAB>NAME".
+            first=$(find "$sandbox/target/OutputDrivers" -name '*.qel' | LC_ALL=C sort | head -n 1)
+            export CHROMASET_SELECT="$(head -n 1 "$first" | cut -f2)$(printf '\t')*"
+        fi
+        echo "== Installing the sets CHROMASET_SELECT names into $sandbox/target ($how):"
+        printf '%s\n' "$CHROMASET_SELECT" | sed 's/\t/ -> /; s/^/   /'
+    fi
     "$bin/chromaset" "$sandbox/target" || status=$?
 else
     echo "== Starting chromaset without a folder from $sandbox/source/Install ($how)"

@@ -45,6 +45,8 @@ const char kUsage[] =
     "  CHROMASET_UNATTENDED=1   run without windows; messages go to standard error\n"
     "  CHROMASET_HKCU, CHROMASET_HKLM   the registry files of the user and the machine\n"
     "  CHROMASET_LOG=FILE       append a line for every change made and the outcome\n"
+    "  CHROMASET_SELECT=LINES   without windows, the sets to install in tree mode: one\n"
+    "                           MODEL<TAB>SET a line, MODEL<TAB>* for all of a model\n"
     "  CHROMASET_CONFIG_LIBRARY=FILE   the configuration library instead of libquorvel.so\n"
     "\n"
     "Exit status: 0 when the installation completed, 2 when it failed or was cancelled.\n";
@@ -164,6 +166,9 @@ int main(int argc, char** argv) {
         const char* unattended = std::getenv("CHROMASET_UNATTENDED");
         if (unattended && std::strcmp(unattended, "1") == 0) {
             ConsoleFrontEnd frontEnd;
+            if (const char* selection = std::getenv("CHROMASET_SELECT")) {
+                frontEnd.setSelection(std::string(selection));
+            }
             status = runInstaller(context, frontEnd,
                                   [&](UiEvents& events) { frontEnd.setEvents(&events); });
         } else if (!haveDisplay()) {

@@ -98,7 +98,14 @@ void ConsoleFrontEnd::processPendingEvents() {
 }
 
 void ConsoleFrontEnd::waitForUser() {
-    if (events_) events_->nextClicked();
+    if (!events_) return;
+    if (selection_) {
+        // A name that matches nothing is said; the run goes on with what did match.
+        for (const std::string& problem : events_->selectionRequested(*selection_)) {
+            std::fprintf(stderr, "Chromaset: CHROMASET_SELECT: %s\n", problem.c_str());
+        }
+    }
+    events_->nextClicked();
 }
 
 }  // namespace chromaset

@@ -4,6 +4,7 @@
 // takes the proposed folder.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/ui/ui_events.h"
@@ -17,6 +18,9 @@ class ConsoleFrontEnd : public UserInterface {
     ~ConsoleFrontEnd() override;
 
     void setEvents(UiEvents* events) { events_ = events; }
+    // The selection to make in the tree before Next is pressed (CHROMASET_SELECT); without
+    // one, Next is pressed with the tree's initial selection.
+    void setSelection(std::optional<std::string> text) { selection_ = std::move(text); }
 
     void showMessage(const std::string& text, const std::string& title) override;
 
@@ -37,6 +41,7 @@ class ConsoleFrontEnd : public UserInterface {
     void printProgress();
 
     UiEvents* events_ = nullptr;
+    std::optional<std::string> selection_;
     bool terminal_ = false;
     bool progressShown_ = false;
     std::string label_;

@@ -5,6 +5,7 @@
 
 #include "core/install/install_dispatcher.h"
 #include "core/install/progress.h"
+#include "core/install/selection_request.h"
 #include "core/startup/end_with_failure.h"
 #include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
@@ -75,6 +76,20 @@ void Installer::treeToggleRequested(int32_t node) {
 
 void Installer::resetClicked() {
     guarded([&] { resetModelTree(session_); });
+}
+
+std::vector<std::string> Installer::selectionRequested(const std::string& text) {
+    std::vector<std::string> problems;
+    guarded([&] {
+        if (!session_.modelTree) return;
+        const SelectionRequest request = parseSelectionRequest(text);
+        problems = request.problems;
+        for (std::string& unmatched : applySelectionRequest(*session_.modelTree, request)) {
+            problems.push_back(std::move(unmatched));
+        }
+        for (const std::string& problem : problems) logEvent("selection", problem);
+    });
+    return problems;
 }
 
 int Installer::exitStatus() const {

@@ -28,6 +28,7 @@ class Installer : public UiEvents {
     void confirmNoClicked() override;
     void treeToggleRequested(int32_t node) override;
     void resetClicked() override;
+    std::vector<std::string> selectionRequested(const std::string& text) override;
 
     // 0 when the result value says the run completed, 2 when it says it failed.
     int exitStatus() const;

@@ -130,7 +130,6 @@ void QtFrontEnd::showMessage(const std::string& text, const std::string& title) 
     box.setText(fromUtf8(text));
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
-    if (font_) box.setFont(*font_);
     message_ = &box;
     const bool endedBefore = ended_;
     {
@@ -244,7 +243,10 @@ void QtFrontEnd::closeProgressWindow() {
 void QtFrontEnd::showConfirmation(const ConfirmationTexts& texts) {
     if (!confirmation_) {
         confirmation_ = new ConfirmationWindow;
-        applyFont(confirmation_.data());
+        for (FontTarget target : {FontTarget::Confirmation, FontTarget::ConfirmationMessage,
+                                  FontTarget::ConfirmationNo, FontTarget::ConfirmationYes}) {
+            applyFontChoice(target);
+        }
         connect(confirmation_->yesButton(), &QPushButton::clicked, this,
                 [this] { dispatch(&UiEvents::confirmYesClicked); });
         connect(confirmation_->noButton(), &QPushButton::clicked, this,
@@ -263,21 +265,78 @@ void QtFrontEnd::closeConfirmation() {
     unload(confirmation_.data());
 }
 
-void QtFrontEnd::applyFont(QWidget* window) const {
-    if (window && font_) window->setFont(*font_);
+QWidget* QtFrontEnd::fontWidget(FontTarget target) const {
+    switch (target) {
+        case FontTarget::MainWindow:
+            return main_.get();
+        case FontTarget::MainLabel1:
+            return main_->label1();
+        case FontTarget::MainLabel2:
+            return main_->label2();
+        case FontTarget::MainLabel3:
+            return main_->label3();
+        case FontTarget::MainNext:
+            return main_->nextButton();
+        case FontTarget::MainReset:
+            return main_->resetButton();
+        case FontTarget::MainSizeLabel:
+            return main_->sizeLabel();
+        case FontTarget::Confirmation:
+            return confirmation_.data();
+        case FontTarget::ConfirmationMessage:
+            return confirmation_ ? confirmation_->question() : nullptr;
+        case FontTarget::ConfirmationNo:
+            return confirmation_ ? confirmation_->noButton() : nullptr;
+        case FontTarget::ConfirmationYes:
+            return confirmation_ ? confirmation_->yesButton() : nullptr;
+        case FontTarget::WaitWindow:
+            return wait_.get();
+        case FontTarget::WaitLabel1:
+            return wait_->label1();
+        case FontTarget::WaitLabel2:
+            return wait_->label2();
+        case FontTarget::WaitCancel:
+            return wait_->cancelButton();
+    }
+    return nullptr;
 }
 
-void QtFrontEnd::setUiFont(const QString& family, double pointSize) {
-    QFont font(family);
-    if (pointSize > 0) font.setPointSizeF(pointSize);
-    font_ = font;
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             main_->label1(), main_->label2(), main_->label3(), main_->sizeLabel(),
-             main_->nextButton(), main_->cancelButton(), main_->resetButton(), main_->tree()}) {
-        control->setFont(font);
+void QtFrontEnd::applyFontChoice(FontTarget target) {
+    QWidget* widget = fontWidget(target);
+    const auto choice = fonts_.find(target);
+    if (!widget || choice == fonts_.end()) return;
+    if (target == FontTarget::MainWindow && !mainFontsPinned_) {
+        // A window's font reaches every child that has none of its own; the main window's
+        // Cancel button and tree keep the font they have, so it is made their own first.
+        mainFontsPinned_ = true;
+        for (QWidget* own : std::initializer_list<QWidget*>{main_->cancelButton(), main_->tree()}) {
+            QFont font = own->font();
+            font.setFamilies(font.families().isEmpty() ? QStringList{font.family()}
+                                                       : font.families());
+            font.setPointSizeF(font.pointSizeF());
+            own->setFont(font);
+        }
     }
-    applyFont(confirmation_.data());
-    applyFont(wait_.get());
+    QFont font = widget->font();
+    if (choice->second.family) font.setFamilies({*choice->second.family});
+    if (choice->second.points) font.setPointSizeF(*choice->second.points);
+    widget->setFont(font);
+}
+
+bool QtFrontEnd::setFontName(FontTarget target, const std::string& name) {
+    // An empty name names no font at all; any other is matched to the nearest font the
+    // system has when it lacks this one.
+    if (name.empty()) return false;
+    fonts_[target].family = fromUtf8(name);
+    applyFontChoice(target);
+    return true;
+}
+
+bool QtFrontEnd::setFontSize(FontTarget target, double points) {
+    if (!(points > 0) || points > 16384) return false;
+    fonts_[target].points = points;
+    applyFontChoice(target);
+    return true;
 }
 
 bool QtFrontEnd::loadCheckStateImages() {

@@ -405,5 +405,156 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalledRunTest,
                                     "_signal" + std::to_string(info.param.second);
                          });
 
+// Tree mode: both lists "ALL". An unattended run presses Next with the sets CHROMASET_SELECT
+// names (or the initial selection without it).
+class TreeModeRunTest : public InstallerRunTest {
+  protected:
+    struct Set {
+        std::string model, set, icc, density, ppd;
+    };
+    void SetUp() override {
+        InstallerRunTest::SetUp();
+        // The records of the generated model files, in file-name order.
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(target / "OutputDrivers")) {
+            files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            std::istringstream lines(readWhole(file));
+            std::string line, model;
+            while (std::getline(lines, line)) {
+                std::vector<std::string> fields;
+                std::istringstream parts(line);
+                for (std::string field; std::getline(parts, field, '\t');) fields.push_back(field);
+                if (fields.size() >= 2 && fields[0] == "model") model = fields[1];
+                if (fields.size() >= 6 && fields[0] == "set") {
+                    sets.push_back({model, fields[1], fields[2], fields[3], fields[5]});
+                }
+            }
+        }
+        ASSERT_GE(sets.size(), 3u);
+    }
+    void treeHost(const std::string& launchMode) {
+        setHost(launchMode);
+        setValue("\\PKG\\Install", "INSTALL_PPD_FOLDER", "Studio Printers");
+        setList("INSTALL_ICC_FOLDERNAME", {"ALL"});
+        setList("INSTALL_TRC_FOLDERNAME", {"ALL"});
+    }
+    std::string listValue(const std::string& list, const std::string& name) {
+        ProcessResult r =
+            reg({"query", "HKCU\\Software\\Corvane\\Install\\PKG\\Install\\" + list, "/v", name});
+        const size_t at = r.standardOutput.find("REG_SZ");
+        if (at == std::string::npos) return "-1";
+        std::string value = r.standardOutput.substr(at + 6);
+        value.erase(0, value.find_first_not_of(' '));
+        return value.substr(0, value.find_first_of("\r\n"));
+    }
+    // Installed model folders (not the colour spaces) below the target.
+    std::vector<std::string> installedIcc() {
+        std::vector<std::string> names;
+        if (!fs::exists(target / "ICCProFile")) return names;
+        for (const auto& entry : fs::directory_iterator(target / "ICCProFile")) {
+            const std::string name = entry.path().filename().string();
+            if (name != "RGB" && name != "CMYK" && name != "Gray") names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::vector<Set> sets;
+};
+
+TEST_F(TreeModeRunTest, UnattendedCopiesTheSetsTheSelectionNamesAndSaysWhatMatchesNothing) {
+    treeHost("2");
+    const Set& first = sets[0];
+    const Set& last = sets.back();
+    environment["CHROMASET_SELECT"] =
+        last.model + "\t" + last.set + "\r\nNobody\tNothing\n" + first.model + "\tNo Such Set\n";
+    ProcessResult run = install({target.string()});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(resultValue(), "1");
+    EXPECT_NE(
+        run.standardError.find(
+            "Chromaset: CHROMASET_SELECT: no set \"Nothing\" of model \"Nobody\" in the tree\n"),
+        std::string::npos)
+        << run.standardError;
+    EXPECT_NE(
+        run.standardError.find("Chromaset: CHROMASET_SELECT: no set \"No Such Set\" of model \"" +
+                               first.model + "\" in the tree\n"),
+        std::string::npos)
+        << run.standardError;
+    EXPECT_EQ(installedIcc(), std::vector<std::string>{last.icc});
+    EXPECT_EQ(plainFiles(target / "ICCProFile" / last.icc),
+              plainFiles(source / "ICCProfile" / last.icc));
+    EXPECT_EQ(plainFiles(target / "Density" / last.density),
+              plainFiles(source / "density" / last.density));
+    EXPECT_EQ(plainFiles(target / "PPD"),
+              (std::map<std::string, std::string>{
+                  {last.ppd,
+                   readWhole(source / "Install/PPDFolder/English/Studio Printers" / last.ppd)}}));
+    EXPECT_TRUE(fs::exists(target / "ICCProFile" / "RGB"));
+    EXPECT_EQ(hiddenBelow(target), std::vector<std::string>{});
+    // A copy records nothing in the lists.
+    EXPECT_EQ(listValue("INSTALL_ICC_FOLDERNAME", "NUM"), "1");
+    EXPECT_EQ(listValue("INSTALL_ICC_FOLDERNAME", "1"), "ALL");
+}
+
+TEST_F(TreeModeRunTest, AModelsStarTakesEverySetAnEmptySelectionNone) {
+    treeHost("2");
+    environment["CHROMASET_SELECT"] = sets[0].model + "\t*";
+    ProcessResult run = install({target.string()});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    std::vector<std::string> expected;
+    for (const Set& set : sets) {
+        if (set.model == sets[0].model) expected.push_back(set.icc);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(installedIcc(), expected);
+    EXPECT_EQ(run.standardError.find("CHROMASET_SELECT"), std::string::npos) << run.standardError;
+
+    // Without a selection, Next is pressed with the initial one: the installed sets are
+    // selected, so their PPD files go in again.
+    fs::remove_all(target / "PPD");
+    environment.erase("CHROMASET_SELECT");
+    run = install({target.string()});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(installedIcc(), expected);
+    EXPECT_TRUE(fs::exists(target / "PPD" / sets[0].ppd));
+
+    // An empty selection takes them out: nothing is copied.
+    fs::remove_all(target / "PPD");
+    const std::vector<std::string> arguments = {"CHROMASET_SELECT=", CHROMASET_PROGRAM,
+                                                target.string()};
+    run = runProcess("/usr/bin/env", arguments, environment, root.string());
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(installedIcc(), expected);
+    EXPECT_FALSE(fs::exists(target / "PPD"));
+    EXPECT_EQ(run.standardError, "");  // a run that shows nothing and copies nothing is silent
+}
+
+TEST_F(TreeModeRunTest, LaunchModesZeroAndOneRecordTheSelectionInTheListsAndCopyNoModel) {
+    for (const char* mode : {"0", "1"}) {
+        SCOPED_TRACE(mode);
+        treeHost(mode);
+        environment["CHROMASET_SELECT"] =
+            sets[1].model + "\t" + sets[1].set + "\n" + sets[0].model + "\t" + sets[0].set;
+        // Mode "0" takes the source as the parent of the current folder.
+        ProcessResult run = runProcess(CHROMASET_PROGRAM, {target.string()}, environment,
+                                       (source / "Install").string());
+        EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+        EXPECT_EQ(resultValue(), "1");
+        EXPECT_EQ(installedIcc(), std::vector<std::string>{});
+        EXPECT_TRUE(fs::exists(target / "ICCProFile" / "RGB"));
+        // "ALL" first, then the selected sets in tree order.
+        EXPECT_EQ(listValue("INSTALL_ICC_FOLDERNAME", "NUM"), "3");
+        EXPECT_EQ(listValue("INSTALL_ICC_FOLDERNAME", "1"), "ALL");
+        EXPECT_EQ(listValue("INSTALL_ICC_FOLDERNAME", "2"), sets[0].icc);
+        EXPECT_EQ(listValue("INSTALL_ICC_FOLDERNAME", "3"), sets[1].icc);
+        EXPECT_EQ(listValue("INSTALL_TRC_FOLDERNAME", "NUM"), "3");
+        EXPECT_EQ(listValue("INSTALL_TRC_FOLDERNAME", "3"), sets[1].density);
+    }
+}
+
 }  // namespace
 }  // namespace chromaset::test

@@ -128,20 +128,56 @@ TEST(FrontEndWaitWindow, DefinedWithItsTextsNeverShownAndAnswersEsc) {
     EXPECT_EQ(rejected.count(), 2);
 }
 
-TEST(FrontEndFont, AppliesToStartupTextControlsConfirmationAndWaitWindow) {
+TEST(FrontEndFont, NamesAndSizesGoToTheirTargetsAndCancelAndTheTreeKeepTheirOwn) {
     QtFrontEnd front;
-    front.setUiFont("Noto Sans CJK JP", 9);
-    front.showConfirmation({"?", "Yes", "No"});  // created after the font was set
     MainWindow* main = front.mainWindow();
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             main->label1(), main->label2(), main->label3(), main->sizeLabel(), main->nextButton(),
-             main->cancelButton(), main->resetButton(), front.confirmationWindow()->question(),
-             front.confirmationWindow()->yesButton(), front.waitWindow()->label1(),
-             front.waitWindow()->cancelButton()}) {
-        EXPECT_EQ(control->font().family(), "Noto Sans CJK JP")
-            << control->objectName().toStdString();
-        EXPECT_DOUBLE_EQ(control->font().pointSizeF(), 9) << control->objectName().toStdString();
+    const QFont cancelBefore = main->cancelButton()->font();
+    const QFont treeBefore = main->tree()->font();
+    const std::vector<FontTarget> named = {
+        FontTarget::MainWindow,     FontTarget::MainLabel1,
+        FontTarget::MainLabel2,     FontTarget::MainLabel3,
+        FontTarget::MainNext,       FontTarget::MainReset,
+        FontTarget::MainSizeLabel,  FontTarget::ConfirmationMessage,
+        FontTarget::ConfirmationNo, FontTarget::ConfirmationYes,
+        FontTarget::WaitWindow,     FontTarget::WaitLabel1,
+        FontTarget::WaitLabel2,     FontTarget::WaitCancel};
+    for (FontTarget target : named) {
+        EXPECT_TRUE(front.setFontName(target, "Noto Sans CJK JP"));
+        EXPECT_TRUE(front.setFontSize(target, 10.5));
     }
+    EXPECT_TRUE(front.setFontSize(FontTarget::Confirmation, 10.5));
+    // Refused: no name at all, a size of 0 or below. Neither changes anything.
+    EXPECT_FALSE(front.setFontName(FontTarget::MainLabel1, ""));
+    EXPECT_FALSE(front.setFontSize(FontTarget::MainLabel1, 0));
+    EXPECT_FALSE(front.setFontSize(FontTarget::MainLabel1, -3));
+    // A name the system lacks is matched to a font it has; no failure.
+    EXPECT_TRUE(front.setFontName(FontTarget::WaitLabel2, "A Font Nobody Has"));
+
+    for (int round = 0; round < 2; ++round) {  // a confirmation made again keeps the choice
+        front.showConfirmation({"?", "Yes", "No"});
+        ConfirmationWindow* confirmation = front.confirmationWindow();
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 main->label1(), main->label2(), main->label3(), main->sizeLabel(),
+                 main->nextButton(), main->resetButton(), confirmation->question(),
+                 confirmation->yesButton(), confirmation->noButton(), front.waitWindow(),
+                 front.waitWindow()->label1(), front.waitWindow()->cancelButton()}) {
+            EXPECT_EQ(control->font().family(), "Noto Sans CJK JP")
+                << control->objectName().toStdString();
+            EXPECT_DOUBLE_EQ(control->font().pointSizeF(), 10.5)
+                << control->objectName().toStdString();
+        }
+        EXPECT_EQ(front.waitWindow()->label2()->font().family(), "A Font Nobody Has");
+        // The confirmation's own font keeps its name; only its size changed.
+        EXPECT_NE(confirmation->font().family(), "Noto Sans CJK JP");
+        EXPECT_DOUBLE_EQ(confirmation->font().pointSizeF(), 10.5);
+        front.closeConfirmation();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(main->font().family(), "Noto Sans CJK JP");
+    EXPECT_EQ(main->cancelButton()->font().family(), cancelBefore.family());
+    EXPECT_DOUBLE_EQ(main->cancelButton()->font().pointSizeF(), cancelBefore.pointSizeF());
+    EXPECT_EQ(main->tree()->font().family(), treeBefore.family());
+    EXPECT_DOUBLE_EQ(main->tree()->font().pointSizeF(), treeBefore.pointSizeF());
     // The progress window keeps its fixed texts in the standard font.
     front.showProgressWindow();
     EXPECT_NE(front.progressWindow()->pathLabel()->font().family(), "Noto Sans CJK JP");

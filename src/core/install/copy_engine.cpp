@@ -63,15 +63,18 @@ struct CopyTotals {
     uint64_t bytes = 0;  // as the destination will hold them, in whole blocks
 };
 
-void addFiles(const FileSystem& files, CopyTotals& totals, const std::string& folder) {
+uint64_t inWholeBlocks(uint64_t size) {
     constexpr uint64_t kBlock = 4096;
+    return (size + kBlock - 1) / kBlock * kBlock;
+}
+
+void addFiles(const FileSystem& files, CopyTotals& totals, const std::string& folder) {
     // An empty path names no folder (it is what a name refused as outside input leaves).
     if (folder.empty()) return;
     const std::string resolved = ensureTrailingBackslash(files.resolvePath(folder));
     const std::vector<std::string> names = files.listFiles(resolved);
     for (const std::string& name : names) {
-        const uint64_t size = files.fileSize(resolved + name);
-        totals.bytes += (size + kBlock - 1) / kBlock * kBlock;
+        totals.bytes += inWholeBlocks(files.fileSize(resolved + name));
     }
     totals.files += static_cast<int32_t>(names.size());
 }
@@ -81,6 +84,13 @@ CopyTotals countFiles(const FileSystem& files, CopyPlan& plan) {
     DestinationNames present(files);
     plan.restart();
     while (std::optional<CopyItem> item = plan.next()) {
+        if (item->kind == CopyItem::Kind::singleFile) {
+            if (fileExists(files, item->source) == 1) {
+                totals.files += 1;
+                totals.bytes += inWholeBlocks(files.fileSize(files.resolvePath(item->source)));
+            }
+            continue;
+        }
         if (item->kind == CopyItem::Kind::newFolder && present.installed(item->destination)) {
             continue;
         }
@@ -112,6 +122,11 @@ class PlanCopy {
             for (;;) {
                 planAhead();
                 if (queue_.empty()) break;
+                if (queue_.front().guess && !confirmGuess()) continue;
+                if (queue_.front().nothing) {
+                    queue_.pop_front();
+                    continue;
+                }
                 if (queue_.front().deferred) {
                     CopyItem item = std::move(*queue_.front().deferred);
                     queue_.pop_front();
@@ -120,10 +135,15 @@ class PlanCopy {
                 }
                 // The item stays at the queue's front while it is shown, so that planning
                 // ahead goes on queuing its files.
-                if (queue_.front().kind == CopyItem::Kind::newFolder) {
-                    showFolder(queue_.front());
+                PlannedItem& front = queue_.front();
+                if (front.installed) {
+                    advancePastInstalled(front);
+                } else if (front.kind == CopyItem::Kind::newFolder) {
+                    showFolder(front);
+                } else if (front.kind == CopyItem::Kind::singleFile) {
+                    copySingleFile(front);
                 } else {
-                    copyReplacedFiles(queue_.front());
+                    copyReplacedFiles(front);
                 }
                 queue_.pop_front();
             }
@@ -152,10 +172,55 @@ class PlanCopy {
         StagedFolderCopy::FolderId id = 0;
         StagingResult beginFailure;
         std::vector<size_t> tickets;  // of the files queued so far
+        // A new folder found installed whose turn only advances the bar.
+        bool installed = false;
         // An item planned only when its turn comes, because planning it would already make
         // something the user could see (the folders above it).
         std::optional<CopyItem> deferred;
+        // Planned from a look ahead into a plan that may change: the item as it was then,
+        // to be compared with what the plan gives at its turn.
+        std::optional<CopyItem> guess;
+        // Its turn does nothing (a folder installed already, mentioned again).
+        bool nothing = false;
     };
+
+    static bool sameItem(const CopyItem& a, const CopyItem& b) {
+        return a.kind == b.kind && a.source == b.source && a.destination == b.destination &&
+               a.announcement == b.announcement && a.labelPrefix == b.labelPrefix &&
+               a.advanceWhenInstalled == b.advanceWhenInstalled;
+    }
+
+    // At a guessed item's turn: the plan gives its item now. True when it is the one
+    // guessed; otherwise every guess goes with what was copied for it, and the item the plan
+    // gave is planned in its place.
+    bool confirmGuess() {
+        std::optional<CopyItem> actual = plan_.next();
+        if (actual && sameItem(*actual, *queue_.front().guess)) {
+            queue_.front().guess.reset();
+            return true;
+        }
+        dropGuesses();
+        plan_.endLookAhead();
+        if (actual) {
+            planItem(std::move(*actual));
+        } else {
+            planDone_ = true;
+        }
+        return false;
+    }
+
+    // The queue holds guesses only (they follow every item taken for real): their copies are
+    // waited for and passed over, their staging folders removed.
+    void dropGuesses() {
+        for (PlannedItem& item : queue_) {
+            for (size_t ticket : item.tickets) workers_.take(ticket);
+            if (item.kind == CopyItem::Kind::newFolder && !item.installed && !item.nothing &&
+                !item.deferred && !item.beginFailure) {
+                copier_.abandonFolder(item.id);
+            }
+        }
+        queue_.clear();
+    }
 
     static StagingLimits backgroundCommit() {
         StagingLimits limits;
@@ -181,8 +246,13 @@ class PlanCopy {
                     }
                 }
                 // A plan that may still change is asked for its next item only when the
-                // user's side reaches it.
-                if (plan_.choiceMayChange()) return;
+                // user's side reaches it; until then its look ahead is copied as a guess.
+                if (plan_.choiceMayChange()) {
+                    std::optional<CopyItem> guess = plan_.lookAhead();
+                    if (!guess) return;
+                    planItem(std::move(*guess), true);
+                    continue;
+                }
             }
             if (planDone_) return;
             std::optional<CopyItem> item = plan_.next();
@@ -194,8 +264,11 @@ class PlanCopy {
         }
     }
 
-    void planItem(CopyItem item) {
+    // `guessed`: the item comes from a look ahead; it then always takes one place in the
+    // queue, so that each guess meets its own next() at its turn.
+    void planItem(CopyItem item, bool guessed = false) {
         PlannedItem planned;
+        if (guessed) planned.guess = item;
         if (item.kind == CopyItem::Kind::newFolder) {
             const std::string parent = parentFolderOf(withoutTrailingSeparators(item.destination));
             const bool parentExists = folderExists(files_, parent) == 1;
@@ -214,14 +287,21 @@ class PlanCopy {
         planned.labelPrefix = std::move(item.labelPrefix);
         planned.sourceText = item.source;
         planned.finalFolder = item.destination;
-        if (item.kind == CopyItem::Kind::replacedFiles) {
+        if (item.kind != CopyItem::Kind::newFolder) {
             queue_.push_back(std::move(planned));
             return;
         }
         const std::string& finalFolder = planned.finalFolder;
         // A folder this run completes exists for a second mention, even while it waits.
-        if (copier_.isClaimed(finalFolder)) return;
-        if (present_.installed(finalFolder)) return;
+        if (copier_.isClaimed(finalFolder) || present_.installed(finalFolder)) {
+            if (item.advanceWhenInstalled) {
+                planned.installed = true;
+            } else {
+                planned.nothing = true;
+            }
+            if (item.advanceWhenInstalled || guessed) queue_.push_back(std::move(planned));
+            return;
+        }
         planned.destination = ensureTrailingBackslash(finalFolder);
         if (present_.takenByNonFolder(finalFolder)) {
             // Nothing is staged for it: its turn ends the run with the name in the message.
@@ -252,6 +332,8 @@ class PlanCopy {
             }
             fail(folderFailureMessage(folder.finalFolder, folder.beginFailure));
         }
+        completedFiles_[files_.foldedName(folder.finalFolder)] =
+            static_cast<int32_t>(folder.files.size());
         if (folder.files.empty()) {
             if (StagingResult result = copier_.finishFolder(folder.id)) {
                 fail(commitFailureMessage(result));
@@ -328,6 +410,31 @@ class PlanCopy {
         }
     }
 
+    // An installed folder's turn: the bar advances by the files it holds now. One this run
+    // completed may still wait in staging for its final name; its files count then.
+    void advancePastInstalled(const PlannedItem& item) {
+        int32_t count = 0;
+        if (folderExists(files_, item.finalFolder) == 1) {
+            const std::string folder =
+                ensureTrailingBackslash(files_.resolvePath(item.finalFolder));
+            count = static_cast<int32_t>(files_.listFiles(folder).size());
+        } else if (auto it = completedFiles_.find(files_.foldedName(item.finalFolder));
+                   it != completedFiles_.end()) {
+            count = it->second;
+        }
+        advanceProgress(session_, count, &item.announcement);
+    }
+
+    // One file over its old copy; a failure leaves the old copy whole and is passed over.
+    void copySingleFile(const PlannedItem& item) {
+        if (fileExists(files_, item.sourceText) != 1) return;
+        session_.ui.setProgressLabel(item.announcement);
+        if (folderExists(files_, item.finalFolder) == 0) createFolderPath(files_, item.finalFolder);
+        copyFileToFolder(files_, item.sourceText, item.finalFolder);
+        session_.ui.processPendingEvents();
+        advanceProgress(session_, 1, nullptr);
+    }
+
     // The one way out of a failed copy: the copies under way end, the folders being filled
     // go, the completed ones are put in place, and the program ends with "2" and the message.
     [[noreturn]] void fail(const std::string& message) {
@@ -344,6 +451,8 @@ class PlanCopy {
     StagingWorkers workers_;
     DestinationNames present_;
     std::set<std::string> preparedParents_;
+    // The files of each folder this run completed, by its path folded.
+    std::map<std::string, int32_t> completedFiles_;
     std::deque<PlannedItem> queue_;
     bool planDone_ = false;
 };

@@ -1,18 +1,25 @@
 #include "core/install/tree_install.h"
 
-#include "core/startup/end_with_failure.h"
+#include "core/install/copy_by_selection.h"
+#include "core/install/selection_lists.h"
 
 namespace chromaset {
+namespace {
 
-// The model tree is not part of this build yet: start-up ends a run whose lists both say
-// "ALL" before anything can be selected, so these are reached only if the lists change
-// between start-up and Next. They end the run as a failure rather than report success.
+const ModelTree& shownTree(const Session& session) {
+    static const ModelTree kNoTree(
+        NameFold([](std::string_view name) { return std::string(name); }));
+    return session.modelTree ? *session.modelTree : kNoTree;
+}
+
+}  // namespace
+
 int16_t iccSetRegOnSelect(Session& session) {
-    endWithFailure(session, "Choosing printer models in a tree is not available in this version.");
+    return iccSetRegOnSelect(session, shownTree(session));
 }
 
 int16_t iccCopyOnSelect(Session& session) {
-    endWithFailure(session, "Choosing printer models in a tree is not available in this version.");
+    return iccCopyOnSelect(session, shownTree(session));
 }
 
 }  // namespace chromaset

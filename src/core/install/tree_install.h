@@ -1,5 +1,6 @@
-// Installing from the model tree's selection: recording it in the registry lists, or copying
-// the selected sets.
+// Installing from the model tree's selection, as the Next action calls it: recording the
+// selection in the registry lists, or copying the selected sets. Both take the tree the run
+// shows; a run without one has no records and nothing selected.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +9,7 @@
 
 namespace chromaset {
 
-// Not built yet (there is no model tree to select from): both end the run through the
-// failure exit, never returning. Once the tree is there, the first rewrites the ICC and TRC
-// lists from the selection and copies nothing; the second copies the folders and PPD files of
-// the selected sets.
-[[noreturn]] int16_t iccSetRegOnSelect(Session& session);
-[[noreturn]] int16_t iccCopyOnSelect(Session& session);
+int16_t iccSetRegOnSelect(Session& session);
+int16_t iccCopyOnSelect(Session& session);
 
 }  // namespace chromaset

@@ -9,6 +9,7 @@
 #include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/tree/model_tree_steps.h"
+#include "core/ui/japanese_fond.h"
 #include "core/ui/startup_texts.h"
 #include "core/util/files/disk_util.h"
 #include "core/util/registry/registry_util.h"
@@ -109,6 +110,8 @@ void runStartupSequence(Session& session) {
     }
     findSource(session);
 
+    // The Japanese font comes before the texts it is to show.
+    if (isJapaneseLanguage(session.selectedLanguage)) applyJapaneseFond(session);
     LoadStartupText(session, session.selectedLanguage);
     loadSizeTables(session);
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace chromaset {
 
@@ -20,6 +22,10 @@ class UiEvents {
     // on it), and the Reset button.
     virtual void treeToggleRequested(int32_t /*node*/) {}
     virtual void resetClicked() {}
+    // A front end without windows hands in the selection it was told to make (lines
+    // "MODEL<TAB>SET", "MODEL<TAB>*"); it replaces the tree's. Returns one line per request
+    // that could not be read or names no set.
+    virtual std::vector<std::string> selectionRequested(const std::string& /*text*/) { return {}; }
 };
 
 }  // namespace chromaset

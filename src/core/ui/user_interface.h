@@ -23,6 +23,25 @@ enum class MainText { Caption, Label1, Label2, Label3, Next, Cancel, Reset, Size
 inline constexpr int16_t kTopmostBand = -1;  // join the band of topmost windows
 inline constexpr int16_t kTopOfBand = 0;     // come to the top of the window's own band
 
+// The windows and controls that the Japanese interface gives its font.
+enum class FontTarget {
+    MainWindow,
+    MainLabel1,
+    MainLabel2,
+    MainLabel3,
+    MainNext,
+    MainReset,
+    MainSizeLabel,
+    Confirmation,
+    ConfirmationMessage,
+    ConfirmationNo,
+    ConfirmationYes,
+    WaitWindow,
+    WaitLabel1,
+    WaitLabel2,
+    WaitCancel,
+};
+
 struct ConfirmationTexts {
     std::string question;
     std::string yes;
@@ -75,6 +94,15 @@ class UserInterface {
     // brings the same window forward.
     virtual void showConfirmation(const ConfirmationTexts& /*texts*/) {}
     virtual void closeConfirmation() {}
+
+    // Fonts, for the Japanese interface; a front end without windows keeps only the answers.
+    // The name: false when the platform cannot use it at all (an empty name); a name the
+    // system lacks is matched to the nearest font it has and is no failure.
+    virtual bool setFontName(FontTarget /*target*/, const std::string& name) {
+        return !name.empty();
+    }
+    // The size in points: false when refused (0 or less); the size then stays as it was.
+    virtual bool setFontSize(FontTarget /*target*/, double points) { return points > 0; }
 
     // Lets the windows handle what is pending (clicks, repaints). A handler that ends the
     // program makes this throw ProgramEnded once control is back in the core.

@@ -1,0 +1,19 @@
+// Copying the sets selected in the model tree: each selected set's ICC and density folders
+// (installed whole, staged, only when missing at the destination) and its PPD file, under the
+// progress window. A folder installed already still advances the bar by its files.
+#pragma once
+
+#include <cstdint>
+
+#include "core/install/staging_workers.h"
+#include "core/session.h"
+#include "core/tree/model_tree.h"
+
+namespace chromaset {
+
+// With nothing to copy, returns 0 at once (no window). A failed folder copy, too little free
+// space and a confirmed cancel end the program (ProgramEnded passes through); otherwise
+// returns 0. The main window stays usable meanwhile, but for Next.
+int16_t iccCopyOnSelect(Session& session, const ModelTree& model, const StagingTuning& tuning = {});
+
+}  // namespace chromaset

@@ -1,0 +1,17 @@
+// Recording the tree's selection in the package's registry lists instead of copying it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/session.h"
+#include "core/tree/model_tree.h"
+
+namespace chromaset {
+
+// Rewrites the ICC and TRC lists: every entry goes; one that was "ALL" (blanks around it and
+// letter case aside) comes back as entry "1"; then, when the tree has records, each selected
+// set's ICC folder and density folder are appended in tree order and "NUM" counts the
+// entries. Without records the old "NUM" values stay. Returns 0.
+int16_t iccSetRegOnSelect(Session& session, const ModelTree& model);
+
+}  // namespace chromaset

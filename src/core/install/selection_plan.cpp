@@ -1,0 +1,106 @@
+#include "core/install/selection_plan.h"
+
+#include "core/install/registry_list.h"
+#include "core/util/files/disk_util.h"
+#include "core/util/text/event_log.h"
+#include "core/util/text/path_text.h"
+
+namespace chromaset {
+namespace {
+
+// A record's name that could name something outside the folder it is joined to names
+// nothing: it is passed over and logged.
+bool usableName(const std::string& name, const char* what, const ModelInfoRecord& record) {
+    if (name.empty()) return false;
+    if (namesNothing(name)) {
+        logEvent("skip", std::string(what) + " \"" + name + "\" of set \"" + record.setKey() +
+                             "\" names nothing inside its folder");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool recordSelected(const ModelTree& model, const ModelInfoRecord& record) {
+    const NodeId node = model.tree.nodeByKey(record.setKey());
+    return node != kNoNode && model.tree.state(node) == CheckState::All;
+}
+
+void SelectionPlan::restart() {
+    walk_ = {};
+    endLookAhead();
+}
+
+std::optional<CopyItem> SelectionPlan::advance(Walk& walk) {
+    while (walk.items.empty()) {
+        if (walk.nextRecord >= model_.modelInfoList.size()) return std::nullopt;
+        const ModelInfoRecord& record = model_.modelInfoList[walk.nextRecord++];
+        if (recordSelected(model_, record)) addItemsOf(record, walk.items);
+    }
+    CopyItem item = std::move(walk.items.front());
+    walk.items.pop_front();
+    return item;
+}
+
+std::optional<CopyItem> SelectionPlan::next() {
+    std::optional<CopyItem> item = advance(walk_);
+    // This item was looked at before, or the look ahead starts after it.
+    if (lookedAt_ > 0) {
+        --lookedAt_;
+    } else {
+        look_ = walk_;
+    }
+    return item;
+}
+
+std::optional<CopyItem> SelectionPlan::lookAhead() {
+    std::optional<CopyItem> item = advance(look_);
+    if (item) ++lookedAt_;
+    return item;
+}
+
+void SelectionPlan::endLookAhead() {
+    look_ = walk_;
+    lookedAt_ = 0;
+}
+
+void SelectionPlan::addItemsOf(const ModelInfoRecord& record, std::deque<CopyItem>& items) {
+    FileSystem& files = session_.fileSystem;
+    struct Folder {
+        const std::string& name;
+        const char* what;
+        const std::string& sourceDir;
+        std::string destDir;
+    };
+    const Folder folders[] = {
+        {record.iccFolderName, "ICC folder", session_.iccSourceDir, session_.iccDestDir()},
+        {record.densityFolderName, "density folder", session_.densitySourceDir,
+         session_.densityDestDir()},
+    };
+    for (const Folder& folder : folders) {
+        if (!usableName(folder.name, folder.what, record)) continue;
+        // A folder missing at the source is passed over whole: no destination folder either.
+        if (folderExists(files, folder.sourceDir + folder.name) == 0) continue;
+        CopyItem item;
+        item.kind = CopyItem::Kind::newFolder;
+        item.source = folder.sourceDir + folder.name;
+        item.destination = folder.destDir + folder.name;
+        item.announcement = folder.destDir + folder.name;
+        item.labelPrefix = ensureTrailingBackslash(folder.name);
+        item.advanceWhenInstalled = true;
+        items.push_back(std::move(item));
+    }
+    const std::string& ppd = record.ppdFileName;
+    if (session_.ppdSourceDir.empty() || !usableName(ppd, "PPD file", record)) return;
+    const std::string source = ensureTrailingBackslash(session_.ppdSourceDir) + ppd;
+    if (fileExists(files, source) != 1) return;
+    CopyItem item;
+    item.kind = CopyItem::Kind::singleFile;
+    item.source = source;
+    item.destination = session_.ppdDestDir();
+    item.announcement = session_.ppdDestDir() + ppd;
+    items.push_back(std::move(item));
+}
+
+}  // namespace chromaset

@@ -1,0 +1,90 @@
+#include "core/ui/japanese_fond.h"
+
+#include <optional>
+
+#include "core/startup/end_with_failure.h"
+#include "core/util/files/disk_util.h"
+#include "core/util/text/event_log.h"
+#include "core/util/text/numeric_value.h"
+#include "core/util/text/source_text.h"
+#include "core/util/text/text_lines.h"
+
+namespace chromaset {
+namespace {
+
+// The folder picker takes this size whatever the file says.
+constexpr double kPickerPointSize = 9.0;
+
+// The controls that get the name and then the size, after the main window.
+constexpr FontTarget kMainControls[] = {FontTarget::MainLabel1, FontTarget::MainLabel2,
+                                        FontTarget::MainLabel3, FontTarget::MainNext,
+                                        FontTarget::MainReset,  FontTarget::MainSizeLabel};
+constexpr FontTarget kConfirmationControls[] = {
+    FontTarget::ConfirmationMessage, FontTarget::ConfirmationNo, FontTarget::ConfirmationYes};
+constexpr FontTarget kWaitWindowAndControls[] = {FontTarget::WaitWindow, FontTarget::WaitLabel1,
+                                                 FontTarget::WaitLabel2, FontTarget::WaitCancel};
+
+}  // namespace
+
+std::string japaneseFontFile(const Session& session) {
+    return session.sourceRoot + "Install" + kPathSeparator + "ICC" + kPathSeparator +
+           "japanese.txt";
+}
+
+bool isJapaneseLanguage(const std::string& language) {
+    std::string upper = language;
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper == "JAPANESE";
+}
+
+void applyJapaneseFond(Session& session) {
+    UserInterface& ui = session.ui;
+    const std::string path = japaneseFontFile(session);
+    if (fileExists(session.fileSystem, path) == 0) {
+        ui.showMessage("ERROR: missing file " + path, std::string(kApplicationTitle));
+    }
+
+    // The description of the last failure, while one is pending.
+    std::optional<std::string> failure;
+    std::string name;
+    std::string sizeText;
+    if (std::optional<std::string> bytes = session.fileSystem.readFile(path)) {
+        TextLineReader reader(
+            decodeSourceText(*bytes, session.selectedLanguage, session.textDecoder));
+        if (!reader.readLine(name) || !reader.readLine(sizeText)) {
+            failure = "Input past end of file";
+        }
+    } else {
+        failure = session.fileSystem.kindOf(path) == EntryKind::missing ? "File not found"
+                                                                        : "File cannot be read";
+    }
+    const double size = static_cast<float>(numericValue(sizeText));
+
+    if (!ui.setFontName(FontTarget::MainWindow, name)) failure = "Invalid font name";
+    if (failure) {
+        logEvent("font", "\"" + name + "\" from " + path + ": " + *failure);
+        ui.showMessage("Illegal FontName", *failure);
+    }
+    // From here on a refused name or size only leaves that font as it was.
+    ui.setFontSize(FontTarget::MainWindow, size);
+    for (FontTarget control : kMainControls) {
+        ui.setFontName(control, name);
+        ui.setFontSize(control, size);
+    }
+    ui.setFontSize(FontTarget::Confirmation, size);
+    for (FontTarget control : kConfirmationControls) {
+        ui.setFontName(control, name);
+        ui.setFontSize(control, size);
+    }
+    for (FontTarget control : kWaitWindowAndControls) {
+        ui.setFontName(control, name);
+        ui.setFontSize(control, size);
+    }
+    session.uiFontName = name;
+    // The picker's answer is not used.
+    if (FolderPicker* picker = ui.folderPicker()) picker->setFont(name, kPickerPointSize);
+}
+
+}  // namespace chromaset

@@ -1,0 +1,87 @@
+// Next in tree mode with the real windows: the selection is copied, the main window stays
+// usable but for Next while it is, and its Cancel ends the run with "2".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/util/registry/registry_util.h"
+#include "tree_window_fixture.h"
+
+namespace chromaset::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using SelectWindowTest = TreeWindowFixture;
+
+TEST_F(SelectWindowTest, NextCopiesTheSetsSelectedWithClicks) {
+    bool waited = false;
+    EXPECT_TRUE(run([&] {
+        waited = true;
+        ASSERT_TRUE(front->mainWindow()->isVisible());
+        clickPicture("PGloss");
+        clickPicture("QSatin");
+        EXPECT_EQ(state("PGloss"), CheckState::All);
+        EXPECT_EQ(state("P"), CheckState::Some);
+        clickNext();
+    }));
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(exists("target/ICCProFile/P-Gloss/3.icc"));
+    EXPECT_TRUE(exists("target/Density/D-Gloss/k.trc"));
+    EXPECT_TRUE(exists("target/ICCProFile/Q-Satin/2.icc"));
+    EXPECT_EQ(readFile("target/PPD/q.ppd"), "ppd");
+    EXPECT_FALSE(exists("target/ICCProFile/P-Matte"));
+    EXPECT_TRUE(exists("target/ICCProFile/RGB/srgb.icc"));  // the colour spaces follow
+    EXPECT_EQ(installValue("ICCInstallerRetValue"), "1");
+    EXPECT_EQ(installer->exitStatus(), 0);
+}
+
+// Between two files the main window is usable: its tree toggles (a set switched off before
+// the walk reaches it is not copied, one switched on is), Reset works, Next stays disabled.
+TEST_F(SelectWindowTest, ATogglePassedDuringTheCopyChangesTheLaterSets) {
+    bool checked = false;
+    front->script = [&](int call) {
+        if (call != 1) return;
+        checked = true;
+        MainWindow* main = front->mainWindow();
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_FALSE(main->nextButton()->isEnabled());
+        EXPECT_TRUE(main->tree()->isEnabled());
+        clickPicture("PMatte");  // off: it comes after the set being copied
+        clickPicture("QSatin");  // on
+        EXPECT_EQ(state("PMatte"), CheckState::None);
+        EXPECT_EQ(state("QSatin"), CheckState::All);
+        clickNext();  // disabled: nothing happens
+    };
+    EXPECT_TRUE(run([&] {
+        clickPicture("P");  // Gloss and Matte
+        clickNext();
+    }));
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(exists("target/ICCProFile/P-Gloss/3.icc"));
+    EXPECT_FALSE(exists("target/ICCProFile/P-Matte"));
+    EXPECT_TRUE(exists("target/ICCProFile/Q-Satin/2.icc"));
+    EXPECT_EQ(installValue("ICCInstallerRetValue"), "1");
+}
+
+TEST_F(SelectWindowTest, TheMainWindowsCancelDuringTheCopyEndsWithTwo) {
+    front->script = [&](int call) {
+        if (call == 2) QTest::mouseClick(front->mainWindow()->cancelButton(), Qt::LeftButton);
+    };
+    EXPECT_TRUE(run([&] {
+        clickPicture("root");
+        clickNext();
+    }));
+    EXPECT_EQ(installValue("ICCInstallerRetValue"), "2");
+    EXPECT_EQ(installer->exitStatus(), 2);
+    EXPECT_EQ(front->calls, 2);  // no file after the cancel
+    // The folder being filled went with its staging; nothing half-filled carries its name.
+    EXPECT_FALSE(exists("target/ICCProFile/P-Gloss"));
+    for (const auto& entry : fs::recursive_directory_iterator(path("target"))) {
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    }
+    EXPECT_FALSE(exists("target/ICCProFile/RGB"));  // no later step ran
+}
+
+}  // namespace
+}  // namespace chromaset::test
