@@ -1,6 +1,7 @@
 #include "qel_files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -9,31 +10,33 @@
 namespace chromaset::qelinfo {
 namespace {
 
-std::vector<std::string_view> splitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
+// Calls `take` with each line in turn, without holding them all.
+template <typename Take>
+void forEachLine(std::string_view text, Take take) {
     size_t start = 0;
     while (start < text.size()) {
         const size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            break;
+            take(text.substr(start));
+            return;
         }
-        lines.push_back(text.substr(start, end - start));
+        if (!take(text.substr(start, end - start))) return;
         start = end + 1;
         if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
     }
-    return lines;
 }
 
+// The line's TAB-separated fields, the first six at most (the ones a record holds).
 std::vector<std::string_view> splitFields(std::string_view line) {
     std::vector<std::string_view> fields;
     size_t start = 0;
-    while (true) {
+    while (fields.size() < std::tuple_size_v<QelRecord>) {
         const size_t tab = line.find('\t', start);
         fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
-        if (tab == std::string_view::npos) return fields;
+        if (tab == std::string_view::npos) break;
         start = tab + 1;
     }
+    return fields;
 }
 
 bool isSkipped(std::string_view line) {
@@ -50,26 +53,28 @@ bool endsInQel(const std::string& name) {
 
 }  // namespace
 
-std::vector<QelRecord> recordsOfQelText(std::string_view text) {
+std::vector<QelRecord> recordsOfQelText(std::string_view text, size_t maxRecords) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<QelRecord> records;
     std::optional<std::string> model;
-    for (std::string_view line : splitLines(text)) {
-        if (isSkipped(line)) continue;
+    forEachLine(text, [&](std::string_view line) {
+        if (records.size() >= maxRecords) return false;
+        if (isSkipped(line)) return true;
         const std::vector<std::string_view> fields = splitFields(line);
         if (!model) {
-            if (fields[0] != "model" || fields.size() < 2) return records;
-            model = std::string(fields[1]);
-            continue;
+            if (fields[0] != "model" || fields.size() < 2) return false;
+            model = std::string(fields[1].substr(0, kKeptFieldBytes));
+            return true;
         }
-        if (fields[0] != "set") continue;
+        if (fields[0] != "set") return true;
         QelRecord record;
         record[0] = *model;
         for (size_t f = 1; f < fields.size() && f < record.size(); ++f) {
-            record[f] = std::string(fields[f]);
+            record[f] = std::string(fields[f].substr(0, kKeptFieldBytes));
         }
         records.push_back(std::move(record));
-    }
+        return true;
+    });
     return records;
 }
 
@@ -86,11 +91,24 @@ std::optional<std::vector<QelRecord>> recordsOfFolder(const std::filesystem::pat
     std::sort(names.begin(), names.end());
     std::vector<QelRecord> records;
     for (const std::string& name : names) {
+        if (records.size() >= kMaxRecords) break;
         std::ifstream in(folder / name, std::ios::binary);
         if (!in) continue;
-        const std::string text((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-        std::vector<QelRecord> more = recordsOfQelText(text);
+        // The size as the listing saw it sizes the read; a file that grew meanwhile is read
+        // no further than the bound, and one byte past it tells it is too large.
+        std::error_code sizeError;
+        const uintmax_t size = std::filesystem::file_size(folder / name, sizeError);
+        if (sizeError) continue;
+        std::string text(std::min<uintmax_t>(size, kLargestQelFile) + 1, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+        if (size > kLargestQelFile || (text.size() > size && text.size() > kLargestQelFile)) {
+            std::fprintf(stderr,
+                         "qelinfo: %s is larger than %zu bytes; its records are passed over\n",
+                         (folder / name).c_str(), kLargestQelFile);
+            continue;
+        }
+        std::vector<QelRecord> more = recordsOfQelText(text, kMaxRecords - records.size());
         records.insert(records.end(), std::make_move_iterator(more.begin()),
                        std::make_move_iterator(more.end()));
     }

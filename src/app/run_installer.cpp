@@ -33,7 +33,8 @@ int runInstaller(const RunContext& context, UserInterface& frontEnd,
         writeResultValue(session, layout::kResultFailed);
         std::fprintf(stderr, "Chromaset: %s\n", error.what());
     }
-    logEvent("outcome", "result value " + session.resultWritten);
+    logEvent("outcome", session.resultWritten.empty() ? std::string("no result value written")
+                                                      : "result value " + session.resultWritten);
     return installer.exitStatus();
 }
 

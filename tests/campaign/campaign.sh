@@ -28,17 +28,9 @@ export LC_ALL=C
 # Faults of the program that are known and not mended yet. A check that meets one counts it
 # as an expected failure, not a loss; --strict counts it as a loss. Each entry: TAG and what
 # it is.
-declare -A KNOWN_FAULTS=(
-    [little_room]="a run killed on a destination with little spare room leaves staging that every later run counts as used space, so the later runs fail the free-space check"
-    [dead_run_staging]="the staging lock or folder of a killed run stays when no later run has a folder to begin there (a colour-space run whose folders are all in place)"
-    [replace_tmp]="a run killed while it replaces an XML or PPD file leaves the hidden temporary file of the replacement, and no later run removes it"
-)
+declare -A KNOWN_FAULTS=()
 # The scenarios where each known fault can show.
-declare -A KNOWN_FAULT_SCENARIOS=(
-    [little_room]="little_room"
-    [replace_tmp]="kill_lists kill_colour_space kill_xml kill_tree little_room"
-    [dead_run_staging]="kill_colour_space kill_xml"
-)
+declare -A KNOWN_FAULT_SCENARIOS=()
 
 full=0 seed=$(((RANDOM << 15) | RANDOM)) jobs= strict=0 keep=0 scenarios=
 bin=$(dirname "$0")/../../build/bin
@@ -306,13 +298,9 @@ compare_destination() {
                 elif [[ $name != .* ]]; then
                     [[ $partial == 1 ]] || { loss "$dest/$name is not in the source" && bad=1; }
                 elif [[ $mode == complete ]]; then
-                    if [[ ($folder == "XML Descriptions" || $folder == PPD) && -f $dest/$name ]]; then
-                        known replace_tmp "left behind: $dest/$name"
-                    elif [[ ($folder == ICCProFile || $folder == Density) && $name == *.chromaset-staging-* ]]; then
-                        known dead_run_staging "left behind: $dest/$name"
-                    else
-                        loss "left behind after a complete run: $dest/$name" && bad=1
-                    fi
+                    # Staging, lock files and replacement temporaries of a killed run go
+                    # before a complete run ends.
+                    loss "left behind after a complete run: $dest/$name" && bad=1
                 fi
                 ;;
             "Files "*" differ")
@@ -628,7 +616,7 @@ scenario_disk_full() {
 }
 
 # A destination with little spare room: a run killed part-way, then a rerun that must
-# complete. Today the staging the dead run left counts as used space (a known fault).
+# complete: what the dead run left must not count as used space.
 scenario_little_room() {
     make_data "$size_mb" || return
     set_up_registry lists && build_reference lists || return
@@ -644,13 +632,6 @@ scenario_little_room() {
         check_hives "after a kill at $((delay / 1000)) ms" || continue
         compare_destination after_kill
         run_program "$dir/out"
-        if ((status == 2)) && grep -q "MB are needed" "$dir/out"; then
-            known little_room "the rerun after a kill at $((delay / 1000)) ms: $(grep -m 1 'MB are needed' "$dir/out")"
-            # The rest of the round checks that the failed rerun lost nothing either.
-            check_outcome "the rerun on little room"
-            compare_destination after_kill
-            continue
-        fi
         if ((status != 0)); then
             loss "the rerun after a kill at $((delay / 1000)) ms: exit status $status: $(head -c 600 "$dir/out")"
             continue

@@ -46,6 +46,44 @@ TEST_F(StartupTextsTest, EveryLineReachesItsTargets) {
     EXPECT_EQ(t.noButtonText, "de24");
 }
 
+// Outside input within bounds: a file of one huge line costs no more than its bounds, the
+// captions get the line's first 16 KiB, and one message names the file.
+TEST_F(StartupTextsTest, AHugeLineIsCutAndSaidSo) {
+    const struct {
+        const char* what;
+        std::string content;
+        bool fileCut;
+    } cases[] = {
+        {"one line of 3 MiB", std::string(size_t{3} << 20, 'x'), true},
+        {"a line of 20 KiB among short ones",
+         "t1\r\n" + std::string(20 << 10, 'y') + "\r\n" + numbered("t", 22), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTexts("English", c.content);
+        ui = RecordingUi();
+        LoadStartupText(*session, "English");
+        ASSERT_EQ(ui.messages.size(), 1u);
+        const std::string& message = ui.messages[0].text;
+        EXPECT_NE(message.find(path("src/Install/ICC/ICCData/English ICC Startup.txt")),
+                  std::string::npos)
+            << message;
+        EXPECT_EQ(message.find("1,048,576 bytes") != std::string::npos, c.fileCut) << message;
+        EXPECT_NE(message.find("longer than 16,384 bytes"), std::string::npos) << message;
+        const std::string& long_ =
+            c.fileCut ? ui.mainText(MainText::Caption) : ui.mainText(MainText::Label1);
+        EXPECT_EQ(long_.size(), size_t{16} << 10);
+    }
+}
+
+// What lies after the 24th line is never used, so a bound that falls there says nothing.
+TEST_F(StartupTextsTest, ALongTailAfterTheUsedLinesIsNoFault) {
+    writeTexts("English", numbered("en", 24) + std::string(size_t{2} << 20, 'z'));
+    LoadStartupText(*session, "English");
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(session->texts.noButtonText, "en24");
+}
+
 TEST_F(StartupTextsTest, MissingLanguageFallsBackToEnglish) {
     writeTexts("English", numbered("en", 24));
     for (const char* language : {"German", "-1"}) {

@@ -376,6 +376,24 @@ TEST_F(InstallerRunTest, MissingTargetFolderFailsWithTheMissingFolderTextAndCrea
     EXPECT_FALSE(fs::exists(root / "no"));
 }
 
+// A user hive the program cannot write (here a damaged one): nothing is installed, the
+// reason is a write failure, and the exit status says failed.
+TEST_F(InstallerRunTest, UnwritableUserHiveInstallsNothingAndSaysWhy) {
+    setHost("2");
+    setList("INSTALL_ICC_FOLDERNAME", {iccFolders[0]});
+    std::ofstream(root / "hkcu.sqlite", std::ios::binary | std::ios::trunc)
+        << std::string(8192, '\x5a');
+    ProcessResult run = install({target.string()});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_NE(run.standardError.find("hkcu.sqlite cannot be written"), std::string::npos)
+        << run.standardError;
+    EXPECT_EQ(run.standardError.find("cannot be read"), std::string::npos) << run.standardError;
+    EXPECT_NE(run.standardError.find("ICCInstallerRetValue cannot be written"), std::string::npos)
+        << run.standardError;
+    EXPECT_NE(run.standardError.find("Nothing was installed"), std::string::npos);
+    EXPECT_FALSE(fs::exists(target / "ICCProFile"));
+}
+
 // A run whose log is a pipe the test reads: once a file has been copied, the process gets
 // `signalNumber`.
 ProcessResult signalledDuringCopy(const fs::path& root,

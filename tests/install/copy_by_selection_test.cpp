@@ -268,10 +268,11 @@ TEST_F(CopyBySelectionTest, CopiesAheadIntoLaterSetsAndDropsThatWorkForASetSwitc
     bool stagedAhead = false;
     ui.onPendingEvents = [&](int call) {
         if (call != 1) return;
-        for (const std::string& made : memory.made()) {
-            if (made.find("folder " + dest + "ICCProFile/.IccB.chromaset-staging") == 0) {
-                stagedAhead = true;
-            }
+        // The run's lock file names the final folder of each of its staging folders.
+        for (const std::string& name : memory.listNames(dest + "ICCProFile")) {
+            if (!name.ends_with(".lock")) continue;
+            const std::string records = memory.contentOf(dest + "ICCProFile/" + name).value_or("");
+            if (records.find("\tIccB\n") != std::string::npos) stagedAhead = true;
         }
         toggleSet(*model, "Ay");
     };

@@ -59,6 +59,26 @@ TEST_F(CopyInMemoryTest, WithoutFailuresEverythingArrives) {
     EXPECT_EQ(resultValue(), "1");
 }
 
+// The file system refuses names over 255 bytes; staging names stay short whatever the final
+// name, and the lock file says which final name each staging entry stands for.
+TEST_F(CopyInMemoryTest, FinalNamesOfTheLongestLengthInstall) {
+    const std::string longest(255, 'L');
+    memory->addFile(source + "ICCProfile/" + longest + "/l.icc", "l");
+    setIccList({longest});
+    setTrcList({});
+    std::string lockContent;
+    ui.onPendingEvents = [&](int) {
+        for (const std::string& name : memory->listNames(dest + "ICCProFile")) {
+            if (name.ends_with(".lock"))
+                lockContent = *memory->contentOf(dest + "ICCProFile/" + name);
+        }
+    };
+    EXPECT_FALSE(runCopy());
+    EXPECT_EQ(memory->contentOf(dest + "ICCProFile/" + longest + "/l.icc"), "l");
+    EXPECT_FALSE(stagingLeft());
+    EXPECT_NE(lockContent.find("\t" + longest + "\n"), std::string::npos) << lockContent;
+}
+
 // Copies ahead are made once each: with a window smaller than a folder, the folder being
 // shown still gets its later files queued, and no copy is thrown away and made again.
 TEST_F(CopyInMemoryTest, EveryFileIsCopiedOnceWhateverTheWindow) {

@@ -42,5 +42,19 @@ TEST(QelText, ReadsModelAndSetLines) {
     }
 }
 
+// What is kept of a hostile file is bounded: each field's first 256 bytes (all its buffer
+// takes), the first six fields of a line, and the records up to the bound.
+TEST(QelText, KeepsNoMoreThanItsBounds) {
+    const std::string longField(100000, 'f');
+    const std::vector<QelRecord> records =
+        recordsOfQelText("model\t" + longField + "\nset\t" + longField + std::string(50000, '\t') +
+                             "\nset\tb\nset\tc\n",
+                         2);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0][0], longField.substr(0, kKeptFieldBytes));
+    EXPECT_EQ(records[0][1], longField.substr(0, kKeptFieldBytes));
+    EXPECT_EQ(records[1][1], "b");
+}
+
 }  // namespace
 }  // namespace chromaset::qelinfo

@@ -116,8 +116,9 @@ TEST(ForeignDatabase, IsNotTakenForAHive) {
     writeRegValue(kKey, *hive, "v", "1");
     EXPECT_EQ(readRegValue(kKey, *hive, "v"), "-1");
     const std::string messages = testing::internal::GetCapturedStderr();
+    // The write came first: the one line says that writing failed.
     EXPECT_EQ(messages, "Chromaset: the registry file " + file +
-                            " cannot be read: it is not a Chromaset registry file\n");
+                            " cannot be written: it is not a Chromaset registry file\n");
     EXPECT_EQ(test::readFile(file), before);
 }
 

@@ -40,6 +40,13 @@ std::string nameOf(const std::string& path) {
     return levels.empty() ? std::string() : levels.back();
 }
 
+// The longest name a level may have, as on the common disk file systems.
+constexpr size_t kLongestName = 255;
+
+bool tooLong(const std::string& path) {
+    return nameOf(path).size() > kLongestName;
+}
+
 std::error_code code(std::errc error) {
     return std::make_error_code(error);
 }
@@ -59,6 +66,7 @@ class MemoryFileSystem::Lock : public FolderLock {
   public:
     Lock(MemoryFileSystem& owner, std::string path) : owner_(owner), path_(std::move(path)) {}
     ~Lock() override { owner_.releaseLock(path_); }
+    void record(std::string_view line) override { owner_.appendLine(path_, line); }
 
   private:
     MemoryFileSystem& owner_;
@@ -294,6 +302,7 @@ std::error_code MemoryFileSystem::createFolder(const std::string& path, bool& cr
     while (actual.size() > 1 && actual.back() == '/') actual.pop_back();
     if (find(actual)) return {};
     if (std::error_code error = failure(Call::createFolder, actual)) return error;
+    if (tooLong(path)) return code(std::errc::filename_too_long);
     Node* parent = find(parentPath);
     if (!parent) return code(std::errc::no_such_file_or_directory);
     if (!parent->folder) return code(std::errc::not_a_directory);
@@ -313,6 +322,7 @@ std::error_code MemoryFileSystem::makeFile(const std::string& path, std::string 
     Node* parent = find(parentOf(path));
     if (!parent) return code(std::errc::no_such_file_or_directory);
     if (!parent->folder) return code(std::errc::not_a_directory);
+    if (tooLong(path)) return code(std::errc::filename_too_long);
     auto& child = parent->children[nameOf(path)];
     if (child) return code(std::errc::file_exists);
     child = std::make_unique<Node>();
@@ -378,6 +388,7 @@ std::error_code MemoryFileSystem::rename(const std::string& from, const std::str
     if (std::error_code error = failure(Call::rename, to)) return error;
     Node* target = find(parentOf(to));
     if (!target || !target->folder) return code(std::errc::no_such_file_or_directory);
+    if (tooLong(to)) return code(std::errc::filename_too_long);
     const auto existing = target->children.find(nameOf(to));
     if (existing != target->children.end() && existing->second->folder) {
         return code(std::errc::is_a_directory);
@@ -396,6 +407,7 @@ std::error_code MemoryFileSystem::renameNoReplace(const std::string& from, const
     if (find(to)) return code(std::errc::file_exists);
     Node* target = find(parentOf(to));
     if (!target || !target->folder) return code(std::errc::no_such_file_or_directory);
+    if (tooLong(to)) return code(std::errc::filename_too_long);
     std::unique_ptr<Node> node;
     if (std::error_code error = takeOut(from, node)) return error;
     target->children[nameOf(to)] = std::move(node);
@@ -464,6 +476,14 @@ std::unique_ptr<FolderLock> MemoryFileSystem::acquireFolderLock(const std::strin
     if (error) return nullptr;
     heldLocks_.insert(path);
     return std::make_unique<Lock>(*this, path);
+}
+
+void MemoryFileSystem::appendLine(const std::string& path, std::string_view line) {
+    std::lock_guard lock(mutex_);
+    if (Node* node = find(path); node && !node->folder) {
+        node->content.append(line);
+        node->content.push_back('\n');
+    }
 }
 
 void MemoryFileSystem::releaseLock(const std::string& path) {

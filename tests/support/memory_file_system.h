@@ -4,7 +4,8 @@
 // or not at all (a failing flush, a rename that fails, no free space).
 //
 // Its case fold covers ASCII and the Latin-1 letters (enough for tests; the product's fold is
-// ICU's). Paths are absolute, "/" separated; empty and "." levels are passed over.
+// ICU's). Paths are absolute, "/" separated; empty and "." levels are passed over. A name
+// longer than 255 bytes is refused (filename_too_long), as disk file systems refuse it.
 #pragma once
 
 #include <cstdint>
@@ -104,6 +105,7 @@ class MemoryFileSystem : public FileSystem {
     std::error_code makeFile(const std::string& path, std::string content, uint32_t mode);
     std::error_code takeOut(const std::string& path, std::unique_ptr<Node>& node);
     void releaseLock(const std::string& path);
+    void appendLine(const std::string& path, std::string_view line);
 
     mutable std::mutex mutex_;
     std::unique_ptr<Node> root_;

@@ -232,6 +232,21 @@ TEST_F(ModelTreeSteps, SizeTablesAreReadFromTheSourceAndMissingOnesStayEmpty) {
     EXPECT_EQ(model().trcSizeTable.size(), 0u);
 }
 
+// Outside input within bounds: a line longer than 4 KiB is passed over (its name or size
+// would be wrong), the lines around it count, and one message names the file.
+TEST_F(ModelTreeSteps, SizeListLinesOverTheirBoundArePassedOverAndSaidSo) {
+    write("source/Install/ICC/ICCData/iccsize.txt",
+          "A=1\r\n" + std::string(5000, 'L') + "=9\r\nB=2\r\n");
+    loadSizeTables(*session);
+    EXPECT_EQ(model().iccSizeTable.size(), 2u);
+    EXPECT_EQ(model().iccSizeTable.sizeText("B"), std::optional<std::string_view>("2"));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("iccsize.txt has lines longer than 4,096 bytes, which "
+                                       "were passed over"),
+              std::string::npos)
+        << ui.messages[0].text;
+}
+
 TEST_F(ModelTreeSteps, NamesFoldAsTheFileSystemFoldsThem) {
     loadSizeTables(*session);
     for (const char* name : {"Glossy Paper_2", "MIXED case",

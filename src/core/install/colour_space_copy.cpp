@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/install/dead_run_leftovers.h"
 #include "core/install/list_inspection.h"
 #include "core/install/registry_list.h"
 #include "core/install/staged_folder_copy.h"
@@ -22,6 +23,7 @@ int16_t copyRgbCmykGray(Session& session) {
     // Each folder is filled in staging and renamed into place when complete, so no
     // half-filled folder carries its name. A folder whose file cannot be copied is left out
     // whole (the next run tries again); failures are not reported.
+    removeDeadRunLeftovers(session);
     StagedFolderCopy copier(session.fileSystem);
     for (const char* name : kColourSpaces) {
         const std::string source = session.iccSourceDir + name;
@@ -29,6 +31,12 @@ int16_t copyRgbCmykGray(Session& session) {
         if (folderExists(session.fileSystem, source) == 0 ||
             folderExists(session.fileSystem, destination) == 1)
             continue;
+        if (session.fileSystem.entryExists(destination)) {
+            logEvent("skip", destination +
+                                 " is not installed: something that is not a folder carries "
+                                 "its name");
+            continue;
+        }
         if (StagingResult result = copier.beginFolder(destination)) {
             logEvent("skip", destination + ": " + result.error.message());
             continue;
@@ -66,6 +74,8 @@ int16_t copyXML(Session& session) {
         }
     }
 
+    // The replacements below meet no temporary file that a dead run left.
+    removeDeadRunLeftovers(session);
     const std::string xmlDestDir = session.xmlDestDir();
     if (holdsAll) {
         if (folderExists(session.fileSystem, session.xmlSourceDir) != 0) {

@@ -9,6 +9,7 @@
 
 #include "core/install/answering_wait.h"
 #include "core/install/copy_messages.h"
+#include "core/install/dead_run_leftovers.h"
 #include "core/install/progress.h"
 #include "core/install/staged_folder_copy.h"
 #include "core/startup/end_with_failure.h"
@@ -44,6 +45,13 @@ class DestinationNames {
     }
     bool installed(const std::string& destination) {
         return mayHold(destination) && folderExists(files_, destination) == 1;
+    }
+    // True when something that is not a folder (a file, a link to one, a dangling link)
+    // carries the name.
+    bool takenByNonFolder(const std::string& destination) {
+        if (!mayHold(destination)) return false;
+        const std::string path = withoutTrailingSeparators(destination);
+        return files_.entryExists(path) && files_.kindOf(path) != EntryKind::folder;
     }
 
   private:
@@ -300,10 +308,18 @@ class PlanCopy {
             if (item.advanceWhenInstalled || guessed) queue_.push_back(std::move(planned));
             return;
         }
+        planned.destination = ensureTrailingBackslash(finalFolder);
+        if (present_.takenByNonFolder(finalFolder)) {
+            // Nothing is staged for it: its turn ends the run with the name in the message.
+            planned.beginFailure = {std::make_error_code(std::errc::file_exists),
+                                    files_.resolvePath(withoutTrailingSeparators(finalFolder)),
+                                    true};
+            queue_.push_back(std::move(planned));
+            return;
+        }
         // The source folder is resolved once; its files' names are then exact.
         planned.source =
             ensureTrailingBackslash(files_.resolvePath(ensureTrailingBackslash(item.source)));
-        planned.destination = ensureTrailingBackslash(finalFolder);
         if (!item.source.empty()) planned.files = files_.listFiles(planned.source);
         planned.beginFailure = copier_.beginFolder(finalFolder, planned.id);
         queue_.push_back(std::move(planned));
@@ -313,6 +329,9 @@ class PlanCopy {
     void showFolder(PlannedItem& folder) {
         session_.ui.setProgressLabel(folder.announcement);
         if (folder.beginFailure) {
+            if (folder.beginFailure.nameTaken) {
+                fail(commitFailureMessage(folder.beginFailure));
+            }
             if (folder.files.empty()) {
                 logEvent("skip", folder.finalFolder + ": " + folder.beginFailure.error.message());
                 return;
@@ -461,9 +480,28 @@ class PlanCopy {
     bool planDone_ = false;
 };
 
+// The folders the plan's items write into: beside each new folder, and each folder of
+// replaced files.
+std::set<std::string> foldersWrittenBy(const FileSystem& files, CopyPlan& plan) {
+    std::set<std::string> folders;
+    plan.restart();
+    while (std::optional<CopyItem> item = plan.next()) {
+        const std::string destination = withoutTrailingSeparators(item->destination);
+        if (destination.empty()) continue;
+        folders.insert(files.resolvePath(
+            item->kind == CopyItem::Kind::newFolder ? parentFolderOf(destination) : destination));
+    }
+    return folders;
+}
+
 }  // namespace
 
 int16_t runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tuning) {
+    // What dead runs left where this run writes would otherwise count as used space.
+    removeDeadRunLeftovers(session);
+    for (const std::string& folder : foldersWrittenBy(session.fileSystem, plan)) {
+        removeDeadRunLeftovers(session.fileSystem, folder);
+    }
     const CopyTotals totals = countFiles(session.fileSystem, plan);
     if (totals.files == 0) return 0;
 

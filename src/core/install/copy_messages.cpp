@@ -38,6 +38,11 @@ std::string folderFailureMessage(const std::string& folder, const StagingResult&
 }
 
 std::string commitFailureMessage(const StagingResult& result) {
+    if (result.nameTaken) {
+        return "The folder " + result.path +
+               " cannot be installed: something that is not a folder (a file or a link) "
+               "carries its name.";
+    }
     return "The copied files could not be put in place at " + result.path + ": " +
            result.error.message() + ".";
 }

@@ -28,8 +28,12 @@ void installOnNext(Session& session) {
     copyRgbCmykGray(session);
     session.ui.setWindowTopmost(WindowId::Main, kTopmostBand);
     session.ui.setMainWindowVisible(false);
-    // The one place a run ends successfully: only here does the result value become "1".
-    writeResultValue(session, layout::kResultSucceeded);
+    // The one place a run ends successfully: only here does the result value become "1". A
+    // success the host cannot read is a failure.
+    if (const int32_t status = writeResultValue(session, layout::kResultSucceeded);
+        status != kRegSuccess) {
+        endWithFailure(session, resultWriteFailureMessage(status, true));
+    }
     logEvent("outcome", "installation complete, result " + session.resultWritten);
     endProgram();
 }

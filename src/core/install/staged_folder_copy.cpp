@@ -2,14 +2,13 @@
 
 #include <utility>
 
+#include "core/install/dead_run_leftovers.h"
 #include "core/util/files/disk_util.h"
 #include "core/util/text/event_log.h"
 #include "core/util/text/path_text.h"
 
 namespace chromaset {
 namespace {
-
-constexpr std::string_view kStagingMark = ".chromaset-staging-";
 
 std::string withoutTrailingSeparators(std::string path) {
     while (path.size() > 1 && path.back() == kPathSeparator) path.pop_back();
@@ -18,33 +17,6 @@ std::string withoutTrailingSeparators(std::string path) {
 
 std::string joined(const std::string& folder, const std::string& name) {
     return ensureTrailingBackslash(folder) + name;
-}
-
-bool allDigits(std::string_view text, bool hex = false) {
-    if (text.empty()) return false;
-    for (const char c : text) {
-        const bool digit = c >= '0' && c <= '9';
-        const bool hexLetter = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (!(digit || (hex && hexLetter))) return false;
-    }
-    return true;
-}
-
-// The name of the lock file of a run tag.
-std::string stagingLockName(const std::string& runTag) {
-    return std::string(kStagingMark) + runTag + ".lock";
-}
-
-// Splits "a-b-c" at its dashes.
-std::vector<std::string_view> dashParts(std::string_view text) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t dash = text.find('-', start);
-        parts.push_back(text.substr(start, dash == std::string_view::npos ? dash : dash - start));
-        if (dash == std::string_view::npos) return parts;
-        start = dash + 1;
-    }
 }
 
 }  // namespace
@@ -129,34 +101,7 @@ void StagedFolderCopy::prepareFolder(const std::string& folder) {
 }
 
 void StagedFolderCopy::removeStale(const std::string& folder) {
-    std::vector<std::string> lockFiles;
-    for (const std::string& name : files_.listNames(folder)) {
-        if (name.empty() || name.front() != '.') continue;
-        const std::string path = joined(folder, name);
-        if (name.starts_with(kStagingMark)) {
-            if (name.ends_with(".lock") || name.ends_with(".lock-new")) lockFiles.push_back(path);
-            continue;
-        }
-        const size_t mark = name.rfind(kStagingMark);
-        if (mark == std::string::npos || mark == 0) continue;
-        const std::string_view suffix = std::string_view(name).substr(mark + kStagingMark.size());
-        const std::vector<std::string_view> parts = dashParts(suffix);
-        bool stale = false;
-        if (parts.size() == 3 && allDigits(parts[0]) && allDigits(parts[1], true) &&
-            allDigits(parts[2])) {
-            stale = files_.lockOwnerGone(
-                folder, stagingLockName(std::string(suffix.substr(0, suffix.rfind('-')))));
-        } else if (parts.size() == 1 && allDigits(parts[0]) && parts[0].size() <= 10) {
-            // Staging folders that carry a bare process id have no lock; the process tells.
-            stale = files_.processGone(std::stol(std::string(parts[0])));
-        }
-        if (stale) {
-            logEvent("cleanup", "removing the staging entry of an ended run: " + path);
-            removeEntry(path);
-        }
-    }
-    // The locks go last: while a lock file exists, its run's entries are judged by it.
-    for (const std::string& lock : lockFiles) files_.removeUnheldLock(lock);
+    removeDeadRunLeftovers(files_, folder);
 }
 
 std::string StagedFolderCopy::keyOfFinal(const std::string& finalFolder) const {
@@ -191,9 +136,13 @@ StagingResult StagedFolderCopy::stagingNameIn(const std::string& parent, const s
         if (!lock) return {error ? error : std::make_error_code(std::errc::io_error), parent};
         locks_.emplace(parent, std::move(lock));
     }
+    FolderLock& lock = *locks_.find(parent)->second;
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        staging = joined(parent, "." + name + std::string(kStagingMark) + tag_ + "-" +
-                                     std::to_string(counter_++));
+        // The staging name is short whatever the final name's length, so that every name the
+        // file system takes can be staged; the lock file records what it stands for.
+        const std::string entryName = stagingEntryName(tag_, counter_++);
+        staging = joined(parent, entryName);
+        lock.record(entryName + "\t" + name);
         if (!folder) return {};  // the copy creates it exclusively
         bool created = false;
         std::string actual;
@@ -398,7 +347,13 @@ StagingResult StagedFolderCopy::commitBatch(std::vector<Entry> batch) {
         removeEntry(entry.staging);
         if (entry.isFolder &&
             (error == std::errc::file_exists || error == std::errc::directory_not_empty)) {
-            logEvent("skip", target + " was completed by another run; its copy stands");
+            if (files_.kindOf(target) == EntryKind::folder) {
+                logEvent("skip", target + " was completed by another run; its copy stands");
+                continue;
+            }
+            // A file or a link that leads to no folder carries the name: the folder cannot be
+            // installed, and that is a failure, not another run's success.
+            if (!first) first = {error, target, true};
             continue;
         }
         if (!first) first = {error, target};

@@ -2,11 +2,12 @@
 // disk, at the speed of one flush per batch instead of one per file.
 //
 // Each folder is filled in a hidden staging folder beside its destination,
-// ".<name>.chromaset-staging-<tag>-<n>". A completed folder waits in staging until the batch
-// is committed: one syncfs per file system for all of them, then a rename of each to its
-// final name (never over something that carries that name already: another run finished it
-// first, and its copy stands), then a flush of the folders the renames went into. A batch is
-// committed when it holds enough bytes or has waited long enough (if so asked, on a thread
+// ".chromaset-staging-<tag>-<n>" (short, so that a final name of any length the file system
+// takes can be staged; the run's lock file records the final name). A completed folder waits in
+// staging until the batch is committed: one syncfs per file system for all of them, then a rename
+// of each to its final name (never over something that carries that name already: another run
+// finished it first, and its copy stands), then a flush of the folders the renames went into. A
+// batch is committed when it holds enough bytes or has waited long enough (if so asked, on a thread
 // of its own while copying goes on), and whenever the caller says so (at the end, at a failure, at
 // a cancel), then before the call returns. Single files are replaced the same way: copied to a
 // hidden name beside the file, renamed over it when the batch is committed.
@@ -16,11 +17,10 @@
 // itself all come from one thread.
 //
 // Staging entries of runs that died are removed when a folder is first met; those of live
-// runs are told apart by their lock and left alone. A run holds, in every folder where it
-// stages something, one lock file ".chromaset-staging-<tag>.lock" for as long as it lives;
-// its staging entries there carry the same tag, so an entry whose lock file is missing or
-// free belongs to no live run. The lock file exists before the first entry and goes after
-// the last one.
+// runs are told apart by their lock and left alone (dead_run_leftovers.h). A run holds, in
+// every folder where it stages something, one lock file ".chromaset-staging-<tag>.lock" for
+// as long as it lives; its staging entries there carry the same tag. The lock file exists
+// before the first entry and goes after the last one.
 //
 // Every disk access goes through the FileSystem given; names are compared by its fold.
 #pragma once
@@ -55,6 +55,9 @@ struct StagingLimits {
 struct StagingResult {
     std::error_code error;
     std::string path;
+    // Something that is not a folder (a file, a link that leads to none) carries the final
+    // name `path` of a folder; `error` is then file_exists.
+    bool nameTaken = false;
     explicit operator bool() const { return static_cast<bool>(error); }
 };
 

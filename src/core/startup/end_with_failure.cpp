@@ -7,9 +7,39 @@
 
 namespace chromaset {
 
-void writeResultValue(Session& session, std::string_view value) {
-    writeRegValue(layout::kInstallKey, session.registry.currentUser, layout::kResultValue, value);
-    session.resultWritten = std::string(value);
+int32_t writeResultValue(Session& session, std::string_view value) {
+    const int32_t status = writeRegValue(layout::kInstallKey, session.registry.currentUser,
+                                         layout::kResultValue, value);
+    if (status == kRegSuccess) session.resultWritten = std::string(value);
+    return status;
+}
+
+std::string resultWriteFailureMessage(int32_t status, bool installed) {
+    std::string reason;
+    switch (status) {
+        case kRegAccessDenied:
+            reason =
+                "the registry file or its folder cannot be written, or another process "
+                "keeps the file locked";
+            break;
+        case kRegBadDatabase:
+            reason = "the registry file is damaged or cannot be opened";
+            break;
+        case kRegDiskFull:
+            reason = "the disk that holds the registry file is full";
+            break;
+        default:
+            reason = "registry status " + std::to_string(status);
+    }
+    const std::string value = "HKEY_CURRENT_USER\\" + std::string(layout::kInstallKey) +
+                              std::string(layout::kResultValue);
+    if (installed) {
+        return "The profiles were installed, but the result value " + value +
+               " cannot be written (" + reason +
+               "), so the installation cannot be reported as a success.";
+    }
+    return "The result value " + value + " cannot be written (" + reason +
+           "), so the outcome could not be reported. Nothing was installed.";
 }
 
 void endWithFailure(Session& session, const std::string& message) {

@@ -1,6 +1,7 @@
 // The result value and the failure exit shared by every step.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,9 +12,13 @@ namespace chromaset {
 // The application title every message box carries unless a step names another.
 inline constexpr std::string_view kApplicationTitle = "Chromaset";
 
-// Writes `value` ("1" or "2") as the result value the host installer reads, and notes it in
-// the session for the exit status.
-void writeResultValue(Session& session, std::string_view value);
+// Writes `value` ("1" or "2") as the result value the host installer reads and, once it is
+// stored, notes it in the session for the exit status. The registry's status.
+int32_t writeResultValue(Session& session, std::string_view value);
+
+// Why the result value could not be written, for a registry status, and the message of a run
+// that stops for it: `installed` says whether the profiles were already in place.
+std::string resultWriteFailureMessage(int32_t status, bool installed);
 
 // The failure exit: "2" is written first, so that a run killed while the message is up is
 // not read as a success; then the message is shown, the main window closed and the program

@@ -98,9 +98,11 @@ void runStartupSequence(Session& session) {
     // The folder picker is built in, so nothing needs registering. The result value says
     // "failed" until a run ends successfully: one that is killed on the way is not read as a
     // success.
-    writeRegValue(layout::kInstallKeyNoSlash, session.registry.currentUser, layout::kResultValue,
-                  layout::kResultFailed);
-    session.resultWritten = std::string(layout::kResultFailed);
+    // A run whose outcome cannot be reported installs nothing.
+    if (const int32_t status = writeResultValue(session, layout::kResultFailed);
+        status != kRegSuccess) {
+        endWithFailure(session, resultWriteFailureMessage(status, false));
+    }
 
     session.commandLinePath = session.commandLineText;
     if (!session.commandLinePath.empty()) {

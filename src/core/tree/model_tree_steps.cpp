@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/startup/end_with_failure.h"
@@ -16,6 +17,7 @@
 #include "core/util/files/disk_util.h"
 #include "core/util/text/event_log.h"
 #include "core/util/text/source_text.h"
+#include "core/util/text/source_text_file.h"
 #include "core/util/text/text_lines.h"
 
 namespace chromaset {
@@ -120,11 +122,18 @@ void loadSizeTables(Session& session) {
     for (const auto& [name, table] : files) {
         const std::string path = folder + name;
         if (fileExists(session.fileSystem, path) == 0) continue;
-        const std::optional<std::string> bytes = session.fileSystem.readFile(path);
-        if (!bytes) continue;
-        TextLineReader lines(
-            decodeSourceText(*bytes, session.selectedLanguage, session.textDecoder));
+        // Outside input: what is read of the file and of each line is bounded.
+        SourceTextFile file = readSourceTextFile(session.fileSystem, path, session.selectedLanguage,
+                                                 session.textDecoder, kSizeListBounds.fileBytes);
+        if (!file.text) continue;
+        TextLineReader lines(std::move(*file.text), kSizeListBounds.lineBytes);
         addSizeLines(*table, lines);
+        if (file.cut || lines.cutLines()) {
+            const std::string message = sourceTextLimitMessage(path, file.cut, lines.cutLines(),
+                                                               kSizeListBounds, "passed over");
+            logEvent("warning", message);
+            session.ui.showMessage(message, std::string(kApplicationTitle));
+        }
     }
 }
 

@@ -32,7 +32,9 @@ void addSizeLine(SizeTable& table, std::string_view line) {
 
 void addSizeLines(SizeTable& table, TextLineReader& lines) {
     std::string line;
-    while (lines.readLine(line)) addSizeLine(table, line);
+    while (lines.readLine(line)) {
+        if (!lines.lastLineCut()) addSizeLine(table, line);
+    }
 }
 
 }  // namespace chromaset

@@ -39,7 +39,8 @@ class SizeTable {
 // Adds one line of a size list: the name is everything before the first "=", the size text
 // everything after it, both untrimmed. A line without "=" adds nothing.
 void addSizeLine(SizeTable& table, std::string_view line);
-// Adds every line the reader gives, in order, so the first line of a name wins.
+// Adds every line the reader gives, in order, so the first line of a name wins. A line the
+// reader had to cut is passed over: its name or its size would be wrong.
 void addSizeLines(SizeTable& table, TextLineReader& lines);
 
 }  // namespace chromaset

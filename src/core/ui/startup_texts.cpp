@@ -2,10 +2,13 @@
 
 #include <iterator>
 #include <optional>
+#include <utility>
 
+#include "core/startup/end_with_failure.h"
 #include "core/util/files/disk_util.h"
 #include "core/util/text/contained_name.h"
-#include "core/util/text/source_text.h"
+#include "core/util/text/event_log.h"
+#include "core/util/text/source_text_file.h"
 #include "core/util/text/text_lines.h"
 
 namespace chromaset {
@@ -49,10 +52,11 @@ void LoadStartupText(Session& session, std::string language) {
         fileExists(session.fileSystem, startupTextPath(session, language)) == 0) {
         language = "English";
     }
-    std::optional<std::string> bytes =
-        session.fileSystem.readFile(startupTextPath(session, language));
-    TextLineReader reader(bytes ? decodeSourceText(*bytes, language, session.textDecoder)
-                                : std::string());
+    const std::string path = startupTextPath(session, language);
+    // Outside input: what is read of the file and kept of each line is bounded.
+    SourceTextFile file =
+        readSourceTextFile(session.fileSystem, path, language, session.textDecoder);
+    TextLineReader reader(file.text ? std::move(*file.text) : std::string(), kSourceTextLineBytes);
     std::string buffer;
     const StartupLine* next = std::begin(kLines);
     for (int line = 1; line <= kStartupLines; ++line) {
@@ -61,6 +65,14 @@ void LoadStartupText(Session& session, std::string language) {
         if (next->mainText) session.ui.setMainText(*next->mainText, buffer);
         if (next->sessionText) session.texts.*(next->sessionText) = buffer;
         ++next;
+    }
+    // Only a bound that cut into the lines used is worth a word: a long tail after them is
+    // ignored anyway.
+    const bool fileCut = file.cut && reader.atEnd();
+    if (fileCut || reader.cutLines()) {
+        const std::string message = sourceTextLimitMessage(path, fileCut, reader.cutLines());
+        logEvent("warning", message);
+        session.ui.showMessage(message, std::string(kApplicationTitle));
     }
 }
 

@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
-#include <random>
+#include <limits>
 #include <vector>
 
 #include "core/util/text/event_log.h"
@@ -111,15 +111,6 @@ FileStamp stampOf(const struct stat& st) {
     return stamp;
 }
 
-// A hidden name beside the destination that no other copy (in this process or another) uses.
-std::string temporaryNameIn(const std::string& folder) {
-    static std::atomic<uint64_t> counter{0};
-    static const uint64_t seed = std::random_device{}();
-    const uint64_t n = counter.fetch_add(1);
-    return joinPath(folder, ".chromaset-" + std::to_string(::getpid()) + "-" +
-                                std::to_string(seed % 1000000) + "-" + std::to_string(n) + ".tmp");
-}
-
 }  // namespace
 
 namespace {
@@ -186,7 +177,7 @@ std::error_code replaceFile(const std::string& from, const std::string& to, Flus
     std::string temporary;
     std::error_code error;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = temporaryNameIn(folder);
+        temporary = replacementTemporaryName(folder);
         NewFileCopy copied;
         error = copyToNewFile(from, temporary, flush != FlushMode::none, copied);
         if (error != std::errc::file_exists) break;
@@ -205,24 +196,40 @@ std::error_code replaceFile(const std::string& from, const std::string& to, Flus
     return {};
 }
 
-std::optional<std::string> readFile(const std::string& path) {
+std::optional<std::string> readFile(const std::string& path, size_t maxBytes, bool& complete) {
+    complete = false;
     // Non-blocking open and a regular-file check, so that a FIFO cannot hang the reader.
     Descriptor in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (in.get() < 0) return std::nullopt;
     struct stat st;
     if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     std::string content;
+    // The size as opened sizes the buffer once; a file that grows meanwhile is still read
+    // only up to the bound.
+    content.reserve(
+        static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), maxBytes)));
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        const size_t room = maxBytes - content.size();
+        // One byte more than there is room for tells a longer file from one that fits.
+        const size_t want = std::min(sizeof buffer, room + 1);
+        const ssize_t got = ::read(in.get(), buffer, want);
         if (got < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
             return std::nullopt;
         }
         if (got == 0) break;
-        content.append(buffer, static_cast<size_t>(got));
+        const size_t taken = std::min(static_cast<size_t>(got), room);
+        content.append(buffer, taken);
+        if (taken < static_cast<size_t>(got)) return content;  // more than maxBytes
     }
+    complete = true;
     return content;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    bool complete = false;
+    return readFile(path, std::numeric_limits<size_t>::max() - 1, complete);
 }
 
 }  // namespace chromaset::posix

@@ -67,6 +67,11 @@ std::optional<std::string> PosixFileSystem::readFile(const std::string& path) co
     return posix::readFile(posix::resolvePath(path));
 }
 
+std::optional<std::string> PosixFileSystem::readFileHead(const std::string& path, size_t maxBytes,
+                                                         bool& complete) const {
+    return posix::readFile(posix::resolvePath(path), maxBytes, complete);
+}
+
 std::error_code PosixFileSystem::createFolder(const std::string& path, bool& created,
                                               std::string& actual) {
     created = false;
@@ -155,6 +160,10 @@ bool PosixFileSystem::removeUnheldLock(const std::string& lockPath) {
 
 bool PosixFileSystem::processGone(long processId) const {
     return posix::processGone(processId);
+}
+
+bool PosixFileSystem::isAbandonedTemporary(const std::string&, const std::string& name) const {
+    return posix::isAbandonedReplacementTemporary(name);
 }
 
 size_t PosixFileSystem::parallelCopies() const {

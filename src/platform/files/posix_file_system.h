@@ -21,6 +21,8 @@ class PosixFileSystem : public FileSystem {
     uint64_t fileSize(const std::string& path) const override;
     std::error_code stampOfFile(const std::string& path, FileStamp& stamp) const override;
     std::optional<std::string> readFile(const std::string& path) const override;
+    std::optional<std::string> readFileHead(const std::string& path, size_t maxBytes,
+                                            bool& complete) const override;
 
     std::error_code createFolder(const std::string& path, bool& created,
                                  std::string& actual) override;
@@ -45,6 +47,7 @@ class PosixFileSystem : public FileSystem {
     bool lockOwnerGone(const std::string& folder, const std::string& lockName) const override;
     bool removeUnheldLock(const std::string& lockPath) override;
     bool processGone(long processId) const override;
+    bool isAbandonedTemporary(const std::string& folder, const std::string& name) const override;
     size_t parallelCopies() const override;
 };
 

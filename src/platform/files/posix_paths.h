@@ -46,6 +46,8 @@ std::error_code copyToNewFile(const std::string& source, const std::string& dest
 std::error_code stampOfFile(const std::string& path, FileStamp& stamp);
 std::error_code replaceFile(const std::string& from, const std::string& to, FlushMode flush);
 std::optional<std::string> readFile(const std::string& path);
+// At most `maxBytes` of the file's first bytes; `complete` tells whether that is all.
+std::optional<std::string> readFile(const std::string& path, size_t maxBytes, bool& complete);
 // space_and_sync.cpp (paths resolved first)
 uint64_t fileSize(const std::string& path);
 std::error_code syncFileSystemOf(const std::string& path);
@@ -63,6 +65,11 @@ bool removeUnheldLock(const std::string& lockPath);
 bool processGone(long processId);
 uint64_t fileSystemIdOf(const std::string& path);
 std::string newRunTag();
+// replacement_temporaries.cpp
+// A hidden name in `folder` for a replacement's temporary file, used by no other copy.
+std::string replacementTemporaryName(const std::string& folder);
+// True when `name` is such a temporary file and the process that made it is gone.
+bool isAbandonedReplacementTemporary(std::string_view name);
 // processors.cpp
 size_t usableProcessorCount();
 

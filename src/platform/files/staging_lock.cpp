@@ -45,6 +45,18 @@ class FlockedFile : public FolderLock {
         if (sameFile(fd_, path_)) ::unlink(path_.c_str());
         ::close(fd_);
     }
+    void record(std::string_view line) override {
+        std::string text(line);
+        text += '\n';
+        // A note for people only: a failed write costs nothing but the note.
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t put = ::write(fd_, text.data() + done, text.size() - done);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) return;
+            done += static_cast<size_t>(put);
+        }
+    }
 
   private:
     int fd_;

@@ -162,10 +162,10 @@ int32_t HiveDatabase::status(int rc) {
             return kRegDiskFull;
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            report("cannot be read", "it is locked by another process for too long");
+            report(action(), "it is locked by another process for too long");
             return kRegAccessDenied;
         default:
-            report("cannot be read", db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+            report(action(), db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
             return kRegBadDatabase;
     }
 }
@@ -253,7 +253,7 @@ int32_t HiveDatabase::checkKeyTree() {
     const int64_t unreachable = queryNumber(sql.c_str(), rc);
     if (rc != SQLITE_ROW) return status(rc);
     if (unreachable == 0) return kRegSuccess;
-    report("cannot be read",
+    report(action(),
            "it is damaged (its keys form a cycle, name a missing parent key or lie deeper "
            "than " +
                std::to_string(kMaxKeyDepth) + " levels)");
@@ -291,7 +291,7 @@ int32_t HiveDatabase::makeSchema(bool forWrite) {
     if (appId == kApplicationId) return exec("COMMIT");
     if (tables > 0) {
         exec("ROLLBACK");
-        report("cannot be read", "it is not a Chromaset registry file");
+        report(action(), "it is not a Chromaset registry file");
         return kRegBadDatabase;
     }
     if (!write) {
@@ -304,14 +304,15 @@ int32_t HiveDatabase::makeSchema(bool forWrite) {
     return result;
 }
 
-int32_t HiveDatabase::ready(bool forWrite) {
+int32_t HiveDatabase::ready(bool forWrite, bool partOfWrite) {
+    writing_ = forWrite || partOfWrite;
     if (db_ && schemaReady_) return forWrite && readOnly_ ? kRegAccessDenied : kRegSuccess;
     if (!db_) {
         struct stat info {};
         if (stat(file_.c_str(), &info) != 0) {
             if (errno != ENOENT) {
                 if (errno == EACCES) return kRegAccessDenied;
-                report("cannot be read", std::strerror(errno));
+                report(action(), std::strerror(errno));
                 return kRegBadDatabase;
             }
             if (!forWrite) return kRegNotFound;

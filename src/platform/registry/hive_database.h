@@ -45,7 +45,9 @@ class HiveDatabase {
     // Makes the connection usable for reading or, with `forWrite`, for writing (creating the
     // file first). Gives kRegNotFound when the file does not exist and only reading is asked,
     // kRegAccessDenied when the file cannot be written, kRegBadDatabase when it cannot be read.
-    int32_t ready(bool forWrite);
+    // `partOfWrite` marks a read that a write follows, so that a failure is reported as one of
+    // writing.
+    int32_t ready(bool forWrite, bool partOfWrite = false);
     // A cached statement, reset, with its bindings cleared; nullptr after reporting a failure.
     sqlite3_stmt* statement(HiveStatement which);
     // A cached statement that finds the key at the end of a path of `depth` levels in one
@@ -91,6 +93,8 @@ class HiveDatabase {
     // make the hive damaged.
     int32_t checkKeyTree();
     void report(std::string_view action, std::string_view reason);
+    // What failed, for the report: the operation under way reads or writes.
+    std::string_view action() const { return writing_ ? "cannot be written" : "cannot be read"; }
 
     std::string file_;
     std::mutex mutex_;
@@ -98,6 +102,7 @@ class HiveDatabase {
     bool readOnly_ = false;
     bool immutable_ = false;
     bool schemaReady_ = false;
+    bool writing_ = false;  // the operation under way writes
     int depth_ = 0;
     bool explicit_ = false;
     uint64_t generation_ = 0;

@@ -61,7 +61,7 @@ int32_t SqliteHive::createKey(std::string_view path, uint32_t /*access*/,
     std::lock_guard lock(db_->mutex());
     std::size_t found = 0;
     int64_t id = kRootKeyId;
-    int32_t result = db_->ready(false);
+    int32_t result = db_->ready(false, true);
     if (result == kRegSuccess)
         result = resolve(levels, found, id);
     else if (result != kRegNotFound)
@@ -120,7 +120,7 @@ int32_t SqliteHive::deleteKeyTree(std::string_view path) {
     std::lock_guard lock(db_->mutex());
     std::size_t found = 0;
     int64_t id = kRootKeyId;
-    int32_t result = db_->ready(false);
+    int32_t result = db_->ready(false, true);
     if (result == kRegNotFound) return levels.empty() ? kRegSuccess : kRegNotFound;
     if (result == kRegSuccess) result = resolve(levels, found, id);
     if (result != kRegSuccess) return result;

@@ -69,7 +69,7 @@ int32_t SqliteKey::setValue(std::string_view name, uint32_t type, std::string_vi
 
 int32_t SqliteKey::deleteValue(std::string_view name) {
     std::lock_guard lock(db_->mutex());
-    if (const int32_t ready = db_->ready(false); ready != kRegSuccess) return ready;
+    if (const int32_t ready = db_->ready(false, true); ready != kRegSuccess) return ready;
     if (const int32_t ready = db_->ready(true); ready != kRegSuccess) return ready;
     const std::string folded = foldName(name);
     HiveQuery query(*db_, HiveStatement::DeleteValue);

@@ -51,6 +51,9 @@ enum class EntryKind { missing, file, folder, other };
 class FolderLock {
   public:
     virtual ~FolderLock() = default;
+    // Adds one line to the lock file, for whoever looks at what a run left (a staging name
+    // and the final name it stands for).
+    virtual void record(std::string_view line) { (void)line; }
 };
 
 class FileSystem {
@@ -88,6 +91,17 @@ class FileSystem {
     virtual std::error_code stampOfFile(const std::string& path, FileStamp& stamp) const = 0;
     // The whole content of a file, or nothing when it cannot be read.
     virtual std::optional<std::string> readFile(const std::string& path) const = 0;
+    // The first `maxBytes` bytes of a file at most (resolved, links followed), or nothing when
+    // it cannot be read; `complete` tells whether that is all of it. No more than about
+    // `maxBytes` is ever held, however large the file. (This default, for test doubles, reads
+    // the whole file first.)
+    virtual std::optional<std::string> readFileHead(const std::string& path, size_t maxBytes,
+                                                    bool& complete) const {
+        std::optional<std::string> content = readFile(path);
+        complete = !content || content->size() <= maxBytes;
+        if (!complete) content->resize(maxBytes);
+        return content;
+    }
 
     // --- Making and removing (paths used as they are, unless said otherwise) ---
 
@@ -147,6 +161,13 @@ class FileSystem {
     virtual bool removeUnheldLock(const std::string& lockPath) = 0;
     // True when no process with this id exists, for entries that carry a bare process id.
     virtual bool processGone(long processId) const = 0;
+    // True when `name` in `folder` is a temporary file that replaceFile made and that no live
+    // process writes any more: what a run killed while it replaced a file left behind.
+    virtual bool isAbandonedTemporary(const std::string& folder, const std::string& name) const {
+        (void)folder;
+        (void)name;
+        return false;
+    }
     // How many copies at once serve this machine well; at least 1.
     virtual size_t parallelCopies() const { return 1; }
 };

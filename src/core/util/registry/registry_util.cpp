@@ -53,17 +53,20 @@ int32_t writeOpenKeyValue(RegistryKey* key, std::string_view name, uint32_t type
     return key->setValue(name, type, data);
 }
 
-void writeRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name,
-                   std::string_view value, uint32_t type) {
+int32_t writeRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name,
+                      std::string_view value, uint32_t type) {
     std::unique_ptr<RegistryKey> key;
-    hive.createKey(keyPath, KEY_READ_WRITE_0x3F, key);
-    const int32_t status = writeOpenKeyValue(key.get(), name, type, value);
+    const int32_t opened = hive.createKey(keyPath, KEY_READ_WRITE_0x3F, key);
+    // Without a key the reason is the opening's.
+    const int32_t status =
+        !key && opened != kRegSuccess ? opened : writeOpenKeyValue(key.get(), name, type, value);
     key.reset();
     std::string entry =
         "write " + describe(hive, keyPath, name) + " = \"" + std::string(value) + "\"";
     entry += type == REG_SZ ? " (REG_SZ)" : type == REG_DWORD ? " (REG_DWORD)" : " (not written)";
     if (status != kRegSuccess) entry += " failed, status " + std::to_string(status);
     logEvent("registry", entry);
+    return status;
 }
 
 int32_t readOpenKeyValue(RegistryKey* key, std::string_view name, std::string& value) {

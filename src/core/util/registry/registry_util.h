@@ -14,9 +14,10 @@ namespace chromaset {
 inline constexpr std::string_view kRegReadFailed = "-1";
 
 // Writes a value (REG_SZ: the text and one NUL; REG_DWORD: the text's numeric value as
-// 4 bytes). Other types write nothing. Failures are silent.
-void writeRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name,
-                   std::string_view value, uint32_t type = REG_SZ);
+// 4 bytes). Other types write nothing. Failures are silent but for the status returned, which
+// a step that must know whether the value is stored looks at.
+int32_t writeRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name,
+                      std::string_view value, uint32_t type = REG_SZ);
 // Reads a REG_SZ or REG_DWORD value as text; "-1" when missing, empty, of another type or
 // unreadable.
 std::string readRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name);

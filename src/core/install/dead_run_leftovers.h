@@ -1,0 +1,34 @@
+// What runs that died left in the folders an installation writes into, told apart from what
+// live runs are using, and removed before anything counts the free space there.
+//
+// A run stages in a folder under names that carry its run tag,
+// ".chromaset-staging-<tag>-<n>", and holds the lock file ".chromaset-staging-<tag>.lock"
+// there for as long as it lives; an entry whose lock file is missing or free belongs to no
+// live run. Entries of older runs, ".<name>.chromaset-staging-<tag>-<n>" and
+// ".<name>.chromaset-staging-<process id>", are recognised too. The temporary files of file
+// replacements are the file system's own; it tells which of them no live process writes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/session.h"
+#include "core/util/files/file_system.h"
+
+namespace chromaset {
+
+// The lock file of a run tag in each folder where the run stages something.
+std::string stagingLockName(const std::string& runTag);
+// The staging name of the `counter`th entry a run stages; short, whatever the final name.
+std::string stagingEntryName(const std::string& runTag, uint64_t counter);
+
+// Removes from `folder` itself (not below it) the staging entries of runs that died, the lock
+// files no live run holds and the replacement temporaries no live process writes; each
+// removal is logged. Entries of live runs and names that merely look alike stay.
+void removeDeadRunLeftovers(FileSystem& files, const std::string& folder);
+
+// The same in every folder the session's installation writes into: the ICC profile folder
+// (where the colour-space folders go too), the density, PPD and XML description folders.
+void removeDeadRunLeftovers(Session& session);
+
+}  // namespace chromaset
