@@ -7,24 +7,18 @@
 #include <algorithm>
 #include <fstream>
 
+#include "support/run_sandbox.h"
+
 namespace chromaset::test {
 
 namespace fs = std::filesystem;
 
 void ConsoleFixture::SetUp() {
-    std::string pattern = (fs::temp_directory_path() / "chromaset-console-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    root = makeSandboxFolder("chromaset-console");
+    ASSERT_FALSE(root.empty());
     source = root / "source";
     target = root / "target";
-    environment = {{"CHROMASET_HKCU", (root / "hkcu.sqlite").string()},
-                   {"CHROMASET_HKLM", (root / "hklm.sqlite").string()},
-                   {"CHROMASET_UNATTENDED", "1"},
-                   {"CHROMASET_LOG", ""},
-                   {"CHROMASET_SELECT", ""},
-                   {"DISPLAY", ""},
-                   {"WAYLAND_DISPLAY", ""},
-                   {"QT_QPA_PLATFORM", ""}};
+    environment = unattendedEnvironment(root);
     for (const auto& [name, value] : environment) {
         if (value.empty())
             unsetenv(name.c_str());

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "process_runner.h"
+#include "support/run_sandbox.h"
 
 namespace chromaset::test {
 namespace {
@@ -39,18 +40,11 @@ std::map<std::string, std::string> plainFiles(const fs::path& folder) {
 class InstallerRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "chromaset-e2e-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        root = makeSandboxFolder("chromaset-e2e");
+        ASSERT_FALSE(root.empty());
         source = root / "source";
         target = root / "target";
-        environment = {{"CHROMASET_HKCU", (root / "hkcu.sqlite").string()},
-                       {"CHROMASET_HKLM", (root / "hklm.sqlite").string()},
-                       {"CHROMASET_UNATTENDED", "1"},
-                       {"CHROMASET_LOG", ""},
-                       {"DISPLAY", ""},
-                       {"WAYLAND_DISPLAY", ""},
-                       {"QT_QPA_PLATFORM", ""}};
+        environment = unattendedEnvironment(root);
         ProcessResult generated = runProcess(CHROMASET_SAMPLE_DATA,
                                              {"--source", source.string(), "--target",
                                               target.string(), "--size-mb", "3", "--seed", "7"},

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "process_runner.h"
+#include "support/run_sandbox.h"
 
 namespace chromaset::test {
 namespace {
@@ -43,19 +44,11 @@ std::vector<std::string> configured(const fs::path& file, const std::string& key
 class InteractiveRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "chromaset-interactive-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        root = makeSandboxFolder("chromaset-interactive");
+        ASSERT_FALSE(root.empty());
         source = root / "source";
         target = root / "target";
-        environment = {{"CHROMASET_HKCU", (root / "hkcu.sqlite").string()},
-                       {"CHROMASET_HKLM", (root / "hklm.sqlite").string()},
-                       {"CHROMASET_UNATTENDED", "1"},
-                       {"CHROMASET_LOG", ""},
-                       {"CHROMASET_CONFIG_LIBRARY", ""},
-                       {"DISPLAY", ""},
-                       {"WAYLAND_DISPLAY", ""},
-                       {"QT_QPA_PLATFORM", ""}};
+        environment = unattendedEnvironment(root);
         ProcessResult generated =
             runProcess(CHROMASET_SAMPLE_DATA,
                        {"--source", source.string(), "--target", target.string(), "--size-mb", "3",
