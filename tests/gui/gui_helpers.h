@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "core/ui/ui_events.h"
+#include "core/ui/user_interface.h"
 
 namespace chromaset::test {
 
@@ -36,6 +37,21 @@ class FakeEvents : public UiEvents {
         if (handler) handler();
     }
 };
+
+// Wires the progress window's Cancel and the confirmation's No the way the core answers them.
+inline void answerCancelAndNoAsTheCore(FakeEvents& events, UserInterface& front,
+                                       const ConfirmationTexts& texts) {
+    events.onProgressCancel = [&front, texts] {
+        front.setWindowTopmost(WindowId::Progress, kTopOfBand);
+        front.showConfirmation(texts);
+        front.setWindowTopmost(WindowId::Confirmation, kTopmostBand);
+    };
+    events.onNo = [&front] {
+        front.closeConfirmation();
+        front.setWindowTopmost(WindowId::Progress, kTopmostBand);
+        front.showProgressWindow();
+    };
+}
 
 inline bool waitUntil(const std::function<bool()>& condition, int milliseconds = 2000) {
     return QTest::qWaitFor(condition, milliseconds);

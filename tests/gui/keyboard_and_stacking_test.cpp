@@ -16,6 +16,7 @@
 namespace chromaset {
 namespace {
 
+using test::answerCancelAndNoAsTheCore;
 using test::FakeEvents;
 using test::waitUntil;
 
@@ -25,16 +26,7 @@ const ConfirmationTexts kTexts{"Really stop copying?", "Stop", "Go on"};
 class WindowsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        events.onProgressCancel = [this] {
-            front.setWindowTopmost(WindowId::Progress, kTopOfBand);
-            front.showConfirmation(kTexts);
-            front.setWindowTopmost(WindowId::Confirmation, kTopmostBand);
-        };
-        events.onNo = [this] {
-            front.closeConfirmation();
-            front.setWindowTopmost(WindowId::Progress, kTopmostBand);
-            front.showProgressWindow();
-        };
+        answerCancelAndNoAsTheCore(events, front, kTexts);
         front.setEvents(&events);
     }
     ProgressWindow* openProgress() {

@@ -12,6 +12,7 @@
 namespace chromaset {
 namespace {
 
+using test::answerCancelAndNoAsTheCore;
 using test::FakeEvents;
 using test::postClick;
 using test::waitUntil;
@@ -30,16 +31,7 @@ int confirmationsOnScreen() {
 class ProgressTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        events.onProgressCancel = [this] {
-            front.setWindowTopmost(WindowId::Progress, kTopOfBand);
-            front.showConfirmation(kTexts);
-            front.setWindowTopmost(WindowId::Confirmation, kTopmostBand);
-        };
-        events.onNo = [this] {
-            front.closeConfirmation();
-            front.setWindowTopmost(WindowId::Progress, kTopmostBand);
-            front.showProgressWindow();
-        };
+        answerCancelAndNoAsTheCore(events, front, kTexts);
         events.onYes = [this] {
             front.closeConfirmation();
             front.closeProgressWindow();
