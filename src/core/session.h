@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/components/component_loader.h"
@@ -76,6 +77,9 @@ struct Session {
     // Files this run has copied before the copy plan runs (the XML descriptions), so that a
     // message says "nothing was copied" only when that is true.
     int32_t filesCopied = 0;
+    // The destination folders already cleared of what dead runs left, as resolved paths: each
+    // is swept once a run, before the first step that writes into it.
+    std::set<std::string> foldersSwept;
 
     // The progress window's bar, while a copy runs.
     double progressMaximum = 0;

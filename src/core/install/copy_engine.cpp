@@ -500,7 +500,7 @@ int16_t runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tunin
     // What dead runs left where this run writes would otherwise count as used space.
     removeDeadRunLeftovers(session);
     for (const std::string& folder : foldersWrittenBy(session.fileSystem, plan)) {
-        removeDeadRunLeftovers(session.fileSystem, folder);
+        removeDeadRunLeftovers(session, folder);
     }
     const CopyTotals totals = countFiles(session.fileSystem, plan);
     if (totals.files == 0) return 0;

@@ -59,10 +59,20 @@ std::string stagingEntryName(const std::string& runTag, uint64_t counter) {
     return std::string(kStagingMark) + runTag + "-" + std::to_string(counter);
 }
 
-void removeDeadRunLeftovers(FileSystem& files, const std::string& folderText) {
-    if (folderText.empty()) return;
+namespace {
+
+// The folder as it exists on disk, without a final separator.
+std::string resolvedFolder(const FileSystem& files, const std::string& folderText) {
     std::string folder = files.resolvePath(folderText);
     while (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
+    return folder;
+}
+
+}  // namespace
+
+void removeDeadRunLeftovers(FileSystem& files, const std::string& folderText) {
+    if (folderText.empty()) return;
+    const std::string folder = resolvedFolder(files, folderText);
     std::vector<std::string> lockFiles;
     for (const std::string& name : files.listNames(folder)) {
         if (name.empty() || name.front() != '.') continue;
@@ -102,11 +112,17 @@ void removeDeadRunLeftovers(FileSystem& files, const std::string& folderText) {
     }
 }
 
+void removeDeadRunLeftovers(Session& session, const std::string& folder) {
+    if (folder.empty()) return;
+    if (!session.foldersSwept.insert(resolvedFolder(session.fileSystem, folder)).second) return;
+    removeDeadRunLeftovers(session.fileSystem, folder);
+}
+
 void removeDeadRunLeftovers(Session& session) {
     if (session.destRoot.empty()) return;
     for (const std::string& folder : {session.iccDestDir(), session.densityDestDir(),
                                       session.ppdDestDir(), session.xmlDestDir()}) {
-        removeDeadRunLeftovers(session.fileSystem, folder);
+        removeDeadRunLeftovers(session, folder);
     }
 }
 

@@ -27,6 +27,10 @@ std::string stagingEntryName(const std::string& runTag, uint64_t counter);
 // removal is logged. Entries of live runs and names that merely look alike stay.
 void removeDeadRunLeftovers(FileSystem& files, const std::string& folder);
 
+// The same once a run for the session: a folder swept already is not listed again (runs that
+// die later are met by the staging copier when it first stages in the folder).
+void removeDeadRunLeftovers(Session& session, const std::string& folder);
+
 // The same in every folder the session's installation writes into: the ICC profile folder
 // (where the colour-space folders go too), the density, PPD and XML description folders.
 void removeDeadRunLeftovers(Session& session);
