@@ -14,9 +14,9 @@ ConfirmationWindow::ConfirmationWindow() : QWidget(nullptr, Qt::Tool | Qt::Frame
     setObjectName(QStringLiteral("frmMessage"));
     setWindowTitle(QStringLiteral("Certified Chromaset"));
 
-    labelMessage_ = new QLabel(QStringLiteral("Are you realy want to cancel?"), this);
+    labelMessage_ = new ElidedLabel(QStringLiteral("Are you realy want to cancel?"), this,
+                                    ElidedLabel::Wrap::Lines);
     labelMessage_->setObjectName(QStringLiteral("LabelMessage"));
-    labelMessage_->setWordWrap(true);
     placeInTwips(labelMessage_, {720, 360, 3615, 495});
 
     commandContinue_ = new QPushButton(QStringLiteral("No"), this);

@@ -1,12 +1,15 @@
 // frmMessage, the cancel confirmation: a borderless window with the question and the Yes and
 // No buttons, kept out of the task bar. It draws a one-pixel frame in the palette's mid
 // colour so that it reads as a window. From the keyboard: the focus starts on No (the safe
-// answer), Tab goes No, Yes; Enter presses the focused button and Escape is No.
+// answer), Tab goes No, Yes; Enter presses the focused button and Escape is No. A question
+// too long for its two lines is elided in the middle, the whole of it in the tooltip.
 #pragma once
 
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
+
+#include "ui/elided_label.h"
 
 namespace chromaset {
 
@@ -16,7 +19,7 @@ class ConfirmationWindow : public QWidget {
   public:
     ConfirmationWindow();
 
-    QLabel* question() const { return labelMessage_; }
+    ElidedLabel* question() const { return labelMessage_; }
     QPushButton* yesButton() const { return commandYes_; }
     QPushButton* noButton() const { return commandContinue_; }
 
@@ -30,7 +33,7 @@ class ConfirmationWindow : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
-    QLabel* labelMessage_;
+    ElidedLabel* labelMessage_;
     QPushButton* commandContinue_;
     QPushButton* commandYes_;
 };

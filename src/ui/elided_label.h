@@ -1,6 +1,8 @@
-// A one-line label that shows a text too long for its width elided in the middle ("…"),
-// whole words and the file name at the end still in sight, with the whole text as its
-// tooltip. The text is elided again whenever the label's width or font changes.
+// A label that shows a text too long for its room elided in the middle ("…"), the beginning
+// and the end still in sight, with the whole text as its tooltip; never a text cut off at the
+// label's edge. A one-line label elides within its width; a wrapping label wraps at word
+// boundaries into as many lines as its height holds (at least one) and elides what is left.
+// The text is elided again whenever the label's size or font changes.
 //
 // setText and text hide QLabel's: call them through this type. text() is the whole text.
 #pragma once
@@ -14,12 +16,18 @@ class ElidedLabel : public QLabel {
     Q_OBJECT
 
   public:
-    explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
+    enum class Wrap { OneLine, Lines };
+
+    explicit ElidedLabel(const QString& text, QWidget* parent = nullptr, Wrap wrap = Wrap::OneLine);
 
     void setText(const QString& text);
     QString text() const { return fullText_; }
     // What the label shows now.
     QString shownText() const { return QLabel::text(); }
+    bool isElided() const { return shownText() != fullText_; }
+    // A tooltip of the label's own, shown whatever the elision; the whole text of an elided
+    // label comes first.
+    void setToolTipNote(const QString& note);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -27,8 +35,12 @@ class ElidedLabel : public QLabel {
 
   private:
     void elide();
+    QString elidedToFit(int width) const;
+    void updateToolTip();
 
     QString fullText_;
+    QString note_;
+    Wrap wrap_;
 };
 
 }  // namespace chromaset

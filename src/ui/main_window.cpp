@@ -13,10 +13,10 @@ namespace chromaset {
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text) {
-    auto* label = new QLabel(text, parent);
+ElidedLabel* makeLabel(QWidget* parent, const char* name, const QString& text,
+                       ElidedLabel::Wrap wrap = ElidedLabel::Wrap::Lines) {
+    auto* label = new ElidedLabel(text, parent, wrap);
     label->setObjectName(QString::fromLatin1(name));
-    label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
@@ -35,29 +35,29 @@ int pixelsCovering(float twips) {
 
 }  // namespace
 
-MainWindow::MainWindow()
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+// Its own title bar and a sizable border: no window manager's menu, minimise, maximise or close.
+MainWindow::MainWindow() : FramedWindow(Border::Sizable, Qt::Window) {
     setObjectName(QStringLiteral("frmICCFolder"));
     setWindowTitle(QStringLiteral("Certified Chromaset"));
 
     // Created in the order in which the window holds them.
-    bReset_ = makeButton(this, "bReset", QStringLiteral("Reset"));
-    cancel_ = makeButton(this, "Cancel", QStringLiteral("Cancel"));
-    next_ = makeButton(this, "Next", QStringLiteral("Next"));
-    tree_ = new TreeView1(this);
+    bReset_ = makeButton(body(), "bReset", QStringLiteral("Reset"));
+    cancel_ = makeButton(body(), "Cancel", QStringLiteral("Cancel"));
+    next_ = makeButton(body(), "Next", QStringLiteral("Next"));
+    tree_ = new TreeView1(body());
     label3_ = makeLabel(
-        this, "Label3",
+        body(), "Label3",
         QStringLiteral("Certified ICC Output Profiles are tested to give top-quality results."));
-    label2_ = makeLabel(this, "Label2",
+    label2_ = makeLabel(body(), "Label2",
                         QStringLiteral("New Certified profiles are avaliable from our website as "
                                        "they become available. Legacy Profiles for older "
                                        "devices are also avalaible from our website: "
                                        "www.chromaset.example/profiles"));
-    lbSize_ = makeLabel(this, "lbSize", QString());
-    label1_ = makeLabel(this, "Label1",
+    // The size and the free space each keep to one line: the free space is on the next.
+    lbSize_ = makeLabel(body(), "lbSize", QString(), ElidedLabel::Wrap::OneLine);
+    label1_ = makeLabel(body(), "Label1",
                         QStringLiteral("Select your printer model to install Certified Profiles."));
-    lbFreeSpace_ = makeLabel(this, "lbFreeSpace", QString());
-    lbFreeSpace_->setWordWrap(false);
+    lbFreeSpace_ = makeLabel(body(), "lbFreeSpace", QString(), ElidedLabel::Wrap::OneLine);
 
     // Tab follows the layout: the tree, then the buttons from left to right (the creation
     // order, which is the window's own, would put the tree last).
@@ -75,7 +75,7 @@ MainWindow::MainWindow()
 
 void MainWindow::takeDesignSize() {
     // The design size is the outer size; a window not yet shown has no frame.
-    const QSize margins = frameMargins();
+    const QSize margins = managerFrameSize();
     resize(twipsToPixels(kMainWindowDesign.windowWidth) - margins.width(),
            twipsToPixels(kMainWindowDesign.windowHeight) - margins.height());
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -91,10 +91,11 @@ void MainWindow::setVisible(bool visible) {
         create();  // gives the frame where the platform knows it before mapping
         takeDesignSize();
     }
-    QWidget::setVisible(visible);
+    FramedWindow::setVisible(visible);
 }
 
-QSize MainWindow::frameMargins() const {
+QSize MainWindow::managerFrameSize() const {
+    // What a window manager adds around the window; nothing while the window draws its own.
     return frameGeometry().size() - geometry().size();
 }
 
@@ -115,19 +116,19 @@ void MainWindow::applyGeometry() {
 
 void MainWindow::setSelectionFits(bool fits) {
     // A selection larger than the free space shows in red, with a tool tip that says why.
-    for (QLabel* label : {lbSize_, lbFreeSpace_}) {
+    for (ElidedLabel* label : {lbSize_, lbFreeSpace_}) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText,
                          fits ? this->palette().color(QPalette::WindowText) : QColor(Qt::red));
         label->setPalette(palette);
-        label->setToolTip(fits ? QString()
-                               : QStringLiteral("The selection is larger than the free space."));
+        label->setToolTipNote(
+            fits ? QString() : QStringLiteral("The selection is larger than the free space."));
     }
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    const QSize margins = frameMargins();
+    FramedWindow::resizeEvent(event);
+    const QSize margins = managerFrameSize();
     const QSize outer = event->size() + margins;
     MainWindowGeometry current = geometry_;
     current.windowWidth = pixelsToTwips(outer.width());
@@ -141,6 +142,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
         geometry_.windowHeight != current.windowHeight) {
         resize(pixelsCovering(geometry_.windowWidth) - margins.width(),
                pixelsCovering(geometry_.windowHeight) - margins.height());
+        placeBody();
     }
 }
 

@@ -1,7 +1,8 @@
 // frmICCFolder, the main window: three lines of text at the top, the model tree, the size
 // label (with the destination's free space under it) and the Reset, Cancel and Next buttons
-// along the bottom. Controls sit at absolute
-// places; on every resize the core's layout rule puts the tree and the bottom row again.
+// along the bottom. Controls sit at absolute places; on every resize the core's layout rule
+// puts the tree and the bottom row again. A text too long for its label is elided in the
+// middle, the whole text in the label's tooltip.
 #pragma once
 
 #include <QLabel>
@@ -9,11 +10,13 @@
 #include <QWidget>
 
 #include "core/ui/main_window_layout.h"
+#include "ui/elided_label.h"
+#include "ui/framed_window.h"
 #include "ui/tree/tree_view.h"
 
 namespace chromaset {
 
-class MainWindow : public QWidget {
+class MainWindow : public FramedWindow {
     Q_OBJECT
 
   public:
@@ -23,12 +26,12 @@ class MainWindow : public QWidget {
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* nextButton() const { return next_; }
     TreeView1* tree() const { return tree_; }
-    QLabel* label1() const { return label1_; }
-    QLabel* label2() const { return label2_; }
-    QLabel* label3() const { return label3_; }
-    QLabel* sizeLabel() const { return lbSize_; }
+    ElidedLabel* label1() const { return label1_; }
+    ElidedLabel* label2() const { return label2_; }
+    ElidedLabel* label3() const { return label3_; }
+    ElidedLabel* sizeLabel() const { return lbSize_; }
     // The free space of the destination, on a line under the size label's text.
-    QLabel* freeSpaceLabel() const { return lbFreeSpace_; }
+    ElidedLabel* freeSpaceLabel() const { return lbFreeSpace_; }
     // Marks the size label (and the free-space line) when the selection does not fit.
     void setSelectionFits(bool fits);
 
@@ -43,7 +46,8 @@ class MainWindow : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    QSize frameMargins() const;
+    // What the window manager adds around the window.
+    QSize managerFrameSize() const;
     void applyGeometry();
     void takeDesignSize();
 
@@ -51,11 +55,11 @@ class MainWindow : public QWidget {
     QPushButton* cancel_;
     QPushButton* next_;
     TreeView1* tree_;
-    QLabel* label3_;
-    QLabel* label2_;
-    QLabel* lbSize_;
-    QLabel* label1_;
-    QLabel* lbFreeSpace_;
+    ElidedLabel* label3_;
+    ElidedLabel* label2_;
+    ElidedLabel* lbSize_;
+    ElidedLabel* label1_;
+    ElidedLabel* lbFreeSpace_;
     MainWindowGeometry geometry_ = kMainWindowDesign;
     bool shownBefore_ = false;
 };

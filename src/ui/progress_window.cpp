@@ -20,37 +20,35 @@ int toBarUnits(double value) {
 
 }  // namespace
 
-// A dialog's title bar and nothing else: a window manager that decorates an ordinary window
-// with its own buttons (openbox) leaves a dialog that asks for none without them.
-ProgressWindow::ProgressWindow()
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+// Its own title bar and nothing else: no window manager's close, minimise or maximise button.
+ProgressWindow::ProgressWindow() : FramedWindow(Border::Fixed, Qt::Dialog) {
     setObjectName(QStringLiteral("frmProgressBar"));
     setWindowTitle(QStringLiteral("ICC and Density Profiles installer"));
 
-    lblProgressBar_ = new ElidedLabel(QStringLiteral("file path "), this);
+    lblProgressBar_ = new ElidedLabel(QStringLiteral("file path "), body());
     lblProgressBar_->setObjectName(QStringLiteral("lblProgressBar"));
     placeInTwips(lblProgressBar_, {360, 240, 6975, 255});
 
-    lblPercent_ = new QLabel(QStringLiteral("0%"), this);
+    lblPercent_ = new QLabel(QStringLiteral("0%"), body());
     lblPercent_->setObjectName(QStringLiteral("lblPercent"));
     placeInTwips(lblPercent_, {3240, 840, 1335, 255});
 
-    progressBar1_ = new QProgressBar(this);
+    progressBar1_ = new QProgressBar(body());
     progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
     progressBar1_->setTextVisible(false);
     progressBar1_->setRange(0, 100);
     progressBar1_->setValue(0);
     placeInTwips(progressBar1_, {240, 1200, 7335, 255});
 
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), body());
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     cancelButton_->setAutoDefault(false);
     placeInTwips(cancelButton_, {6480, 1680, 1095, 375});
     // The one control that takes the keyboard: Space presses it, Escape acts as it.
     setFocusProxy(cancelButton_);
 
-    // A fixed border: the design size is the window's size.
-    setFixedSize(twipsToPixels(7770), twipsToPixels(2280));
+    // A fixed border; the design size is the room the controls have.
+    setFixedBodySize({twipsToPixels(7770), twipsToPixels(2280)});
 }
 
 void ProgressWindow::closeEvent(QCloseEvent* event) {

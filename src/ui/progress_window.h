@@ -1,7 +1,7 @@
 // frmProgressBar, the progress window: the folder or file being copied, the percentage, the
 // bar and a Cancel button. The core sets the texts and the bar; the window only shows them.
 // The window manager's close (Alt+F4) and the Escape key act as the Cancel button: the
-// window stays and the confirmation opens. The window asks for a title bar alone, so that no
+// window stays and the confirmation opens. The window draws its own title bar, so that no
 // window manager adds close, minimise or maximise buttons; the label of the folder or file
 // being copied elides a long path in the middle, the whole path in its tooltip.
 #pragma once
@@ -12,10 +12,11 @@
 #include <QWidget>
 
 #include "ui/elided_label.h"
+#include "ui/framed_window.h"
 
 namespace chromaset {
 
-class ProgressWindow : public QWidget {
+class ProgressWindow : public FramedWindow {
     Q_OBJECT
 
   public:

@@ -129,9 +129,9 @@ TEST_F(MainWindowTest, WiderWindowMovesTheRowAndKeepsTheGaps) {
 }
 
 TEST_F(MainWindowTest, HasNoControlBoxAndOpensCentredOnTheScreen) {
+    // The window draws its own title bar: no window manager's buttons or menu.
     const Qt::WindowFlags flags = window->windowFlags();
-    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
-    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));

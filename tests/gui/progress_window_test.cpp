@@ -65,7 +65,10 @@ TEST_F(ProgressTest, OpensWithTheDesignTextsAndShowsWhatTheCoreSets) {
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    EXPECT_EQ(window->size(), QSize(518, 152));  // 7770 x 2280 twips
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    // The controls have the design size; the window's own title bar and border are around it.
+    EXPECT_EQ(window->body()->size(), QSize(518, 152));  // 7770 x 2280 twips
+    EXPECT_EQ(window->size(), window->outerSizeFor({518, 152}));
     EXPECT_EQ(window->bar()->geometry(), QRect(16, 80, 489, 17));
     EXPECT_FALSE(window->bar()->isTextVisible());
     EXPECT_EQ(window->bar()->minimum(), 0);

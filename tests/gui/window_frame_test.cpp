@@ -1,0 +1,266 @@
+// The windows' own title bars and borders, and labels that elide what does not fit.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTextLayout>
+#include <functional>
+
+#include "core/startup/program_end.h"
+#include "gui_helpers.h"
+#include "ui/elided_label.h"
+#include "ui/qt_front_end.h"
+
+namespace chromaset {
+namespace {
+
+using test::FakeEvents;
+using test::showAndWait;
+using test::waitUntil;
+
+const QChar kEllipsis(0x2026);
+
+// A mouse event at a point of the window, with its place on the screen as it is now.
+void sendMouse(QWidget* window, QEvent::Type type, QPoint at, QPoint global,
+               Qt::MouseButtons held) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, global, button, held, Qt::NoModifier);
+    QApplication::sendEvent(window, &event);
+}
+
+// Presses the left button at `from`, moves by `by` and lets go.
+void drag(QWidget* window, QPoint from, QPoint by) {
+    const QPoint global = window->mapToGlobal(from);
+    sendMouse(window, QEvent::MouseButtonPress, from, global, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseMove, from + by / 2, global + by / 2, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseMove, from + by, global + by, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonRelease, from + by, global + by, Qt::NoButton);
+}
+
+class FramedWindowsTest : public ::testing::Test {
+  protected:
+    FakeEvents events;
+    QtFrontEnd front;
+
+    void SetUp() override { front.setEvents(&events); }
+
+    ProgressWindow* openProgress() {
+        front.showProgressWindow();
+        front.setProgressRange(3);
+        return front.progressWindow();
+    }
+};
+
+TEST_F(FramedWindowsTest, TitleBarShowsTheTitleAndNothingElseAboveTheControls) {
+    MainWindow* main = front.mainWindow();
+    ASSERT_TRUE(showAndWait(main));
+    ProgressWindow* progress = openProgress();
+    ASSERT_TRUE(showAndWait(progress));
+    for (FramedWindow* window : std::initializer_list<FramedWindow*>{main, progress}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+        const QRect title = window->titleBarRect();
+        EXPECT_GE(title.height(), window->fontMetrics().height());
+        EXPECT_EQ(title.width(), window->width() - 2 * title.left());
+        // The controls start under the title bar.
+        EXPECT_EQ(window->body()->geometry().top(), title.bottom() + 1);
+        EXPECT_EQ(window->body()->geometry(), window->rect() - window->frameMargins());
+
+        // The title bar is drawn: it is not the plain background of the body.
+        const QImage image = window->grab().toImage();
+        const QRgb background = window->palette().color(QPalette::Window).rgb();
+        int drawn = 0;
+        for (int x = title.left(); x <= title.right(); ++x) {
+            for (int y = title.top(); y <= title.bottom(); ++y) {
+                if (image.pixel(x, y) != background) ++drawn;
+            }
+        }
+        EXPECT_GT(drawn, title.width() * title.height() / 2);
+        // No child of the window sits in the title bar: no buttons, no menu.
+        for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            EXPECT_FALSE(child->geometry().intersects(title)) << child->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(FramedWindowsTest, DraggingTheTitleBarMovesTheWindow) {
+    MainWindow* main = front.mainWindow();
+    ASSERT_TRUE(showAndWait(main));
+    ProgressWindow* progress = openProgress();
+    ASSERT_TRUE(showAndWait(progress));
+    for (FramedWindow* window : std::initializer_list<FramedWindow*>{main, progress}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        const QRect before = window->geometry();
+        drag(window, window->titleBarRect().center(), {-40, 25});
+        EXPECT_TRUE(waitUntil([&] { return window->pos() == before.topLeft() + QPoint(-40, 25); }))
+            << window->x() << "," << window->y();
+        EXPECT_EQ(window->size(), before.size());
+    }
+}
+
+TEST_F(FramedWindowsTest, TheMainWindowsBorderResizesItAndTheProgressWindowsDoesNot) {
+    MainWindow* main = front.mainWindow();
+    ASSERT_TRUE(showAndWait(main));
+    const QRect before = main->geometry();
+    drag(main, {main->width() - 1, main->height() - 1}, {60, 45});
+    ASSERT_TRUE(waitUntil([&] { return main->size() == before.size() + QSize(60, 45); }))
+        << main->width() << "x" << main->height();
+    EXPECT_EQ(main->pos(), before.topLeft());
+    // The layout followed: the tree grew with the window.
+    EXPECT_TRUE(waitUntil([&] { return main->tree()->width() > 449; }));
+
+    // The left edge moves the left side; the layout's minimum holds the window's width.
+    const QRect wide = main->geometry();
+    drag(main, {0, main->height() / 2}, {30, 0});
+    EXPECT_TRUE(waitUntil([&] { return main->width() == wide.width() - 30; }));
+    EXPECT_EQ(main->geometry().right(), wide.right());
+
+    ProgressWindow* progress = openProgress();
+    ASSERT_TRUE(showAndWait(progress));
+    const QRect fixed = progress->geometry();
+    drag(progress, {progress->width() - 1, progress->height() - 1}, {60, 45});
+    QTest::qWait(50);
+    EXPECT_EQ(progress->geometry(), fixed);
+}
+
+TEST_F(FramedWindowsTest, TheSizableBorderShowsWhichWayItResizes) {
+    MainWindow* main = front.mainWindow();
+    ASSERT_TRUE(showAndWait(main));
+    const int w = main->width(), h = main->height();
+    const struct {
+        QPoint at;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {{w - 1, h / 2}, Qt::SizeHorCursor},
+        {{0, h / 2}, Qt::SizeHorCursor},
+        {{w / 2, h - 1}, Qt::SizeVerCursor},
+        {{w / 2, 0}, Qt::SizeVerCursor},
+        {{w - 1, h - 1}, Qt::SizeFDiagCursor},
+        {{0, 0}, Qt::SizeFDiagCursor},
+        {{w - 1, 0}, Qt::SizeBDiagCursor},
+        {{0, h - 1}, Qt::SizeBDiagCursor},
+        {main->titleBarRect().center(), Qt::ArrowCursor},
+    };
+    for (const auto& c : cases) {
+        sendMouse(main, QEvent::MouseMove, c.at, main->mapToGlobal(c.at), Qt::NoButton);
+        EXPECT_EQ(main->cursor().shape(), c.shape) << c.at.x() << "," << c.at.y();
+    }
+    // The controls keep the arrow whatever the border showed last.
+    EXPECT_EQ(main->body()->cursor().shape(), Qt::ArrowCursor);
+}
+
+// How a wrapped text lays out: lines and widest line, as the label draws it.
+std::pair<int, qreal> layOut(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    int lines = 0;
+    qreal widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        widest = std::max(widest, line.naturalTextWidth());
+        ++lines;
+    }
+    layout.endLayout();
+    return {lines, widest};
+}
+
+TEST(WrappedElidedLabel, KeepsTheStartAndTheEndWithinItsLinesAndTipsTheWholeText) {
+    const struct {
+        const char* name;
+        const char* text;
+        QSize size;
+        int lines;
+        bool elided;
+    } cases[] = {
+        {"fits", "Certified ICC Output Profiles are tested.", {300, 40}, 2, false},
+        {"paragraph",
+         "New Certified profiles are available from our website as they become available. "
+         "Legacy Profiles for older devices are also available from our website: "
+         "www.chromaset.example/profiles",
+         {200, 34},
+         2,
+         true},
+        {"one word, no blanks",
+         "/opt/Pigmenta/ICCProFile/Calvara3100IICanvasSatin/Calvara3100IICanvasSatin1440.icc",
+         {150, 34},
+         2,
+         true},
+        {"Japanese, one line",
+         "プリンターの機種を選んでください。認定プロファイルをインストールします。",
+         {120, 17},
+         1,
+         true},
+        {"shorter than a line", "Are you sure?", {300, 5}, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QString::fromUtf8(c.text);
+        ElidedLabel label(text, nullptr, ElidedLabel::Wrap::Lines);
+        label.resize(c.size);
+        label.show();
+        const QString shown = label.shownText();
+        EXPECT_EQ(label.text(), text);
+        EXPECT_EQ(label.isElided(), c.elided) << shown.toStdString();
+        const auto [lines, widest] = layOut(shown, label.font(), c.size.width());
+        EXPECT_LE(lines, c.lines) << shown.toStdString();
+        EXPECT_LE(widest, c.size.width()) << shown.toStdString();
+        if (!c.elided) {
+            EXPECT_EQ(shown, text);
+            EXPECT_TRUE(label.toolTip().isEmpty());
+            continue;
+        }
+        const int cut = static_cast<int>(shown.indexOf(kEllipsis));
+        ASSERT_GE(cut, 0) << shown.toStdString();
+        EXPECT_TRUE(text.startsWith(shown.left(cut))) << shown.toStdString();
+        EXPECT_TRUE(text.endsWith(shown.mid(cut + 1))) << shown.toStdString();
+        EXPECT_GT(shown.size(), 2) << "both ends stay in sight";
+        EXPECT_EQ(label.toolTip(), text);
+        EXPECT_EQ(label.accessibleName(), text);
+    }
+}
+
+TEST(WrappedElidedLabel, ANoteStaysInTheTooltipWhetherOrNotTheTextIsElided) {
+    ElidedLabel label(QStringLiteral("Total size: 1.5 MB"));
+    label.resize(400, 20);
+    label.show();
+    label.setToolTipNote(QStringLiteral("The selection is larger than the free space."));
+    EXPECT_EQ(label.toolTip(), "The selection is larger than the free space.");
+    label.resize(40, 20);
+    EXPECT_EQ(label.toolTip(), "Total size: 1.5 MB\nThe selection is larger than the free space.");
+    label.setToolTipNote(QString());
+    EXPECT_EQ(label.toolTip(), "Total size: 1.5 MB");
+}
+
+TEST_F(FramedWindowsTest, LongStartUpTextsAreElidedOnTheMainWindowAndTheConfirmation) {
+    MainWindow* main = front.mainWindow();
+    const std::string longText =
+        "Select your printer model, the paper and the quality to install the Certified "
+        "Profiles that were measured for them, then press Next to go on";
+    front.setMainText(MainText::Label1, longText);
+    front.setMainText(MainText::SizeLabel, "Total size of the profiles you selected: 123.45 MB");
+    ASSERT_TRUE(showAndWait(main));
+    for (ElidedLabel* label : {main->label1(), main->sizeLabel()}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_TRUE(label->isElided()) << label->shownText().toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->shownText()),
+                  label->contentsRect().width());
+        EXPECT_EQ(label->toolTip(), label->text());
+    }
+
+    openProgress();
+    front.showConfirmation(
+        {"Do you really want to stop copying the profiles now? What was "
+         "copied stays in place, and what was not is not copied at all.",
+         "Yes", "No"});
+    ConfirmationWindow* confirmation = front.confirmationWindow();
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_TRUE(confirmation->question()->isElided());
+    EXPECT_TRUE(confirmation->question()->shownText().startsWith("Do you really"));
+    EXPECT_TRUE(confirmation->question()->shownText().endsWith("at all."));
+}
+
+}  // namespace
+}  // namespace chromaset
