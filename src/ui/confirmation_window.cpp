@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "ui/enter_key.h"
 #include "ui/focus_frame.h"
 #include "ui/twips.h"
 
@@ -47,12 +48,7 @@ void ConfirmationWindow::keyPressEvent(QKeyEvent* event) {
         commandContinue_->click();
         return;
     }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-            button->click();
-            return;
-        }
-    }
+    if (enterPressesFocusedButton(this, event)) return;
     QWidget::keyPressEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/framed_window.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -18,6 +19,8 @@ namespace {
 QStyleOptionTitleBar titleBarOption(const QWidget* window, const QRect& rect) {
     QStyleOptionTitleBar option;
     option.initFrom(window);
+    // A title bar is the system's: it keeps the application's font whatever the window's.
+    option.fontMetrics = QFontMetrics(QApplication::font());
     option.rect = rect;
     option.text = window->windowTitle();
     option.subControls = QStyle::SC_TitleBarLabel;
@@ -71,7 +74,7 @@ int FramedWindow::borderWidth() const {
 int FramedWindow::titleBarHeight() const {
     const QStyleOptionTitleBar option = titleBarOption(this, QRect());
     const int styled = style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, this);
-    return std::max(styled, fontMetrics().height() + 6);
+    return std::max(styled, QFontMetrics(QApplication::font()).height() + 6);
 }
 
 QMargins FramedWindow::frameMargins() const {
@@ -108,6 +111,7 @@ void FramedWindow::paintEvent(QPaintEvent* event) {
     paintedActive_ = active;
     QPainter painter(this);
     const QStyleOptionTitleBar title = titleBarOption(this, titleBarRect());
+    painter.setFont(QApplication::font());
     style()->drawComplexControl(QStyle::CC_TitleBar, &title, &painter, this);
 
     if (border_ == Border::Sizable) {

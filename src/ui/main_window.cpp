@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/enter_key.h"
 #include "ui/twips.h"
 
 namespace chromaset {
@@ -107,11 +108,15 @@ void MainWindow::applyGeometry() {
     placeInTwips(lbSize_, geometry_.sizeLabel);
     // The free-space line: one text line below the size label's first line, as wide as the
     // room up to the Reset button, within the window.
+    // A large font for the size label (the Japanese interface's) would push the line out of
+    // the window: it then moves up as far as the window's bottom needs.
     const QRect size = lbSize_->geometry();
-    const int lineHeight = lbSize_->fontMetrics().height();
+    const int below = size.top() + lbSize_->fontMetrics().height();
+    const int height = lbFreeSpace_->fontMetrics().height() + 2;
+    const int top = std::max(size.top(), std::min(below, body()->height() - height));
     const int right = bReset_->geometry().left() - 4;
-    lbFreeSpace_->setGeometry(size.left(), size.top() + lineHeight,
-                              std::max(size.width(), right - size.left()), lineHeight + 2);
+    lbFreeSpace_->setGeometry(size.left(), top, std::max(size.width(), right - size.left()),
+                              height);
 }
 
 void MainWindow::setSelectionFits(bool fits) {
@@ -124,6 +129,11 @@ void MainWindow::setSelectionFits(bool fits) {
         label->setToolTipNote(
             fits ? QString() : QStringLiteral("The selection is larger than the free space."));
     }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (enterPressesFocusedButton(this, event)) return;
+    FramedWindow::keyPressEvent(event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -143,6 +153,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
         resize(pixelsCovering(geometry_.windowWidth) - margins.width(),
                pixelsCovering(geometry_.windowHeight) - margins.height());
         placeBody();
+        applyGeometry();
     }
 }
 

@@ -44,6 +44,7 @@ class MainWindow : public FramedWindow {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     // What the window manager adds around the window.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/enter_key.h"
 #include "ui/focus_frame.h"
 #include "ui/twips.h"
 
@@ -66,7 +67,8 @@ void ProgressWindow::keyPressEvent(QKeyEvent* event) {
         cancelButton_->click();
         return;
     }
-    QWidget::keyPressEvent(event);
+    if (enterPressesFocusedButton(this, event)) return;
+    FramedWindow::keyPressEvent(event);
 }
 
 void ProgressWindow::setRange(double maximum) {

@@ -103,6 +103,37 @@ TEST(MainWindowKeyboard, TabFollowsTheLayout) {
                                             main->nextButton(), main->tree()}));
 }
 
+TEST(MainWindowKeyboard, EnterAndSpacePressTheFocusedButton) {
+    FakeEvents events;
+    QtFrontEnd front;
+    front.setEvents(&events);
+    front.setMainWindowVisible(true);
+    MainWindow* main = front.mainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    int resets = 0;
+    QObject::connect(main->resetButton(), &QPushButton::clicked, [&] { ++resets; });
+    const struct {
+        QPushButton* button;
+        Qt::Key key;
+        const int* count;
+    } cases[] = {{main->nextButton(), Qt::Key_Return, &events.next},
+                 {main->nextButton(), Qt::Key_Enter, &events.next},
+                 {main->cancelButton(), Qt::Key_Return, &events.mainCancel},
+                 {main->resetButton(), Qt::Key_Enter, &resets},
+                 {main->resetButton(), Qt::Key_Space, &resets}};
+    for (const auto& c : cases) {
+        c.button->setFocus(Qt::TabFocusReason);
+        const int before = *c.count;
+        QTest::keyClick(c.button, c.key);
+        EXPECT_EQ(*c.count, before + 1) << c.button->objectName().toStdString() << " " << c.key;
+    }
+    // A disabled Next takes no Enter.
+    main->nextButton()->setEnabled(false);
+    const int before = events.next;
+    QTest::keyClick(main, Qt::Key_Return);
+    EXPECT_EQ(events.next, before);
+}
+
 TEST(ElidedLabel, LongTextIsElidedInTheMiddleWithTheWholeTextAsTooltip) {
     const QString path = QString::fromUtf8(
         "/opt/Pigmenta/ICCProFile/Studio Photo Fine Art Baryta Satin 300/"
