@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QResizeEvent>
@@ -65,6 +66,8 @@ MainWindow::MainWindow() : FramedWindow(Border::Sizable, Qt::Window) {
     setTabOrder(tree_, bReset_);
     setTabOrder(bReset_, cancel_);
     setTabOrder(cancel_, next_);
+    // The keyboard starts where the user starts: on the tree, the first in the Tab order.
+    tree_->setFocus(Qt::OtherFocusReason);
 
     placeInTwips(label1_, kLabel1Design);
     placeInTwips(label2_, kLabel2Design);
@@ -129,6 +132,13 @@ void MainWindow::setSelectionFits(bool fits) {
         label->setToolTipNote(
             fits ? QString() : QStringLiteral("The selection is larger than the free space."));
     }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The window manager's close (Alt+F4) acts as Cancel: a main window that simply went
+    // away would leave the program running with no window to end it.
+    event->ignore();
+    if (cancel_->isEnabled()) cancel_->click();
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

@@ -2,7 +2,7 @@
 // label (with the destination's free space under it) and the Reset, Cancel and Next buttons
 // along the bottom. Controls sit at absolute places; on every resize the core's layout rule
 // puts the tree and the bottom row again. A text too long for its label is elided in the
-// middle, the whole text in the label's tooltip.
+// middle, the whole text in the label's tooltip. The window manager's close acts as Cancel.
 #pragma once
 
 #include <QLabel>
@@ -45,6 +45,7 @@ class MainWindow : public FramedWindow {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     // What the window manager adds around the window.

@@ -93,7 +93,7 @@ TEST(MainWindowKeyboard, TabFollowsTheLayout) {
     front.setMainWindowVisible(true);
     MainWindow* main = front.mainWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-    main->tree()->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), main->tree()) << "the first in the order";
     std::vector<QWidget*> order;
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -127,6 +127,12 @@ TEST(MainWindowKeyboard, EnterAndSpacePressTheFocusedButton) {
         QTest::keyClick(c.button, c.key);
         EXPECT_EQ(*c.count, before + 1) << c.button->objectName().toStdString() << " " << c.key;
     }
+    // The window manager's close is Cancel, and the window stays until the core ends.
+    const int cancels = events.mainCancel;
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(events.mainCancel, cancels + 1);
+    EXPECT_TRUE(main->isVisible());
+
     // A disabled Next takes no Enter.
     main->nextButton()->setEnabled(false);
     const int before = events.next;
