@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 
 #include "copy_fixture.h"
@@ -15,22 +16,36 @@
 namespace chromaset::test {
 namespace {
 
-// The real file system, with the copy of one file held until the test lets it go.
+// The real file system, with the copy of one file held until the test lets it go. With
+// `changeSourceFirst`, the first copy of that file goes through and its source changes
+// after it, so that the copy is made again; that second copy is the one held.
 class GatedFileSystem : public PosixFileSystem {
   public:
     explicit GatedFileSystem(std::string heldName) : heldName_(std::move(heldName)) {}
+    void changeSourceFirst() { changeSourceFirst_ = true; }
 
     std::error_code copyToNewFile(const std::string& source, const std::string& destination,
                                   bool flush, NewFileCopy& copied) override {
-        if (source.ends_with(heldName_)) {
+        const bool held = source.ends_with(heldName_);
+        const int call = held ? ++heldCalls_ : 0;
+        if (held && changeSourceFirst_ && call == 1) {
+            const std::error_code error =
+                PosixFileSystem::copyToNewFile(source, destination, flush, copied);
+            std::ofstream(source, std::ios::app) << " and changed";
+            return error;
+        }
+        if (held) {
+            // A copy that blocks the windows is never let go by them: give up after a while,
+            // so that the test fails instead of hanging.
             std::unique_lock lock(mutex_);
-            open_.wait(lock, [&] { return released_; });
+            open_.wait_for(lock, std::chrono::seconds(5), [&] { return released_; });
         }
         const std::error_code error =
             PosixFileSystem::copyToNewFile(source, destination, flush, copied);
-        if (source.ends_with(heldName_)) heldDone_ = true;
+        if (held) heldDone_ = true;
         return error;
     }
+    int heldCalls() const { return heldCalls_; }
     void release() {
         std::lock_guard lock(mutex_);
         released_ = true;
@@ -44,6 +59,8 @@ class GatedFileSystem : public PosixFileSystem {
     std::condition_variable open_;
     bool released_ = false;
     std::atomic<bool> heldDone_ = false;
+    bool changeSourceFirst_ = false;
+    std::atomic<int> heldCalls_ = 0;
 };
 
 class AnsweringWaitTest : public CopyFixture {
@@ -113,6 +130,30 @@ TEST_F(AnsweringWaitTest, NoDuringALongCopyLetsTheCopyEndNormally) {
     EXPECT_GE(waits, 5);
     EXPECT_TRUE(ui.called("confirmation closed"));
     EXPECT_EQ(ui.percents.back(), "100%");
+    EXPECT_EQ(readFile(dest + "ICCProFile/ModelB/f1.icc"), "b1");
+    EXPECT_EQ(resultValue(), "1");
+}
+
+// The copy made again of a source that changed since its first copy is waited for in the same
+// way: the windows answer while it runs.
+TEST_F(AnsweringWaitTest, CancelIsAnsweredWhileAChangedSourceIsCopiedAgain) {
+    files.changeSourceFirst();
+    bool answered = false;
+    int waits = 0;
+    ui.onWaitingEvents = [&](int) {
+        // Never left holding: a copy that is not made again is let go after a while.
+        if (++waits == 500) files.release();
+        if (!answered && files.heldCalls() == 2 && !files.heldDone()) {
+            answered = true;
+            progressCancel(*gated);
+            EXPECT_TRUE(ui.called("confirmation shown: " + gated->texts.cancelQuestionText));
+            confirmNo(*gated);
+            files.release();
+        }
+    };
+    EXPECT_FALSE(runGatedCopy());
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(readFile(dest + "ICCProFile/ModelA/f3.icc"), "ModelA/f3.icc and changed");
     EXPECT_EQ(readFile(dest + "ICCProFile/ModelB/f1.icc"), "b1");
     EXPECT_EQ(resultValue(), "1");
 }

@@ -396,15 +396,23 @@ class PlanCopy {
             FileStamp now;
             if (!files_.stampOfFile(source, now) && now == copy.copied.source) return copy;
             files_.removeFile(target);
-            copy = {};
-            copy.error = files_.copyToNewFile(source, target, false, copy.copied);
+            copy = copyAgain(source, target);
             if (!copy.error || copy.error == std::errc::file_exists) return copy;
         }
         workers_.rewind();
-        copy = {};
-        copy.error = files_.copyToNewFile(source, target, false, copy.copied);
+        copy = copyAgain(source, target);
         workers_.resume();
         return copy;
+    }
+
+    // A copy made again on the spot, on a thread of its own so that the windows answer while
+    // a large file is copied.
+    StagedFileCopy copyAgain(const std::string& source, const std::string& target) {
+        return wait_.run([&] {
+            StagedFileCopy copy;
+            copy.error = files_.copyToNewFile(source, target, false, copy.copied);
+            return copy;
+        });
     }
 
     // The files of a folder, each replacing its old copy at the next commit.
