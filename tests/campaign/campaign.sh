@@ -713,6 +713,11 @@ scenario_read_only() {
         status=$?
         log "read-only ($read_only_by) after $((delay / 1000)) ms: exit $status"
         check_outcome "a run whose destination became read-only after $((delay / 1000)) ms"
+        # Nothing goes missing here: a message that says so has lost the true reason (the
+        # destination cannot be written).
+        if ((status == 2)) && grep -q "No such file or directory" "$dir/out"; then
+            loss "a run whose destination became read-only after $((delay / 1000)) ms names a missing entry, not why it could not write: $(grep -m 1 "No such file" "$dir/out" | head -c 400)"
+        fi
         make_writable
         check_hives "after a read-only destination" || continue
         compare_destination after_kill

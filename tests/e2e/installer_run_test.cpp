@@ -2,10 +2,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -386,6 +388,44 @@ TEST_F(InstallerRunTest, UnwritableUserHiveInstallsNothingAndSaysWhy) {
         << run.standardError;
     EXPECT_NE(run.standardError.find("Nothing was installed"), std::string::npos);
     EXPECT_FALSE(fs::exists(target / "ICCProFile"));
+}
+
+// A destination where the PPD folder cannot be made: the run fails with the reason, not with
+// the missing folder that the PPD copy then meets. Permission bits do not hold against root, so
+// as root the destination is a read-only file system.
+TEST_F(InstallerRunTest, DestinationThatCannotBeWrittenFailsWithTheReasonForThePpdFolder) {
+    ASSERT_FALSE(plainFiles(source / "Install/PPDFolder/English/Studio Printers").empty());
+    setHost("2");
+    setValue("\\PKG\\Install", "INSTALL_PPD_FOLDER", "Studio Printers");
+    setList("INSTALL_ICC_FOLDERNAME", {});
+    setList("INSTALL_TRC_FOLDERNAME", {});
+    const fs::path readOnly = root / "read-only";
+    fs::create_directories(readOnly);
+    std::string reason;
+    if (geteuid() == 0) {
+        if (mount("tmpfs", readOnly.c_str(), "tmpfs", MS_RDONLY, "size=16m") != 0) {
+            GTEST_SKIP() << "as root only a read-only mount stops writes, and mounting is not "
+                            "permitted here: "
+                         << std::strerror(errno);
+        }
+        reason = "Read-only file system";
+    } else {
+        fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+        reason = "Permission denied";
+    }
+    ProcessResult run = install({readOnly.string()});
+    if (geteuid() == 0) {
+        umount2(readOnly.c_str(), MNT_DETACH);
+    } else {
+        fs::permissions(readOnly, fs::perms::owner_all);
+    }
+    EXPECT_EQ(run.exitStatus, 2) << run.standardError;
+    EXPECT_EQ(resultValue(), "2");
+    EXPECT_NE(run.standardError.find((readOnly / "PPD").string()), std::string::npos)
+        << run.standardError;
+    EXPECT_NE(run.standardError.find(reason), std::string::npos) << run.standardError;
+    EXPECT_EQ(run.standardError.find("No such file or directory"), std::string::npos)
+        << run.standardError;
 }
 
 // A run whose log is a pipe the test reads: once a file has been copied, the process gets

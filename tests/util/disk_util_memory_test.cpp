@@ -52,6 +52,43 @@ TEST(CopyFolderFilesInMemory, AFailingFileIsSkippedAndItsOldCopyStaysWhole) {
     EXPECT_EQ(files.contentOf("/dst/c.icc"), "new c");
 }
 
+TEST(CopyFolderFilesInMemory, ReportsEachFailedFileWithTheFirstRealFailure) {
+    const struct {
+        const char* what;
+        MemoryFileSystem::Call call;
+        const char* failing;
+        std::errc error;
+        std::vector<std::string> failed;  // the sources, in order
+    } cases[] = {
+        // Every copy then meets a missing folder; the folder's failure is the reason.
+        {"folder refused",
+         MemoryFileSystem::Call::createFolder,
+         "/dst",
+         std::errc::read_only_file_system,
+         {"/src/a.icc", "/src/b.icc"}},
+        {"one file refused",
+         MemoryFileSystem::Call::copy,
+         "/src/b.icc",
+         std::errc::io_error,
+         {"/src/b.icc"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryFileSystem files;
+        files.addFile("/src/a.icc", "a");
+        files.addFile("/src/b.icc", "b");
+        files.failWhen(c.call, c.failing, c.error);
+        std::vector<FileCopyFailure> failures;
+        EXPECT_EQ(copyFolderFiles(files, "/src", "/dst", failures), 2 - int(c.failed.size()));
+        ASSERT_EQ(failures.size(), c.failed.size());
+        for (size_t i = 0; i < failures.size(); ++i) {
+            EXPECT_EQ(failures[i].source, c.failed[i]);
+            EXPECT_EQ(failures[i].destination, "/dst/" + c.failed[i].substr(5));
+            EXPECT_EQ(failures[i].error, std::make_error_code(c.error));
+        }
+    }
+}
+
 TEST(CopyFileToFolderInMemory, AFailedCopyKeepsTheOldOneAMissingSourceDeletesIt) {
     MemoryFileSystem files;
     files.addFile("/src/keep.xml", "new");

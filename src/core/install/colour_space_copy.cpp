@@ -1,7 +1,9 @@
 #include "core/install/colour_space_copy.h"
 
 #include <string>
+#include <vector>
 
+#include "core/install/copy_messages.h"
 #include "core/install/dead_run_leftovers.h"
 #include "core/install/list_inspection.h"
 #include "core/install/registry_list.h"
@@ -77,26 +79,42 @@ int16_t copyXML(Session& session) {
     // The replacements below meet no temporary file that a dead run left.
     removeDeadRunLeftovers(session);
     const std::string xmlDestDir = session.xmlDestDir();
+    FileSystem& files = session.fileSystem;
+    // Failures are passed over; the log says which file and why (a folder that could not be
+    // made, rather than the missing folder each copy then meets).
     if (holdsAll) {
-        if (folderExists(session.fileSystem, session.xmlSourceDir) != 0) {
-            if (folderExists(session.fileSystem, xmlDestDir) != 1)
-                createFolderPath(session.fileSystem, xmlDestDir);
+        if (folderExists(files, session.xmlSourceDir) != 0) {
+            if (folderExists(files, xmlDestDir) != 1) createFolderPath(files, xmlDestDir);
+            std::vector<FileCopyFailure> failures;
             session.filesCopied +=
-                copyFolderFiles(session.fileSystem, session.xmlSourceDir, xmlDestDir);
+                copyFolderFiles(files, session.xmlSourceDir, xmlDestDir, failures);
+            for (const FileCopyFailure& failure : failures) {
+                logEvent("skip",
+                         fileFailureMessage(failure.source, failure.destination, failure.error));
+            }
         }
     } else if (count > 0) {
         for (int32_t index = 1; index <= count; ++index) {
             const std::string name =
                 listedFolderName(readRegValue(listKey, hive, std::to_string(index)));
-            if (folderExists(session.fileSystem, xmlDestDir) != 1)
-                createFolderPath(session.fileSystem, xmlDestDir);
+            std::error_code folderError;
+            if (folderExists(files, xmlDestDir) != 1) {
+                folderError = createFolders(files, xmlDestDir);
+            }
             if (namesNothing(name)) {
                 logEvent("skip", "XML list entry \"" + name + "\" leads outside its folder");
                 continue;
             }
-            if (fileExists(session.fileSystem, xmlDestDir + name) != 1) {
-                session.filesCopied +=
-                    copyFileToFolder(session.fileSystem, session.xmlSourceDir + name, xmlDestDir);
+            if (fileExists(files, xmlDestDir + name) != 1) {
+                const std::string source = session.xmlSourceDir + name;
+                bool copied = false;
+                const std::error_code error = copyFileIntoFolder(files, source, xmlDestDir, copied);
+                if (copied) ++session.filesCopied;
+                if (error) {
+                    logEvent("skip", fileFailureMessage(source, xmlDestDir + name,
+                                                        reasonOfCopyFailure(files, xmlDestDir,
+                                                                            folderError, error)));
+                }
             }
         }
     }

@@ -419,7 +419,9 @@ class PlanCopy {
     void copyReplacedFiles(const PlannedItem& item) {
         if (folderExists(files_, item.sourceText) != 1) return;
         session_.ui.setProgressLabel(item.announcement);
-        createFolderPath(files_, item.finalFolder);
+        // A folder that cannot be made fails no run by itself (a source without files needs
+        // none), but it is why the first file then fails.
+        const std::error_code folderError = createFolders(files_, item.finalFolder);
         const std::string destination =
             ensureTrailingBackslash(files_.resolvePath(item.finalFolder));
         const std::string sourceDir = ensureTrailingBackslash(files_.resolvePath(item.sourceText));
@@ -428,6 +430,7 @@ class PlanCopy {
             const std::string target = destination + file;
             if (StagingResult result =
                     wait_.run([&] { return copier_.stageFileReplacement(source, target); })) {
+                result.error = reasonOfCopyFailure(files_, destination, folderError, result.error);
                 wait_.passOnEnd();
                 fail(result.path == source
                          ? fileFailureMessage(source, destination + file, result.error)
@@ -455,12 +458,24 @@ class PlanCopy {
         advanceProgress(session_, count, &item.announcement);
     }
 
-    // One file over its old copy; a failure leaves the old copy whole and is passed over.
+    // One file over its old copy; a failure leaves the old copy whole and is logged with its
+    // reason, then passed over.
     void copySingleFile(const PlannedItem& item) {
         if (fileExists(files_, item.sourceText) != 1) return;
         session_.ui.setProgressLabel(item.announcement);
-        if (folderExists(files_, item.finalFolder) == 0) createFolderPath(files_, item.finalFolder);
-        copyFileToFolder(files_, item.sourceText, item.finalFolder);
+        std::error_code folderError;
+        if (folderExists(files_, item.finalFolder) == 0) {
+            folderError = createFolders(files_, item.finalFolder);
+        }
+        bool copied = false;
+        if (std::error_code error =
+                copyFileIntoFolder(files_, item.sourceText, item.finalFolder, copied)) {
+            const std::string target =
+                ensureTrailingBackslash(item.finalFolder) + fileNameOfPath(item.sourceText);
+            logEvent("skip", fileFailureMessage(item.sourceText, target,
+                                                reasonOfCopyFailure(files_, item.finalFolder,
+                                                                    folderError, error)));
+        }
         session_.ui.processPendingEvents();
         advanceProgress(session_, 1, nullptr);
     }

@@ -1,7 +1,10 @@
 #include "core/startup/startup_sequence.h"
 
+#include <vector>
+
 #include "core/install/colour_space_copy.h"
 #include "core/install/copy_by_lists.h"
+#include "core/install/copy_messages.h"
 #include "core/install/install_dispatcher.h"
 #include "core/install/list_inspection.h"
 #include "core/startup/destination_selection.h"
@@ -147,9 +150,15 @@ void runStartupSequence(Session& session) {
         session.ui.setMainWindowVisible(false);
         installOnNext(session);  // installs and ends the program
     }
-    // The lists disagree about "ALL": the PPD files still go in, then the run fails.
+    // The lists disagree about "ALL": the PPD files still go in, then the run fails. A file
+    // that cannot be copied is passed over; the log says why.
     if (folderExists(session.fileSystem, session.ppdSourceDir) == 1) {
-        copyFolderFiles(session.fileSystem, session.ppdSourceDir, session.ppdDestDir());
+        std::vector<FileCopyFailure> failures;
+        copyFolderFiles(session.fileSystem, session.ppdSourceDir, session.ppdDestDir(), failures);
+        for (const FileCopyFailure& failure : failures) {
+            logEvent("skip",
+                     fileFailureMessage(failure.source, failure.destination, failure.error));
+        }
     }
     endWithFailure(session, "Config File setting error");
 }

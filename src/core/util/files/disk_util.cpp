@@ -1,5 +1,6 @@
-// The installer's file helpers over the run's file system. They never raise and report no
-// more than their 1/0 or -1/0 result.
+// The installer's file helpers over the run's file system. Those named after the installer's
+// helpers never raise and report no more than their 1/0 or -1/0 result; the forms that report
+// give the failures too.
 #include "core/util/files/disk_util.h"
 
 #include <map>
@@ -14,11 +15,14 @@ bool isHiddenName(std::string_view name) {
     return !name.empty() && name.front() == '.';
 }
 
-// Replaces one file and logs it; false when the copy failed (the old copy is then whole).
-bool copyOneFile(FileSystem& files, const std::string& source, const std::string& destination) {
-    if (files.replaceFile(source, destination, FlushMode::none)) return false;
+// Replaces one file and logs it; the failure, if any (the old copy is then whole).
+std::error_code copyOneFile(FileSystem& files, const std::string& source,
+                            const std::string& destination) {
+    if (std::error_code error = files.replaceFile(source, destination, FlushMode::none)) {
+        return error;
+    }
     logEvent("copy", source + " -> " + destination);
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -84,31 +88,43 @@ std::error_code createFolders(FileSystem& files, const std::string& path) {
 
 int32_t copyFolderFiles(FileSystem& files, const std::string& source,
                         const std::string& destination) {
-    int32_t copied = 0;
+    std::vector<FileCopyFailure> failures;
     try {
-        createFolderPath(files, destination);
-        const std::string from = ensureTrailingBackslash(files.resolvePath(source));
-        const std::string to = ensureTrailingBackslash(files.resolvePath(destination));
-        const std::vector<std::string> names = files.listFiles(from);
-        if (names.empty()) return 0;
-        // One listing of the destination gives the spelling each copy reuses: the name itself
-        // when an entry has that exact spelling, else the first in byte order that matches it.
-        std::set<std::string> exact;
-        std::map<std::string, std::string> byFoldedName;
-        for (std::string& name : files.listNames(to)) {
-            auto [it, added] = byFoldedName.emplace(files.foldedName(name), name);
-            if (!added && name < it->second) it->second = name;
-            exact.insert(std::move(name));
-        }
-        for (const std::string& name : names) {
-            std::string spelling = name;
-            if (!exact.count(name)) {
-                const auto it = byFoldedName.find(files.foldedName(name));
-                if (it != byFoldedName.end()) spelling = it->second;
-            }
-            if (copyOneFile(files, from + name, to + spelling)) ++copied;
-        }
+        return copyFolderFiles(files, source, destination, failures);
     } catch (...) {
+    }
+    return 0;
+}
+
+int32_t copyFolderFiles(FileSystem& files, const std::string& source,
+                        const std::string& destination, std::vector<FileCopyFailure>& failures) {
+    int32_t copied = 0;
+    const std::error_code folderError = createFolders(files, destination);
+    const std::string from = ensureTrailingBackslash(files.resolvePath(source));
+    const std::string to = ensureTrailingBackslash(files.resolvePath(destination));
+    const std::vector<std::string> names = files.listFiles(from);
+    if (names.empty()) return 0;
+    // One listing of the destination gives the spelling each copy reuses: the name itself
+    // when an entry has that exact spelling, else the first in byte order that matches it.
+    std::set<std::string> exact;
+    std::map<std::string, std::string> byFoldedName;
+    for (std::string& name : files.listNames(to)) {
+        auto [it, added] = byFoldedName.emplace(files.foldedName(name), name);
+        if (!added && name < it->second) it->second = name;
+        exact.insert(std::move(name));
+    }
+    for (const std::string& name : names) {
+        std::string spelling = name;
+        if (!exact.count(name)) {
+            const auto it = byFoldedName.find(files.foldedName(name));
+            if (it != byFoldedName.end()) spelling = it->second;
+        }
+        if (std::error_code error = copyOneFile(files, from + name, to + spelling)) {
+            failures.push_back(
+                {from + name, to + spelling, reasonOfCopyFailure(files, to, folderError, error)});
+        } else {
+            ++copied;
+        }
     }
     return copied;
 }
@@ -116,19 +132,31 @@ int32_t copyFolderFiles(FileSystem& files, const std::string& source,
 int32_t copyFileToFolder(FileSystem& files, const std::string& sourceFile,
                          const std::string& destinationFolder) {
     try {
-        const std::string destination =
-            ensureTrailingBackslash(destinationFolder) + fileNameOfPath(sourceFile);
-        // The old copy is deleted only when nothing can take its place; otherwise the new copy
-        // replaces it in one rename, so that a failed copy leaves it whole.
-        const std::string source = files.resolvePath(sourceFile);
-        if (files.kindOf(source) != EntryKind::file) {
-            deleteFile(files, destination);
-            return 0;
-        }
-        return copyOneFile(files, source, files.resolvePath(destination)) ? 1 : 0;
+        bool copied = false;
+        copyFileIntoFolder(files, sourceFile, destinationFolder, copied);
+        return copied ? 1 : 0;
     } catch (...) {
     }
     return 0;
+}
+
+std::error_code copyFileIntoFolder(FileSystem& files, const std::string& sourceFile,
+                                   const std::string& destinationFolder, bool& copied) {
+    copied = false;
+    const std::string destination =
+        ensureTrailingBackslash(destinationFolder) + fileNameOfPath(sourceFile);
+    // The old copy is deleted only when nothing can take its place; otherwise the new copy
+    // replaces it in one rename, so that a failed copy leaves it whole.
+    const std::string source = files.resolvePath(sourceFile);
+    if (files.kindOf(source) != EntryKind::file) {
+        deleteFile(files, destination);
+        return {};
+    }
+    if (std::error_code error = copyOneFile(files, source, files.resolvePath(destination))) {
+        return error;
+    }
+    copied = true;
+    return {};
 }
 
 void deleteFile(FileSystem& files, const std::string& path) {
@@ -140,6 +168,12 @@ void deleteFile(FileSystem& files, const std::string& path) {
         files.removeFile(resolved);
     } catch (...) {
     }
+}
+
+std::error_code reasonOfCopyFailure(const FileSystem& files, const std::string& folder,
+                                    std::error_code folderError, std::error_code copyError) {
+    if (folderError && !files.canEnterFolder(folder)) return folderError;
+    return copyError;
 }
 
 std::error_code copyFileData(FileSystem& files, const std::string& source,

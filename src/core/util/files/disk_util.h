@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/util/files/file_system.h"
 #include "core/util/registry/registry.h"
@@ -44,6 +45,27 @@ std::string getProgramFilesFolder(RegistryHive& localMachine);
 // createFolderPath that reports: the first failure, or not_a_directory when the path is no
 // folder that can be entered afterwards.
 std::error_code createFolders(FileSystem& files, const std::string& path);
+
+// Why a copy into `folder` failed: `copyError` is what the copy met, `folderError` what making
+// the folder gave before it (none when it was made or not tried). A folder that could not be
+// made and still cannot be entered is the reason, not the missing folder the copy then met.
+std::error_code reasonOfCopyFailure(const FileSystem& files, const std::string& folder,
+                                    std::error_code folderError, std::error_code copyError);
+
+// A file that copyFolderFiles could not copy, with the reason as reasonOfCopyFailure gives it.
+struct FileCopyFailure {
+    std::string source;
+    std::string destination;
+    std::error_code error;
+};
+
+// copyFolderFiles that reports every file that could not be copied. May raise (bad_alloc).
+int32_t copyFolderFiles(FileSystem& files, const std::string& source,
+                        const std::string& destination, std::vector<FileCopyFailure>& failures);
+// copyFileToFolder that reports the copy's failure. A source that is no plain file is none:
+// its old copy goes and `copied` stays false. May raise (bad_alloc).
+std::error_code copyFileIntoFolder(FileSystem& files, const std::string& sourceFile,
+                                   const std::string& destinationFolder, bool& copied);
 
 // Copies the bytes of `source` into a new file `destination`, which must not exist yet
 // (never through a link); both are resolved first. Keeps the permission bits. No flush.
