@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QTextLayout>
 #include <functional>
+#include <vector>
 
 #include "core/startup/program_end.h"
 #include "gui_helpers.h"
@@ -49,14 +50,21 @@ class FramedWindowsTest : public ::testing::Test {
         front.setProgressRange(3);
         return front.progressWindow();
     }
+
+    // The two windows with a title bar of their own, both shown.
+    std::vector<FramedWindow*> showBothFramedWindows() {
+        MainWindow* main = front.mainWindow();
+        if (!showAndWait(main)) return {};
+        ProgressWindow* progress = openProgress();
+        if (!showAndWait(progress)) return {};
+        return {main, progress};
+    }
 };
 
 TEST_F(FramedWindowsTest, TitleBarShowsTheTitleAndNothingElseAboveTheControls) {
-    MainWindow* main = front.mainWindow();
-    ASSERT_TRUE(showAndWait(main));
-    ProgressWindow* progress = openProgress();
-    ASSERT_TRUE(showAndWait(progress));
-    for (FramedWindow* window : std::initializer_list<FramedWindow*>{main, progress}) {
+    const std::vector<FramedWindow*> windows = showBothFramedWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    for (FramedWindow* window : windows) {
         SCOPED_TRACE(window->objectName().toStdString());
         EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
         const QRect title = window->titleBarRect();
@@ -84,11 +92,9 @@ TEST_F(FramedWindowsTest, TitleBarShowsTheTitleAndNothingElseAboveTheControls) {
 }
 
 TEST_F(FramedWindowsTest, DraggingTheTitleBarMovesTheWindow) {
-    MainWindow* main = front.mainWindow();
-    ASSERT_TRUE(showAndWait(main));
-    ProgressWindow* progress = openProgress();
-    ASSERT_TRUE(showAndWait(progress));
-    for (FramedWindow* window : std::initializer_list<FramedWindow*>{main, progress}) {
+    const std::vector<FramedWindow*> windows = showBothFramedWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    for (FramedWindow* window : windows) {
         SCOPED_TRACE(window->objectName().toStdString());
         const QRect before = window->geometry();
         drag(window, window->titleBarRect().center(), {-40, 25});

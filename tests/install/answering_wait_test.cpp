@@ -72,13 +72,7 @@ class AnsweringWaitTest : public CopyFixture {
         sourceFile("ICCProfile/ModelB/f1.icc", "b1");
         setIccList({"ModelA", "ModelB"});
         setTrcList({});
-        gated = std::make_unique<Session>(Registry{*currentUser, *localMachine}, ui, files,
-                                          textDecoder, components);
-        gated->iccSourceDir = session->iccSourceDir;
-        gated->densitySourceDir = session->densitySourceDir;
-        gated->ppdSourceDir = session->ppdSourceDir;
-        gated->packageId = session->packageId;
-        gated->destRoot = session->destRoot;
+        gated = sessionOver(files);
     }
     bool runGatedCopy() {
         try {

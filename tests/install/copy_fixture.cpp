@@ -125,4 +125,16 @@ bool CopyFixture::runCopy() {
     }
 }
 
+std::unique_ptr<Session> CopyFixture::sessionOver(FileSystem& files) {
+    auto other = std::make_unique<Session>(session->registry, ui, files, textDecoder, components);
+    other->sourceRoot = session->sourceRoot;
+    other->iccSourceDir = session->iccSourceDir;
+    other->densitySourceDir = session->densitySourceDir;
+    other->ppdSourceDir = session->ppdSourceDir;
+    other->xmlSourceDir = session->xmlSourceDir;
+    other->packageId = session->packageId;
+    other->destRoot = session->destRoot;
+    return other;
+}
+
 }  // namespace chromaset::test

@@ -45,6 +45,8 @@ class CopyFixture : public ::testing::Test {
     std::string resultValue();
     // Runs the copy; true when it ended the program (ProgramEnded came out).
     bool runCopy();
+    // A session with the same folders, package and registry as `session`, over `files`.
+    std::unique_ptr<Session> sessionOver(FileSystem& files);
 
     std::string root;
     std::string source;  // the installation source, ending in "/"

@@ -20,16 +20,7 @@ class CopyInMemoryTest : public CopyFixture {
     void SetUp() override {
         CopyFixture::SetUp();
         memory = std::make_unique<MemoryFileSystem>();
-        const Session& onDisk = *session;
-        auto inMemory =
-            std::make_unique<Session>(onDisk.registry, ui, *memory, textDecoder, components);
-        inMemory->sourceRoot = onDisk.sourceRoot;
-        inMemory->iccSourceDir = onDisk.iccSourceDir;
-        inMemory->densitySourceDir = onDisk.densitySourceDir;
-        inMemory->ppdSourceDir = onDisk.ppdSourceDir;
-        inMemory->packageId = onDisk.packageId;
-        inMemory->destRoot = onDisk.destRoot;
-        session = std::move(inMemory);
+        session = sessionOver(*memory);
         memory->addFolder(dest);
         memory->addFile(source + "ICCProfile/ModelA/a1.icc", "a1");
         memory->addFile(source + "ICCProfile/ModelA/a2.icc", "a2");

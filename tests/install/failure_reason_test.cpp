@@ -41,17 +41,8 @@ class FailureReasonTest : public CopyFixture {
     void SetUp() override {
         CopyFixture::SetUp();
         memory = std::make_unique<MemoryFileSystem>();
-        const Session& onDisk = *session;
-        auto inMemory =
-            std::make_unique<Session>(onDisk.registry, ui, *memory, textDecoder, components);
-        inMemory->sourceRoot = onDisk.sourceRoot;
-        inMemory->iccSourceDir = onDisk.iccSourceDir;
-        inMemory->densitySourceDir = onDisk.densitySourceDir;
-        inMemory->ppdSourceDir = onDisk.ppdSourceDir;
-        inMemory->xmlSourceDir = source + "XML Descriptions/";
-        inMemory->packageId = onDisk.packageId;
-        inMemory->destRoot = onDisk.destRoot;
-        session = std::move(inMemory);
+        session = sessionOver(*memory);
+        session->xmlSourceDir = source + "XML Descriptions/";
         memory->addFolder(dest);
         memory->addFile(source + "ICCProfile/ModelA/a1.icc", "a1");
         memory->addFile(source + "ICCProfile/RGB/srgb.icc", "rgb");
