@@ -17,6 +17,9 @@ QMessageBox::StandardButton MessageBox::exec(QMessageBox& box) {
                               static_cast<int>(box.buttons().size()),
                               box.parentWidget() ? box.parentWidget()->objectName() : QString(),
                               box.windowFlags().testFlag(Qt::WindowStaysOnTopHint)};
+        for (const QAbstractButton* button : box.buttons()) {
+            if (!button->icon().isNull()) lastAnswered_->buttonPictures = true;
+        }
         return answer;
     }
     box.exec();

@@ -18,6 +18,7 @@ class MessageBox {
         int buttons = 0;
         QString owner;  // the object name of the window that owns the box, if any
         bool topmost = false;
+        bool buttonPictures = false;  // whether any of its buttons shows a picture
     };
 
     // Runs `box` modally and gives the button that answered it. When a next answer is set,

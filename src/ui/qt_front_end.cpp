@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QIcon>
 #include <QTimer>
 #include <QWindow>
 #include <exception>
@@ -150,6 +151,8 @@ void QtFrontEnd::showMessage(const std::string& text, const std::string& title) 
     box.setText(fromUtf8(text));
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
+    // The OK button alone, as the caption says it: no picture on it either.
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setIcon(QIcon());
     // Set last: the box's set-up redoes its flags.
     if (topmost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     // It takes the focus once it is up.

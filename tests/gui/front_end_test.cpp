@@ -2,7 +2,9 @@
 // and what a handler's failure does to the run.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QTimer>
 #include <stdexcept>
@@ -17,7 +19,20 @@ namespace {
 
 using test::FakeEvents;
 
+// A style whose dialog buttons show pictures, as some desktops' do.
+class PicturedButtonsStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
 TEST(FrontEndMessage, ShowsTextAndTitleWithOkAloneAndNoIcon) {
+    QStyle* before = QApplication::style();
+    const QString beforeName = before->name();
+    QApplication::setStyle(new PicturedButtonsStyle);
     QtFrontEnd front;
     MessageBox::setNextAnswer(QMessageBox::Ok);
     front.showMessage("Der Ordner \"/opt/app\" fehlt.\nプリンター", "Chromaset");
@@ -27,7 +42,9 @@ TEST(FrontEndMessage, ShowsTextAndTitleWithOkAloneAndNoIcon) {
     EXPECT_EQ(seen->text, QString::fromUtf8("Der Ordner \"/opt/app\" fehlt.\nプリンター"));
     EXPECT_EQ(seen->icon, QMessageBox::NoIcon);
     EXPECT_EQ(seen->buttons, 1);
+    EXPECT_FALSE(seen->buttonPictures);
     EXPECT_FALSE(front.ended());
+    QApplication::setStyle(beforeName);
 }
 
 TEST(FrontEndMessage, FailingHandlerIsShownAndEndsTheRun) {
