@@ -172,10 +172,10 @@ void buildModelTree(Session& session) {
     }
     if (records < 1) endWithFailure(session, "qel info list is empty");
 
-    std::vector<char> buffer(static_cast<size_t>(records) * kModelInfoRecordSize, '\0');
-    if (fill) fill(outputDriversPath.c_str(), buffer.data(), records);
-    model.modelInfoList.reserve(static_cast<size_t>(records));
-    addModelRecords(model, session.texts.rootNodeText, buffer.data(), records,
+    const std::unique_ptr<ComponentBuffer> buffer =
+        session.components.zeroedBuffer(static_cast<size_t>(records) * kModelInfoRecordSize);
+    if (fill) fill(outputDriversPath.c_str(), buffer->data(), records);
+    addModelRecords(model, session.texts.rootNodeText, buffer->data(), records,
                     installedSetsOf(session));
 
     // The view takes the finished tree: one reset instead of a row insertion per node.
