@@ -50,7 +50,11 @@ bool installedFolder(const InstalledSets& installed, const std::string& folder,
         logEvent("skip", "model folder \"" + name + "\" leads outside the destination");
         return false;
     }
-    return installed.folderExists(folder + name);
+    // One text for every path asked about, kept from call to call: the question is asked
+    // twice for each of up to 32,767 sets.
+    thread_local std::string path;
+    path.assign(folder).append(name);
+    return installed.folderExists(path);
 }
 
 }  // namespace

@@ -67,8 +67,8 @@ class FolderSnapshot {
     }
     bool holds(const std::string& path) const {
         if (path.size() <= folder_.size()) return folderExists(files_, path) == 1;
-        const std::string name = path.substr(folder_.size());
-        if (name.find(kSep) != std::string::npos) return folderExists(files_, path) == 1;
+        const std::string_view name = std::string_view(path).substr(folder_.size());
+        if (name.find(kSep) != std::string_view::npos) return folderExists(files_, path) == 1;
         if (spellings_.empty()) return false;
         if (exact_.contains(name)) return folderExists(files_, path) == 1;
         const auto found = spellings_.find(files_.foldedName(name));
@@ -79,8 +79,15 @@ class FolderSnapshot {
   private:
     const FileSystem& files_;
     std::string folder_;
-    std::unordered_map<std::string, std::string> spellings_;  // folded name -> spelling
-    std::unordered_set<std::string> exact_;                   // the names as listed
+    // Looked up by string_view without making a string.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::unordered_map<std::string, std::string> spellings_;            // folded name -> spelling
+    std::unordered_set<std::string, NameHash, std::equal_to<>> exact_;  // the names as listed
 };
 
 InstalledSets installedSetsOf(Session& session) {
