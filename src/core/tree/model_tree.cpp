@@ -107,9 +107,8 @@ void addModelRecords(ModelTree& model, const std::string& rootNodeText, const ch
             lastModel = record.modelName;
             lastModelNode = modelNode;
         }
-        std::string setKey = record.setKey();
-        NodeId setNode = tree.addNode(modelNode, setKey, record.setName);
-        if (setNode == kNoNode) setNode = tree.nodeByKey(setKey);  // an existing key adds nothing
+        NodeId setNode = tree.addNode(modelNode, record.setKey(), record.setName);
+        if (setNode == kNoNode) setNode = tree.nodeByKey(record.setKey());  // key there already
         tree.setState(setNode, installed.initialState(record));
         tree.updateParentCheckState(setNode);
         tree.updateParentCheckState(modelNode);
