@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -54,15 +53,18 @@ ModelTree& modelOf(Session& session) {
 // The folders directly in the destination's ICC and density folders, listed once when the
 // initial rule is applied: asking the file system for each set's folder on its own would
 // list a folder for every name not spelt as on the disk, and a tree may hold 32,767 sets.
-// A name found here is then checked under its spelling on the disk, so the answer is the
-// file system's own; names with more than one level are asked for as they are.
+// The listing tells for each folder whether it can be entered, which is what folderExists
+// asks of the file system under the folder's spelling on the disk, so the answer is the file
+// system's own; names with more than one level are asked for as they are.
 class FolderSnapshot {
   public:
     FolderSnapshot(const FileSystem& files, std::string folder)
         : files_(files), folder_(std::move(folder)) {
-        for (const std::string& name : files_.listFolders(folder_)) {
-            spellings_.try_emplace(files_.foldedName(name), name);  // byte order: first wins
-            exact_.insert(name);
+        // folderExists counts a path that is not absolute as missing.
+        absolute_ = !folder_.empty() && folder_.front() == kSep;
+        for (FolderEntry& entry : files_.listFoldersToEnter(folder_)) {
+            spellings_.try_emplace(files_.foldedName(entry.name), entry.name);  // first wins
+            exact_.emplace(std::move(entry.name), entry.enterable);
         }
     }
     bool holds(const std::string& path) const {
@@ -70,15 +72,18 @@ class FolderSnapshot {
         const std::string_view name = std::string_view(path).substr(folder_.size());
         if (name.find(kSep) != std::string_view::npos) return folderExists(files_, path) == 1;
         if (spellings_.empty()) return false;
-        if (exact_.contains(name)) return folderExists(files_, path) == 1;
+        if (const auto exact = exact_.find(name); exact != exact_.end()) {
+            return absolute_ && exact->second;
+        }
         const auto found = spellings_.find(files_.foldedName(name));
-        return found != spellings_.end() && folderExists(files_, folder_ + found->second) == 1;
+        return found != spellings_.end() && absolute_ && exact_.find(found->second)->second;
     }
     const std::string& folder() const { return folder_; }
 
   private:
     const FileSystem& files_;
     std::string folder_;
+    bool absolute_ = false;
     // Looked up by string_view without making a string.
     struct NameHash {
         using is_transparent = void;
@@ -86,8 +91,9 @@ class FolderSnapshot {
             return std::hash<std::string_view>{}(name);
         }
     };
-    std::unordered_map<std::string, std::string> spellings_;            // folded name -> spelling
-    std::unordered_set<std::string, NameHash, std::equal_to<>> exact_;  // the names as listed
+    std::unordered_map<std::string, std::string> spellings_;  // folded name -> spelling
+    // The names as listed -> whether the folder can be entered.
+    std::unordered_map<std::string, bool, NameHash, std::equal_to<>> exact_;
 };
 
 InstalledSets installedSetsOf(Session& session) {
