@@ -23,24 +23,36 @@ int64_t boundedSize(const SizeTable& table, SizeTable::Entry entry) {
 bool sizesFollowList(const ModelTree& model) {
     const ModelTree::EntrySizes& sizes = model.sizes;
     return sizes.ready && sizes.entries == model.modelInfoList.size() &&
-           sizes.iccTableSize == model.iccSizeTable.size() &&
-           sizes.trcTableSize == model.trcSizeTable.size();
+           sizes.iccBytes.size() == model.iccSizeTable.size() + 1 &&
+           sizes.densityBytes.size() == model.trcSizeTable.size() + 1;
+}
+
+std::vector<double> sizesByEntry(const SizeTable& table) {
+    std::vector<double> bytes(table.size() + 1, 0.0);  // the last: names in no table
+    for (size_t entry = 0; entry < table.size(); ++entry) {
+        bytes[entry] = table.sizeAt(static_cast<SizeTable::Entry>(entry));
+    }
+    return bytes;
 }
 
 void startSizes(const ModelTree& model) {
     ModelTree::EntrySizes& sizes = model.sizes;
     sizes = {};
-    sizes.iccTableSize = model.iccSizeTable.size();
-    sizes.trcTableSize = model.trcSizeTable.size();
+    sizes.iccBytes = sizesByEntry(model.iccSizeTable);
+    sizes.densityBytes = sizesByEntry(model.trcSizeTable);
     sizes.ready = true;
+}
+
+int32_t folderNumber(const SizeTable& table, SizeTable::Entry entry) {
+    return entry == SizeTable::kNoEntry ? static_cast<int32_t>(table.size()) : entry;
 }
 
 void addEntrySizes(const ModelTree& model, NodeId node, SizeTable::Entry icc,
                    SizeTable::Entry density) {
     ModelTree::EntrySizes& sizes = model.sizes;
     sizes.nodes.push_back(node);
-    sizes.iccEntry.push_back(icc);
-    sizes.densityEntry.push_back(density);
+    sizes.iccFolder.push_back(folderNumber(model.iccSizeTable, icc));
+    sizes.densityFolder.push_back(folderNumber(model.trcSizeTable, density));
     ++sizes.entries;
 }
 
@@ -148,23 +160,23 @@ double selectedBytes(const ModelTree& model) {
     if (model.modelInfoList.empty()) return 0;
     if (!sizesFollowList(model)) prepareSizes(model);
     const ModelTree::EntrySizes& sizes = model.sizes;
-    // Counted in entry order, each folder once, as the sum over the list gives it; a name in
-    // no table adds 0 however often it comes.
-    std::vector<bool> iccSeen(model.iccSizeTable.size());
-    std::vector<bool> densitySeen(model.trcSizeTable.size());
+    // Counted in entry order, each folder once, as the sum over the list gives it; names in
+    // no table share one number of size 0.
+    std::vector<bool> iccSeen(sizes.iccBytes.size());
+    std::vector<bool> densitySeen(sizes.densityBytes.size());
     double total = 0;
     for (size_t i = 0; i < sizes.entries; ++i) {
         const NodeId node = sizes.nodes[i];
         if (node == kNoNode || model.tree.state(node) != CheckState::All) continue;
-        const SizeTable::Entry icc = sizes.iccEntry[i];
-        if (icc != SizeTable::kNoEntry && !iccSeen[icc]) {
+        const int32_t icc = sizes.iccFolder[i];
+        if (!iccSeen[icc]) {
             iccSeen[icc] = true;
-            total += model.iccSizeTable.sizeAt(icc);
+            total += sizes.iccBytes[icc];
         }
-        const SizeTable::Entry density = sizes.densityEntry[i];
-        if (density != SizeTable::kNoEntry && !densitySeen[density]) {
+        const int32_t density = sizes.densityFolder[i];
+        if (!densitySeen[density]) {
             densitySeen[density] = true;
-            total += model.trcSizeTable.sizeAt(density);
+            total += sizes.densityBytes[density];
         }
     }
     return total;

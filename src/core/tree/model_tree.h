@@ -28,17 +28,18 @@ struct ModelTree {
 
     int modelInfoCount() const { return static_cast<int>(modelInfoList.size()); }
 
-    // What the size label needs of each entry: its set node and the table entries of its
-    // two folders (kNoEntry: the name is in no table and counts 0). Recorded as the entries
-    // are added, or worked out on the first call after the list or a table changed (entries
-    // only ever come on top, so a size that has not changed means nothing has).
+    // What the size label needs of each entry: its set node and, for each kind, the number
+    // of its folder (its table entry; the table's size for a name in no table) and each
+    // number's size (0 for no table entry). Recorded as the entries are added, or worked
+    // out on the first call after the list or a table changed (entries only ever come on
+    // top, so a size that has not changed means nothing has).
     struct EntrySizes {
         std::vector<NodeId> nodes;
-        std::vector<SizeTable::Entry> iccEntry;
-        std::vector<SizeTable::Entry> densityEntry;
+        std::vector<int32_t> iccFolder;
+        std::vector<int32_t> densityFolder;
+        std::vector<double> iccBytes;      // by folder number
+        std::vector<double> densityBytes;  // by folder number
         size_t entries = 0;
-        size_t iccTableSize = 0;
-        size_t trcTableSize = 0;
         bool ready = false;
     };
     mutable EntrySizes sizes;

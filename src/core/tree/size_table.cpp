@@ -5,10 +5,11 @@
 namespace chromaset {
 
 bool SizeTable::add(std::string_view name, std::string sizeText) {
-    const auto [place, added] =
-        byFold_.try_emplace(fold_(name), static_cast<Entry>(entries_.size()));
+    const auto [place, added] = byFold_.try_emplace(fold_(name), static_cast<Entry>(texts_.size()));
     if (!added) return false;
-    entries_.push_back(Text{std::move(sizeText)});
+    texts_.push_back(std::move(sizeText));
+    values_.push_back(0);
+    valueKnown_.push_back(false);
     winners_.try_emplace(std::string(name), place->second);
     return true;
 }
@@ -22,16 +23,12 @@ SizeTable::Entry SizeTable::entryOf(std::string_view name) const {
 std::optional<std::string_view> SizeTable::sizeText(std::string_view name) const {
     const Entry entry = entryOf(name);
     if (entry == kNoEntry) return std::nullopt;
-    return std::string_view(entries_[entry].text);
+    return std::string_view(texts_[entry]);
 }
 
-double SizeTable::sizeAt(Entry entry) const {
-    const Text& text = entries_[entry];
-    if (!text.valueKnown) {
-        text.value = numericValue(text.text);
-        text.valueKnown = true;
-    }
-    return text.value;
+void SizeTable::learnValue(Entry entry) const {
+    values_[entry] = numericValue(texts_[entry]);
+    valueKnown_[entry] = true;
 }
 
 double SizeTable::sizeOf(std::string_view name) const {

@@ -33,19 +33,20 @@ class SizeTable {
     std::optional<std::string_view> sizeText(std::string_view name) const;
     // The numeric value of the name's size text; 0 when the table has no such name.
     double sizeOf(std::string_view name) const;
-    size_t size() const { return entries_.size(); }
+    size_t size() const { return texts_.size(); }
 
     // The entry a name finds (without regard to letter case), or kNoEntry.
     Entry entryOf(std::string_view name) const;
-    // The numeric value of an entry's size text, worked out on the first call only.
-    double sizeAt(Entry entry) const;
+    // The numeric value of an entry's size text, worked out on the first call only (the
+    // size label sums these for every selected folder after each toggle).
+    double sizeAt(Entry entry) const {
+        if (!valueKnown_[entry]) learnValue(entry);
+        return values_[entry];
+    }
 
   private:
-    struct Text {
-        std::string text;
-        mutable double value = 0;
-        mutable bool valueKnown = false;
-    };
+    void learnValue(Entry entry) const;
+
     // Looked up by string_view without making a string.
     struct NameHash {
         using is_transparent = void;
@@ -56,7 +57,9 @@ class SizeTable {
     using EntryMap = std::unordered_map<std::string, Entry, NameHash, std::equal_to<>>;
 
     NameFold fold_;
-    std::vector<Text> entries_;
+    std::vector<std::string> texts_;  // by entry
+    mutable std::vector<double> values_;
+    mutable std::vector<bool> valueKnown_;
     EntryMap byFold_;  // folded name -> entry
     // The spelling of each name that won its fold -> its entry: a name looked up as it was
     // written in the file needs no fold.
