@@ -1,10 +1,13 @@
 #include "qel_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <system_error>
 
 namespace chromaset::qelinfo {
@@ -14,25 +17,33 @@ namespace {
 template <typename Take>
 void forEachLine(std::string_view text, Take take) {
     size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
+    const size_t size = text.size();
+    while (start < size) {
+        size_t end = start;
+        while (end < size && text[end] != '\n' && text[end] != '\r') ++end;
+        if (end == size) {
             take(text.substr(start));
             return;
         }
         if (!take(text.substr(start, end - start))) return;
         start = end + 1;
-        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+        if (text[end] == '\r' && start < size && text[start] == '\n') ++start;
     }
 }
 
 // The line's TAB-separated fields, the first six at most (the ones a record holds).
-std::vector<std::string_view> splitFields(std::string_view line) {
-    std::vector<std::string_view> fields;
+struct Fields {
+    std::array<std::string_view, std::tuple_size_v<QelRecord>> text;
+    size_t count = 0;
+};
+
+Fields splitFields(std::string_view line) {
+    Fields fields;
     size_t start = 0;
-    while (fields.size() < std::tuple_size_v<QelRecord>) {
+    while (fields.count < fields.text.size()) {
         const size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+        fields.text[fields.count++] =
+            line.substr(start, tab == std::string_view::npos ? tab : tab - start);
         if (tab == std::string_view::npos) break;
         start = tab + 1;
     }
@@ -53,28 +64,63 @@ bool endsInQel(const std::string& name) {
 
 }  // namespace
 
-std::vector<QelRecord> recordsOfQelText(std::string_view text, size_t maxRecords) {
+namespace {
+
+// recordsOfQelText, adding the records to `records`.
+void addRecordsOfQelText(std::string_view text, size_t maxRecords,
+                         std::vector<QelRecord>& records) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    std::vector<QelRecord> records;
+    const size_t before = records.size();
     std::optional<std::string> model;
     forEachLine(text, [&](std::string_view line) {
-        if (records.size() >= maxRecords) return false;
+        if (records.size() - before >= maxRecords) return false;
         if (isSkipped(line)) return true;
-        const std::vector<std::string_view> fields = splitFields(line);
+        const Fields fields = splitFields(line);
         if (!model) {
-            if (fields[0] != "model" || fields.size() < 2) return false;
-            model = std::string(fields[1].substr(0, kKeptFieldBytes));
+            if (fields.text[0] != "model" || fields.count < 2) return false;
+            model = std::string(fields.text[1].substr(0, kKeptFieldBytes));
             return true;
         }
-        if (fields[0] != "set") return true;
-        QelRecord record;
+        if (fields.text[0] != "set") return true;
+        QelRecord& record = records.emplace_back();
         record[0] = *model;
-        for (size_t f = 1; f < fields.size() && f < record.size(); ++f) {
-            record[f] = std::string(fields[f].substr(0, kKeptFieldBytes));
+        for (size_t f = 1; f < fields.count; ++f) {
+            record[f].assign(fields.text[f].substr(0, kKeptFieldBytes));
         }
-        records.push_back(std::move(record));
         return true;
     });
+}
+
+// The text of one file: no more than `bound` bytes and one more, so that a larger file shows.
+// Nothing when it cannot be opened or its size learnt; `size` is its size when opened.
+std::optional<std::string> readBounded(const std::filesystem::path& path, size_t bound,
+                                       uintmax_t& size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    size = static_cast<uintmax_t>(st.st_size);
+    std::string text(static_cast<size_t>(std::min<uintmax_t>(size, bound)) + 1, '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
+    return text;
+}
+
+}  // namespace
+
+std::vector<QelRecord> recordsOfQelText(std::string_view text, size_t maxRecords) {
+    std::vector<QelRecord> records;
+    addRecordsOfQelText(text, maxRecords, records);
     return records;
 }
 
@@ -92,25 +138,18 @@ std::optional<std::vector<QelRecord>> recordsOfFolder(const std::filesystem::pat
     std::vector<QelRecord> records;
     for (const std::string& name : names) {
         if (records.size() >= kMaxRecords) break;
-        std::ifstream in(folder / name, std::ios::binary);
-        if (!in) continue;
-        // The size as the listing saw it sizes the read; a file that grew meanwhile is read
-        // no further than the bound, and one byte past it tells it is too large.
-        std::error_code sizeError;
-        const uintmax_t size = std::filesystem::file_size(folder / name, sizeError);
-        if (sizeError) continue;
-        std::string text(std::min<uintmax_t>(size, kLargestQelFile) + 1, '\0');
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<size_t>(in.gcount()));
-        if (size > kLargestQelFile || (text.size() > size && text.size() > kLargestQelFile)) {
+        // The size as the opened file has it sizes the read; a file that grew meanwhile is
+        // read no further than the bound, and one byte past it tells it is too large.
+        uintmax_t size = 0;
+        const std::optional<std::string> text = readBounded(folder / name, kLargestQelFile, size);
+        if (!text) continue;
+        if (size > kLargestQelFile || (text->size() > size && text->size() > kLargestQelFile)) {
             std::fprintf(stderr,
                          "qelinfo: %s is larger than %zu bytes; its records are passed over\n",
                          (folder / name).c_str(), kLargestQelFile);
             continue;
         }
-        std::vector<QelRecord> more = recordsOfQelText(text, kMaxRecords - records.size());
-        records.insert(records.end(), std::make_move_iterator(more.begin()),
-                       std::make_move_iterator(more.end()));
+        addRecordsOfQelText(*text, kMaxRecords - records.size(), records);
     }
     return records;
 }

@@ -93,6 +93,32 @@ TEST(ListSubfolders, ListsFoldersAndLinksToFoldersHiddenOnesIncluded) {
     EXPECT_TRUE(disk.listFolders(temp / "missing").empty());
 }
 
+// The answers that come with the listing are canEnterFolder's for each folder, also when the
+// folder is asked for in another letter case and for a folder closed to everyone.
+TEST(ListSubfolders, TellsForEachFolderWhatCanEnterFolderSays) {
+    TempFolder temp;
+    std::filesystem::create_directories(temp / "root/open");
+    std::filesystem::create_directories(temp / "root/closed");
+    std::filesystem::create_directories(temp / "root/.hidden");
+    std::filesystem::create_directories(temp / "elsewhere");
+    writeFile(temp / "root/file.icc", "x");
+    ASSERT_EQ(::symlink((temp / "elsewhere").c_str(), (temp / "root/linked").c_str()), 0);
+    ASSERT_EQ(::chmod((temp / "root/closed").c_str(), 0), 0);
+    for (const std::string& folder : {temp / "root", temp / "ROOT/"}) {
+        SCOPED_TRACE(folder);
+        const std::vector<FolderEntry> entries = disk.listFoldersToEnter(folder);
+        std::vector<std::string> names;
+        for (const FolderEntry& entry : entries) {
+            names.push_back(entry.name);
+            EXPECT_EQ(entry.enterable, disk.canEnterFolder(temp / ("root/" + entry.name)))
+                << entry.name;
+        }
+        EXPECT_EQ(names, disk.listFolders(folder));
+    }
+    EXPECT_TRUE(disk.listFoldersToEnter(temp / "missing").empty());
+    ::chmod((temp / "root/closed").c_str(), 0755);
+}
+
 TEST(FileSizeOf, GivesTheSizeOfFilesAndZeroOtherwise) {
     TempFolder temp;
     writeFile(temp / "f.icc", std::string(1234, 'x'));

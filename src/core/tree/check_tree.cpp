@@ -64,6 +64,11 @@ NodeId CheckTree::addNode(NodeId parent, std::string key, std::string text) {
     return id;
 }
 
+void CheckTree::reserve(size_t nodes) {
+    nodes_.reserve(nodes);
+    byKey_.reserve(nodes);
+}
+
 NodeId CheckTree::nodeByKey(std::string_view key) const {
     const auto found = byKey_.find(key);
     return found == byKey_.end() ? kNoNode : found->second;

@@ -62,6 +62,8 @@ class CheckTree {
     NodeId nodeByKey(std::string_view key) const;
 
     size_t nodeCount() const { return nodes_.size(); }
+    // Makes room for `nodes` nodes in all, so that adding that many moves nothing.
+    void reserve(size_t nodes);
     const std::string& key(NodeId node) const { return nodes_[node].key; }
     const std::string& text(NodeId node) const { return nodes_[node].text; }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_map>
 
 #include "core/tree/selection_size.h"
 #include "core/util/text/contained_name.h"
@@ -12,12 +11,49 @@
 namespace chromaset {
 namespace {
 
-int64_t boundedSize(const SizeTable& table, const std::string& name) {
-    const double value = roundHalfEven(table.sizeOf(name));
+int64_t boundedSize(const SizeTable& table, SizeTable::Entry entry) {
+    const double value = roundHalfEven(entry == SizeTable::kNoEntry ? 0.0 : table.sizeAt(entry));
     constexpr double low = std::numeric_limits<int32_t>::min();
     constexpr double high = std::numeric_limits<int32_t>::max();
     if (!(value >= low)) return value != value ? 0 : static_cast<int64_t>(low);  // NaN: 0
     return static_cast<int64_t>(std::min(value, high));
+}
+
+// The entry sizes stay a true account of the list when they were one before the list grew.
+bool sizesFollowList(const ModelTree& model) {
+    const ModelTree::EntrySizes& sizes = model.sizes;
+    return sizes.ready && sizes.entries == model.modelInfoList.size() &&
+           sizes.iccBytes.size() == model.iccSizeTable.size() + 1 &&
+           sizes.densityBytes.size() == model.trcSizeTable.size() + 1;
+}
+
+std::vector<double> sizesByEntry(const SizeTable& table) {
+    std::vector<double> bytes(table.size() + 1, 0.0);  // the last: names in no table
+    for (size_t entry = 0; entry < table.size(); ++entry) {
+        bytes[entry] = table.sizeAt(static_cast<SizeTable::Entry>(entry));
+    }
+    return bytes;
+}
+
+void startSizes(const ModelTree& model) {
+    ModelTree::EntrySizes& sizes = model.sizes;
+    sizes = {};
+    sizes.iccBytes = sizesByEntry(model.iccSizeTable);
+    sizes.densityBytes = sizesByEntry(model.trcSizeTable);
+    sizes.ready = true;
+}
+
+int32_t folderNumber(const SizeTable& table, SizeTable::Entry entry) {
+    return entry == SizeTable::kNoEntry ? static_cast<int32_t>(table.size()) : entry;
+}
+
+void addEntrySizes(const ModelTree& model, NodeId node, SizeTable::Entry icc,
+                   SizeTable::Entry density) {
+    ModelTree::EntrySizes& sizes = model.sizes;
+    sizes.nodes.push_back(node);
+    sizes.iccFolder.push_back(folderNumber(model.iccSizeTable, icc));
+    sizes.densityFolder.push_back(folderNumber(model.trcSizeTable, density));
+    ++sizes.entries;
 }
 
 bool installedFolder(const InstalledSets& installed, const std::string& folder,
@@ -26,7 +62,11 @@ bool installedFolder(const InstalledSets& installed, const std::string& folder,
         logEvent("skip", "model folder \"" + name + "\" leads outside the destination");
         return false;
     }
-    return installed.folderExists(folder + name);
+    // One text for every path asked about, kept from call to call: the question is asked
+    // twice for each of up to 32,767 sets.
+    thread_local std::string path;
+    path.assign(folder).append(name);
+    return installed.folderExists(path);
 }
 
 }  // namespace
@@ -38,8 +78,8 @@ CheckState InstalledSets::initialState(const ModelInfoRecord& record) const {
 }
 
 int64_t recordSize(const ModelTree& model, const ModelInfoRecord& record) {
-    return boundedSize(model.iccSizeTable, record.iccFolderName) +
-           boundedSize(model.trcSizeTable, record.densityFolderName);
+    return boundedSize(model.iccSizeTable, model.iccSizeTable.entryOf(record.iccFolderName)) +
+           boundedSize(model.trcSizeTable, model.trcSizeTable.entryOf(record.densityFolderName));
 }
 
 void addModelRecords(ModelTree& model, const std::string& rootNodeText, const char* buffer,
@@ -50,22 +90,44 @@ void addModelRecords(ModelTree& model, const std::string& rootNodeText, const ch
         tree.setExpanded(root, true);
         tree.setState(root, CheckState::None);
     }
+    // A key once in the tree keeps its node, so the root's and the last model's node are
+    // looked up once; records of one model usually follow each other.
+    const NodeId rootNode = tree.nodeByKey("root");
+    std::string lastModel;
+    NodeId lastModelNode = kNoNode;
+    if (model.modelInfoList.empty()) startSizes(model);
+    const bool recordSizes = sizesFollowList(model);
+    if (count > 0) {
+        tree.reserve(tree.nodeCount() + 2 * static_cast<size_t>(count));
+        model.modelInfoList.reserve(model.modelInfoList.size() + static_cast<size_t>(count));
+    }
     for (int r = 0; r < count; ++r) {
         ModelInfoRecord record = modelInfoRecordAt(buffer, static_cast<size_t>(r));
-        if (recordSize(model, record) <= 0) continue;  // nothing to install: not shown
-        NodeId modelNode = tree.nodeByKey(record.modelName);
+        const SizeTable::Entry icc = model.iccSizeTable.entryOf(record.iccFolderName);
+        const SizeTable::Entry density = model.trcSizeTable.entryOf(record.densityFolderName);
+        if (boundedSize(model.iccSizeTable, icc) + boundedSize(model.trcSizeTable, density) <= 0) {
+            continue;  // nothing to install: not shown
+        }
+        NodeId modelNode = lastModelNode != kNoNode && record.modelName == lastModel
+                               ? lastModelNode
+                               : tree.nodeByKey(record.modelName);
         if (modelNode == kNoNode) {
-            modelNode = tree.addNode(tree.nodeByKey("root"), record.modelName, record.modelName);
+            modelNode = tree.addNode(rootNode, record.modelName, record.modelName);
             tree.setExpanded(modelNode, true);
         }
-        const std::string setKey = record.setKey();
-        tree.addNode(modelNode, setKey, record.setName);  // an existing key adds nothing
-        const NodeId setNode = tree.nodeByKey(setKey);
+        if (modelNode != lastModelNode) {
+            lastModel = record.modelName;
+            lastModelNode = modelNode;
+        }
+        NodeId setNode = tree.addNode(modelNode, record.setKey(), record.setName);
+        if (setNode == kNoNode) setNode = tree.nodeByKey(record.setKey());  // key there already
         tree.setState(setNode, installed.initialState(record));
         tree.updateParentCheckState(setNode);
-        tree.updateParentCheckState(tree.nodeByKey(record.modelName));
+        tree.updateParentCheckState(modelNode);
         model.modelInfoList.push_back(std::move(record));
+        if (recordSizes) addEntrySizes(model, setNode, icc, density);
     }
+    if (!recordSizes) model.sizes.ready = false;
 }
 
 void resetToDefault(ModelTree& model, const InstalledSets& installed) {
@@ -84,44 +146,22 @@ void resetToDefault(ModelTree& model, const InstalledSets& installed) {
 namespace {
 
 void prepareSizes(const ModelTree& model) {
-    ModelTree::EntrySizes& sizes = model.sizes;
-    sizes = {};
-    std::unordered_map<std::string, int32_t> iccNumbers;
-    std::unordered_map<std::string, int32_t> densityNumbers;
-    // Spellings seen already -> their number, so a name repeated as written needs no fold.
-    std::unordered_map<std::string, int32_t> iccSpellings;
-    std::unordered_map<std::string, int32_t> densitySpellings;
-    const auto number = [&](std::unordered_map<std::string, int32_t>& numbers,
-                            std::unordered_map<std::string, int32_t>& spellings,
-                            std::vector<double>& bytes, const SizeTable& table,
-                            const std::string& name) {
-        if (const auto seen = spellings.find(name); seen != spellings.end()) return seen->second;
-        const auto [place, added] =
-            numbers.try_emplace(model.fold(name), static_cast<int32_t>(bytes.size()));
-        if (added) bytes.push_back(table.sizeOf(name));
-        spellings.emplace(name, place->second);
-        return place->second;
-    };
+    startSizes(model);
     for (const ModelInfoRecord& entry : model.modelInfoList) {
-        sizes.nodes.push_back(model.tree.nodeByKey(entry.setKey()));
-        sizes.iccFolder.push_back(number(iccNumbers, iccSpellings, sizes.iccBytes,
-                                         model.iccSizeTable, entry.iccFolderName));
-        sizes.densityFolder.push_back(number(densityNumbers, densitySpellings, sizes.densityBytes,
-                                             model.trcSizeTable, entry.densityFolderName));
+        addEntrySizes(model, model.tree.nodeByKey(entry.setKey()),
+                      model.iccSizeTable.entryOf(entry.iccFolderName),
+                      model.trcSizeTable.entryOf(entry.densityFolderName));
     }
-    sizes.entries = model.modelInfoList.size();
-    sizes.ready = true;
 }
 
 }  // namespace
 
 double selectedBytes(const ModelTree& model) {
     if (model.modelInfoList.empty()) return 0;
-    if (!model.sizes.ready || model.sizes.entries != model.modelInfoList.size()) {
-        prepareSizes(model);
-    }
+    if (!sizesFollowList(model)) prepareSizes(model);
     const ModelTree::EntrySizes& sizes = model.sizes;
-    // Counted in entry order, each folder once, as the sum over the list gives it.
+    // Counted in entry order, each folder once, as the sum over the list gives it; names in
+    // no table share one number of size 0.
     std::vector<bool> iccSeen(sizes.iccBytes.size());
     std::vector<bool> densitySeen(sizes.densityBytes.size());
     double total = 0;

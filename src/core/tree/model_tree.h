@@ -28,9 +28,11 @@ struct ModelTree {
 
     int modelInfoCount() const { return static_cast<int>(modelInfoList.size()); }
 
-    // What the size label needs of each entry, worked out once after construction (the
-    // tables and the list do not change afterwards): its set node and, for each kind, the
-    // number of its folder among the distinct folder names and that folder's size.
+    // What the size label needs of each entry: its set node and, for each kind, the number
+    // of its folder (its table entry; the table's size for a name in no table) and each
+    // number's size (0 for no table entry). Recorded as the entries are added, or worked
+    // out on the first call after the list or a table changed (entries only ever come on
+    // top, so a size that has not changed means nothing has).
     struct EntrySizes {
         std::vector<NodeId> nodes;
         std::vector<int32_t> iccFolder;

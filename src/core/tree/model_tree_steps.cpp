@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -54,33 +53,47 @@ ModelTree& modelOf(Session& session) {
 // The folders directly in the destination's ICC and density folders, listed once when the
 // initial rule is applied: asking the file system for each set's folder on its own would
 // list a folder for every name not spelt as on the disk, and a tree may hold 32,767 sets.
-// A name found here is then checked under its spelling on the disk, so the answer is the
-// file system's own; names with more than one level are asked for as they are.
+// The listing tells for each folder whether it can be entered, which is what folderExists
+// asks of the file system under the folder's spelling on the disk, so the answer is the file
+// system's own; names with more than one level are asked for as they are.
 class FolderSnapshot {
   public:
     FolderSnapshot(const FileSystem& files, std::string folder)
         : files_(files), folder_(std::move(folder)) {
-        for (const std::string& name : files_.listFolders(folder_)) {
-            spellings_.try_emplace(files_.foldedName(name), name);  // byte order: first wins
-            exact_.insert(name);
+        // folderExists counts a path that is not absolute as missing.
+        absolute_ = !folder_.empty() && folder_.front() == kSep;
+        for (FolderEntry& entry : files_.listFoldersToEnter(folder_)) {
+            spellings_.try_emplace(files_.foldedName(entry.name), entry.name);  // first wins
+            exact_.emplace(std::move(entry.name), entry.enterable);
         }
     }
     bool holds(const std::string& path) const {
         if (path.size() <= folder_.size()) return folderExists(files_, path) == 1;
-        const std::string name = path.substr(folder_.size());
-        if (name.find(kSep) != std::string::npos) return folderExists(files_, path) == 1;
+        const std::string_view name = std::string_view(path).substr(folder_.size());
+        if (name.find(kSep) != std::string_view::npos) return folderExists(files_, path) == 1;
         if (spellings_.empty()) return false;
-        if (exact_.contains(name)) return folderExists(files_, path) == 1;
+        if (const auto exact = exact_.find(name); exact != exact_.end()) {
+            return absolute_ && exact->second;
+        }
         const auto found = spellings_.find(files_.foldedName(name));
-        return found != spellings_.end() && folderExists(files_, folder_ + found->second) == 1;
+        return found != spellings_.end() && absolute_ && exact_.find(found->second)->second;
     }
     const std::string& folder() const { return folder_; }
 
   private:
     const FileSystem& files_;
     std::string folder_;
+    bool absolute_ = false;
+    // Looked up by string_view without making a string.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
     std::unordered_map<std::string, std::string> spellings_;  // folded name -> spelling
-    std::unordered_set<std::string> exact_;                   // the names as listed
+    // The names as listed -> whether the folder can be entered.
+    std::unordered_map<std::string, bool, NameHash, std::equal_to<>> exact_;
 };
 
 InstalledSets installedSetsOf(Session& session) {
@@ -172,10 +185,10 @@ void buildModelTree(Session& session) {
     }
     if (records < 1) endWithFailure(session, "qel info list is empty");
 
-    std::vector<char> buffer(static_cast<size_t>(records) * kModelInfoRecordSize, '\0');
-    if (fill) fill(outputDriversPath.c_str(), buffer.data(), records);
-    model.modelInfoList.reserve(static_cast<size_t>(records));
-    addModelRecords(model, session.texts.rootNodeText, buffer.data(), records,
+    const std::unique_ptr<ComponentBuffer> buffer =
+        session.components.zeroedBuffer(static_cast<size_t>(records) * kModelInfoRecordSize);
+    if (fill) fill(outputDriversPath.c_str(), buffer->data(), records);
+    addModelRecords(model, session.texts.rootNodeText, buffer->data(), records,
                     installedSetsOf(session));
 
     // The view takes the finished tree: one reset instead of a row insertion per node.

@@ -5,23 +5,35 @@
 namespace chromaset {
 
 bool SizeTable::add(std::string_view name, std::string sizeText) {
-    const auto [place, added] = texts_.try_emplace(fold_(name), std::move(sizeText));
-    if (added) winners_.try_emplace(std::string(name), place->second);
-    return added;
+    const auto [place, added] = byFold_.try_emplace(fold_(name), static_cast<Entry>(texts_.size()));
+    if (!added) return false;
+    texts_.push_back(std::move(sizeText));
+    values_.push_back(0);
+    valueKnown_.push_back(false);
+    winners_.try_emplace(std::string(name), place->second);
+    return true;
+}
+
+SizeTable::Entry SizeTable::entryOf(std::string_view name) const {
+    if (const auto winner = winners_.find(name); winner != winners_.end()) return winner->second;
+    const auto found = byFold_.find(fold_(name));
+    return found == byFold_.end() ? kNoEntry : found->second;
 }
 
 std::optional<std::string_view> SizeTable::sizeText(std::string_view name) const {
-    if (const auto winner = winners_.find(std::string(name)); winner != winners_.end()) {
-        return std::string_view(winner->second);
-    }
-    const auto found = texts_.find(fold_(name));
-    if (found == texts_.end()) return std::nullopt;
-    return std::string_view(found->second);
+    const Entry entry = entryOf(name);
+    if (entry == kNoEntry) return std::nullopt;
+    return std::string_view(texts_[entry]);
+}
+
+void SizeTable::learnValue(Entry entry) const {
+    values_[entry] = numericValue(texts_[entry]);
+    valueKnown_[entry] = true;
 }
 
 double SizeTable::sizeOf(std::string_view name) const {
-    const std::optional<std::string_view> text = sizeText(name);
-    return text ? numericValue(*text) : 0.0;
+    const Entry entry = entryOf(name);
+    return entry == kNoEntry ? 0.0 : sizeAt(entry);
 }
 
 void addSizeLine(SizeTable& table, std::string_view line) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/util/text/event_log.h"
+#include "platform/components/mapped_buffer.h"
 
 namespace chromaset {
 namespace {
@@ -81,6 +82,11 @@ std::unique_ptr<ComponentLibrary> DlComponentLoader::load(
     }
     lastError_.clear();
     return std::make_unique<DlLibrary>(handle, std::move(found));
+}
+
+std::unique_ptr<ComponentBuffer> DlComponentLoader::zeroedBuffer(size_t bytes) {
+    if (std::unique_ptr<ComponentBuffer> mapped = mapZeroedBuffer(bytes)) return mapped;
+    return ComponentLoader::zeroedBuffer(bytes);
 }
 
 std::string DlComponentLoader::componentPath(std::string_view fileName,

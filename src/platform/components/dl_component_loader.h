@@ -25,6 +25,10 @@ class DlComponentLoader : public ComponentLoader {
     std::string componentPath(std::string_view fileName,
                               std::string_view overrideVariable) const override;
 
+    // Fresh zeroed pages from the system; a large buffer asks for huge pages, so that
+    // filling it takes a page fault per 2 MiB instead of per 4 KiB.
+    std::unique_ptr<ComponentBuffer> zeroedBuffer(size_t bytes) override;
+
     // Why the last load failed, as the log line says it.
     const std::string& lastError() const { return lastError_; }
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -14,7 +15,10 @@ namespace {
 
 enum class Wanted { files, folders, all };
 
-std::vector<std::string> listEntries(const std::string& folder, Wanted wanted) {
+// The names the listing wants, in byte order; with `enterable`, in the listing's order and
+// each with whether it may be entered, as access(X_OK) on its path tells it.
+std::vector<std::string> listEntries(const std::string& folder, Wanted wanted,
+                                     std::vector<bool>* enterable = nullptr) {
     std::vector<std::string> names;
     // An empty path names no folder (it is what a name refused as outside input leaves).
     if (folder.empty()) return names;
@@ -40,9 +44,13 @@ std::vector<std::string> listEntries(const std::string& folder, Wanted wanted) {
             isFile = S_ISREG(st.st_mode);
             isFolder = S_ISDIR(st.st_mode);
         }
-        if (wanted == Wanted::files ? isFile : isFolder) names.emplace_back(name);
+        if (wanted == Wanted::files ? isFile : isFolder) {
+            names.emplace_back(name);
+            if (enterable) enterable->push_back(faccessat(dirFd, entry->d_name, X_OK, 0) == 0);
+        }
     }
-    std::sort(names.begin(), names.end());
+    // With the answers, the caller sorts the names and their answers together.
+    if (!enterable) std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -54,6 +62,19 @@ std::vector<std::string> listFiles(const std::string& folder) {
 
 std::vector<std::string> listFolders(const std::string& folder) {
     return listEntries(folder, Wanted::folders);
+}
+
+std::vector<FolderEntry> listFoldersToEnter(const std::string& folder) {
+    std::vector<bool> enterable;
+    std::vector<std::string> names = listEntries(folder, Wanted::folders, &enterable);
+    std::vector<FolderEntry> entries;
+    entries.reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        entries.push_back({std::move(names[i]), enterable[i]});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return entries;
 }
 
 std::vector<std::string> listNames(const std::string& folder) {

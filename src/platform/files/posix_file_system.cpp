@@ -51,6 +51,10 @@ std::vector<std::string> PosixFileSystem::listFiles(const std::string& folder) c
     return posix::listFiles(folder);
 }
 
+std::vector<FolderEntry> PosixFileSystem::listFoldersToEnter(const std::string& folder) const {
+    return posix::listFoldersToEnter(folder);
+}
+
 std::vector<std::string> PosixFileSystem::listFolders(const std::string& folder) const {
     return posix::listFolders(folder);
 }

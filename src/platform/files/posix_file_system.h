@@ -18,6 +18,7 @@ class PosixFileSystem : public FileSystem {
     std::vector<std::string> listNames(const std::string& folder) const override;
     std::vector<std::string> listFiles(const std::string& folder) const override;
     std::vector<std::string> listFolders(const std::string& folder) const override;
+    std::vector<FolderEntry> listFoldersToEnter(const std::string& folder) const override;
     uint64_t fileSize(const std::string& path) const override;
     std::error_code stampOfFile(const std::string& path, FileStamp& stamp) const override;
     std::optional<std::string> readFile(const std::string& path) const override;

@@ -39,6 +39,8 @@ std::string resolvePath(const std::string& path);
 // folder_listing.cpp (folders resolved first)
 std::vector<std::string> listFiles(const std::string& folder);
 std::vector<std::string> listFolders(const std::string& folder);
+// listFolders, each with whether the process may enter it.
+std::vector<FolderEntry> listFoldersToEnter(const std::string& folder);
 std::vector<std::string> listNames(const std::string& folder);
 // file_copy.cpp
 std::error_code copyToNewFile(const std::string& source, const std::string& destination, bool flush,

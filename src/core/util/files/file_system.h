@@ -19,6 +19,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/util/text/path_text.h"
+
 namespace chromaset {
 
 // What tells one state of a file from another: which file it is, its size and the times of
@@ -42,6 +44,12 @@ enum class FlushMode {
     none,               // rename only: a failure keeps the old copy, a power cut may not
     fileData,           // the new file's data reaches the disk before the rename
     fileDataAndFolder,  // and the folder's entry list after it
+};
+
+// A folder directly in another, and whether this process may enter it.
+struct FolderEntry {
+    std::string name;
+    bool enterable = false;
 };
 
 // What an entry is, links followed.
@@ -85,6 +93,19 @@ class FileSystem {
     virtual std::vector<std::string> listFiles(const std::string& folder) const = 0;
     // The folders directly in `folder`, hidden ones included, in byte order.
     virtual std::vector<std::string> listFolders(const std::string& folder) const = 0;
+    // The folders listFolders gives, each with canEnterFolder's answer for `folder` joined
+    // to its name, learnt from the listing itself where the platform can: one question for
+    // thousands of folders instead of one each. (This default asks canEnterFolder for each.)
+    virtual std::vector<FolderEntry> listFoldersToEnter(const std::string& folder) const {
+        std::vector<FolderEntry> entries;
+        const bool joined = !folder.empty() && folder.back() != kPathSeparator;
+        for (std::string& name : listFolders(folder)) {
+            const bool enterable =
+                canEnterFolder(joined ? folder + kPathSeparator + name : folder + name);
+            entries.push_back({std::move(name), enterable});
+        }
+        return entries;
+    }
     // Size in bytes of a file (0 when it cannot be read or is no file).
     virtual uint64_t fileSize(const std::string& path) const = 0;
     // The stamp of the file `path` names (links followed; the path is used as it is).

@@ -5,12 +5,12 @@ namespace chromaset {
 bool leadsOutside(std::string_view name) {
     if (!name.empty() && (name.front() == '/' || name.front() == '\\')) return true;
     if (name.size() >= 2 && name[1] == ':') return true;  // a drive letter
+    // One pass over the name, level by level.
     size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string_view::npos) end = name.size();
-        if (name.substr(start, end - start) == "..") return true;
-        start = end + 1;
+    for (size_t i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && name[i] != '/' && name[i] != '\\') continue;
+        if (i - start == 2 && name[start] == '.' && name[start + 1] == '.') return true;
+        start = i + 1;
     }
     return false;
 }

@@ -44,6 +44,20 @@ double radixValue(const std::string& digits, int base) {
 }  // namespace
 
 double numericValue(std::string_view text) {
+    // The usual text, a plain whole number of at most 15 digits, is exact in a double and is
+    // read without the general path (a size table of 32,767 lines is read this way).
+    if (!text.empty() && text.size() <= 15) {
+        uint64_t whole = 0;
+        bool plain = true;
+        for (char c : text) {
+            if (!isDigit(c)) {
+                plain = false;
+                break;
+            }
+            whole = whole * 10 + static_cast<uint64_t>(c - '0');
+        }
+        if (plain) return static_cast<double>(whole);
+    }
     std::string s;
     s.reserve(text.size());
     for (char c : text) {
