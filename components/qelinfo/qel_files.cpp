@@ -92,13 +92,16 @@ void addRecordsOfQelText(std::string_view text, size_t maxRecords,
 }
 
 // The text of one file: no more than `bound` bytes and one more, so that a larger file shows.
-// Nothing when it cannot be opened or its size learnt; `size` is its size when opened.
+// Nothing when it cannot be opened, is no plain file or its size cannot be learnt; `size` is
+// its size when opened.
 std::optional<std::string> readBounded(const std::filesystem::path& path, size_t bound,
                                        uintmax_t& size) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking on the open: a name that became a FIFO after the listing is refused
+    // below instead of waiting for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat st;
-    if (::fstat(fd, &st) != 0) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return std::nullopt;
     }

@@ -2,6 +2,11 @@
 #include "qel_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace chromaset::qelinfo {
 namespace {
@@ -54,6 +59,21 @@ TEST(QelText, KeepsNoMoreThanItsBounds) {
     EXPECT_EQ(records[0][0], longField.substr(0, kKeptFieldBytes));
     EXPECT_EQ(records[0][1], longField.substr(0, kKeptFieldBytes));
     EXPECT_EQ(records[1][1], "b");
+}
+
+// A model file that is no plain file (a FIFO, a link to one) is passed over at once: reading
+// it would wait for a writer that never comes.
+TEST(QelFolder, PassesOverWhatIsNoPlainFileWithoutWaiting) {
+    char pattern[] = "/tmp/chromaset-qel-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder(pattern);
+    std::ofstream(folder / "a.qel") << "model\tP\nset\tGloss\n";
+    ASSERT_EQ(::mkfifo((folder / "b.qel").c_str(), 0600), 0);
+    std::filesystem::create_symlink(folder / "b.qel", folder / "c.qel");
+    const std::optional<Records> records = recordsOfFolder(folder);
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(records);
+    EXPECT_EQ(*records, (Records{{"P", "Gloss", "", "", "", ""}}));
 }
 
 }  // namespace
