@@ -8,16 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 rounds=${1:-21}
-bin=$PWD/build/bin
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export CHROMASET_HKCU=$work/hkcu.sqlite CHROMASET_HKLM=$work/hklm.sqlite
-"$bin/chromaset-sample-data" --source "$work/source" --target "$work/target" --size-mb 2 >/dev/null
-reg() { "$bin/chromaset-reg" add 'HKCU\Software\Corvane\Install' /v "$1" /d "$2" /f >/dev/null; }
-reg isInstLaunchICC 1
-reg iccinstallerPath "$work/source"
-reg PackageID DEMO
-reg SelectedLanguage English
+source bench/startup/start_sandbox.sh
 
 now() { date +%s%N; }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }

@@ -9,16 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 sizes=("$@")
 ((${#sizes[@]})) || sizes=(64 1024)
-bin=$PWD/build/bin
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export CHROMASET_HKCU=$work/hkcu.sqlite CHROMASET_HKLM=$work/hklm.sqlite
-"$bin/chromaset-sample-data" --source "$work/source" --target "$work/target" --size-mb 2 >/dev/null
-reg() { "$bin/chromaset-reg" add 'HKCU\Software\Corvane\Install' /v "$1" /d "$2" /f >/dev/null; }
-reg isInstLaunchICC 1
-reg iccinstallerPath "$work/source"
-reg PackageID DEMO
-reg SelectedLanguage English
+source bench/startup/start_sandbox.sh
 texts="$work/source/Install/ICC/ICCData/English ICC Startup.txt"
 cp "$texts" "$work/real.txt"
 

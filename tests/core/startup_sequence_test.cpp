@@ -14,16 +14,6 @@ namespace {
 
 class StartupSequenceTest : public CoreFixture {
   protected:
-    // Runs the sequence; true when it ended the program (every case but the tree).
-    bool runToEnd() {
-        try {
-            runStartupSequence(*session);
-        } catch (const ProgramEnded&) {
-            return true;
-        }
-        return false;
-    }
-    std::string result() { return installValue("ICCInstallerRetValue"); }
     std::string lastMessage() { return ui.messages.empty() ? "" : ui.messages.back().text; }
 };
 
@@ -44,7 +34,7 @@ TEST_P(SourceChoiceTest, FindsTheInstallationSource) {
     if (c.launchMode) setInstallValue("isInstLaunchICC", c.launchMode);
     if (c.sourcePath) setInstallValue("iccinstallerPath", path(c.sourcePath));
     session->commandLineText = path("target");
-    runToEnd();
+    runStartupToEnd();
     EXPECT_EQ(session->sourceRoot, path(c.expectedSource)) << c.name;
     EXPECT_EQ(session->iccSourceDir, path(c.expectedSource) + "ICCProfile/");
 }
@@ -67,7 +57,7 @@ TEST_F(StartupSequenceTest, MissingProgramFileNamesTheFirstCandidate) {
     setInstallValue("isInstLaunchICC", "2");
     setInstallValue("iccinstallerPath", path("nowhere"));
     session->commandLineText = path("target");
-    EXPECT_TRUE(runToEnd());
+    EXPECT_TRUE(runStartupToEnd());
     EXPECT_EQ(lastMessage(), path("nowhere/") + "Install/ICC/Hueport.exe is missing");
     EXPECT_EQ(ui.messages.back().title, "Chromaset");
     EXPECT_EQ(result(), "2");
@@ -78,7 +68,7 @@ TEST_F(StartupSequenceTest, MissingIccFolderEndsWithFailure) {
     setInstallValue("isInstLaunchICC", "1");
     setInstallValue("iccinstallerPath", path("src"));
     session->commandLineText = path("target");
-    EXPECT_TRUE(runToEnd());
+    EXPECT_TRUE(runStartupToEnd());
     EXPECT_EQ(lastMessage(), path("src/") + "Install/ICC folder do not exist.");
     EXPECT_EQ(result(), "2");
 }
@@ -88,7 +78,7 @@ TEST_F(StartupSequenceTest, ResultIsWrittenBeforeTheFailureMessageShows) {
     std::string resultWhileShown;
     ui.onMessage = [&](const RecordingUi::Message&) { resultWhileShown = result(); };
     session->commandLineText = path("target");
-    runToEnd();
+    runStartupToEnd();
     EXPECT_EQ(resultWhileShown, "2");
 }
 
@@ -112,7 +102,7 @@ TEST_F(InstallerModeTest, ResultSaysFailedUntilTheRunEndsSuccessfully) {
     setList("INSTALL_ICC_FOLDERNAME", {"A"});
     std::vector<std::string> whileCopying;
     ui.onPendingEvents = [&](int) { whileCopying.push_back(result()); };
-    EXPECT_TRUE(runToEnd());
+    EXPECT_TRUE(runStartupToEnd());
     EXPECT_EQ(whileCopying, std::vector<std::string>{"2"});
     EXPECT_EQ(result(), "1");
 }
@@ -121,7 +111,7 @@ TEST_F(InstallerModeTest, MissingTargetFolderFailsWithTheMissingFolderTextAndCre
     std::filesystem::remove(path("target"));
     setList("INSTALL_ICC_FOLDERNAME", {"A"});
     writeFile("src/ICCProfile/A/a.icc", "a");
-    EXPECT_TRUE(runToEnd());
+    EXPECT_TRUE(runStartupToEnd());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(lastMessage(), "line 11");  // the start-up file's missing-folder text
     EXPECT_EQ(result(), "2");
@@ -132,7 +122,7 @@ TEST_F(InstallerModeTest, MissingTargetFolderFailsWithTheMissingFolderTextAndCre
 TEST_F(InstallerModeTest, MissingTargetFolderWithoutTextsNamesTheFolder) {
     std::filesystem::remove(path("target"));
     std::filesystem::remove(path("src/Install/ICC/ICCData/English ICC Startup.txt"));
-    EXPECT_TRUE(runToEnd());
+    EXPECT_TRUE(runStartupToEnd());
     EXPECT_EQ(lastMessage(), path("target/") + " does not exist.");
     EXPECT_FALSE(exists("target"));
 }
@@ -140,7 +130,7 @@ TEST_F(InstallerModeTest, MissingTargetFolderWithoutTextsNamesTheFolder) {
 TEST_F(InstallerModeTest, RecordsTheDestinationAndFallsBackToTheEnglishPpdFolder) {
     writeRegValue("Software\\Corvane\\Install\\PKG\\Install", *currentUser, "INSTALL_PPD_FOLDER",
                   "Lumen");
-    runToEnd();
+    runStartupToEnd();
     EXPECT_EQ(readRegValue("Software\\Corvane\\Install\\PKG", *currentUser, "destPath"),
               path("target/"));
     EXPECT_EQ(session->ppdSourceDir, path("src/install/PPDFolder/English/Lumen/"));
@@ -150,7 +140,7 @@ TEST_F(InstallerModeTest, UsesTheLanguagePpdFolderWhenItExists) {
     writeRegValue("Software\\Corvane\\Install\\PKG\\Install", *currentUser, "INSTALL_PPD_FOLDER",
                   " Lumen ");
     writeFile("src/Install/PPDFolder/German/Lumen/a.ppd");
-    runToEnd();
+    runStartupToEnd();
     EXPECT_EQ(session->ppdSourceDir, path("src/install/PPDFolder/German/Lumen/"));
 }
 
@@ -159,7 +149,7 @@ TEST_F(InstallerModeTest, PpdFolderLeadingOutOfTheSourceNamesNothing) {
                   "../../outside");
     writeFile("outside/secret.ppd");
     setList("INSTALL_ICC_FOLDERNAME", {"ALL"});
-    runToEnd();
+    runStartupToEnd();
     EXPECT_EQ(session->ppdSourceDir, "");
     EXPECT_FALSE(exists("target/PPD/secret.ppd"));
 }
@@ -169,7 +159,7 @@ TEST_F(InstallerModeTest, PpdFolderLeadingOutCountsAndCopiesNoPpdFile) {
                   "/");
     writeFile("src/ICCProfile/A/a.icc", "a");
     setList("INSTALL_ICC_FOLDERNAME", {"A"});
-    EXPECT_TRUE(runToEnd());
+    EXPECT_TRUE(runStartupToEnd());
     EXPECT_EQ(readFile("target/ICCProFile/A/a.icc"), "a");
     EXPECT_FALSE(exists("target/PPD"));
     EXPECT_EQ(ui.percents, std::vector<std::string>{"100%"});
@@ -178,7 +168,7 @@ TEST_F(InstallerModeTest, PpdFolderLeadingOutCountsAndCopiesNoPpdFile) {
 
 TEST_F(InstallerModeTest, NoListAllHidesTheWindowInstallsAndKeepsResultOne) {
     setInstallValue("isInstLaunchICC", "1");  // no list copy, only the colour spaces
-    EXPECT_TRUE(runToEnd());
+    EXPECT_TRUE(runStartupToEnd());
     EXPECT_FALSE(ui.mainVisible);
     EXPECT_TRUE(exists("target/ICCProFile/RGB/srgb.icc"));
     EXPECT_EQ(result(), "1");
@@ -191,7 +181,7 @@ TEST_F(InstallerModeTest, ListsThatDisagreeCopyThePpdFolderAndFail) {
     writeFile("src/Install/PPDFolder/English/Lumen/a.ppd", "ppd");
     setList("INSTALL_ICC_FOLDERNAME", {"x", "all"});
     setList("INSTALL_TRC_FOLDERNAME", {"y"});
-    EXPECT_TRUE(runToEnd());
+    EXPECT_TRUE(runStartupToEnd());
     EXPECT_EQ(lastMessage(), "Config File setting error");
     EXPECT_EQ(readFile("target/PPD/a.ppd"), "ppd");
     EXPECT_FALSE(exists("target/ICCProFile/RGB"));
@@ -200,7 +190,7 @@ TEST_F(InstallerModeTest, ListsThatDisagreeCopyThePpdFolderAndFail) {
 
 TEST_F(InstallerModeTest, ListsThatDisagreeWithoutPpdFolderStillFail) {
     setList("INSTALL_TRC_FOLDERNAME", {"ALL"});
-    EXPECT_TRUE(runToEnd());
+    EXPECT_TRUE(runStartupToEnd());
     EXPECT_EQ(lastMessage(), "Config File setting error");
     EXPECT_FALSE(exists("target/PPD"));
     EXPECT_EQ(result(), "2");
@@ -208,7 +198,7 @@ TEST_F(InstallerModeTest, ListsThatDisagreeWithoutPpdFolderStillFail) {
 
 TEST_F(InstallerModeTest, MissingPackageIdUsesTheMinusOneKey) {
     setInstallValue("PackageID", "");
-    runToEnd();
+    runStartupToEnd();
     EXPECT_EQ(session->packageId, "-1");
     EXPECT_EQ(readRegValue("Software\\Corvane\\Install\\-1", *currentUser, "destPath"),
               path("target/"));

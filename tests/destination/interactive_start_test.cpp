@@ -51,15 +51,6 @@ class InteractiveStartTest : public CoreFixture {
         unsetenv("CHROMASET_CONFIG_LIBRARY");
         CoreFixture::TearDown();
     }
-    bool run() {
-        try {
-            runStartupSequence(*session);
-        } catch (const ProgramEnded&) {
-            return true;
-        }
-        return false;
-    }
-    std::string result() { return installValue("ICCInstallerRetValue"); }
 
     PickerUi pickerUi;
     DlComponentLoader loader;
@@ -70,7 +61,7 @@ class InteractiveStartTest : public CoreFixture {
 TEST_F(InteractiveStartTest, RegistersThePackageRecordsTheFolderAndInstalls) {
     // No host values at all: the proposal is the UserPath of the "-1" package.
     writeRegValue(layout::packageKey("-1"), *currentUser, "UserPath", path("app"));
-    EXPECT_TRUE(run());
+    EXPECT_TRUE(runStartupToEnd());
     EXPECT_EQ(session->sourceRoot, path("media/"));
     EXPECT_EQ(session->destRoot, path("app/"));
     EXPECT_EQ(session->packageId, "PHOTO-2026");
@@ -90,7 +81,7 @@ TEST_F(InteractiveStartTest, RegistersThePackageRecordsTheFolderAndInstalls) {
 TEST_F(InteractiveStartTest, FrontEndPickerIsAskedWithTheStartUpTexts) {
     pickerUi.picker = &picker;
     picker.answers.push_back({path("app")});
-    EXPECT_TRUE(run());
+    EXPECT_TRUE(runStartupToEnd());
     ASSERT_GE(log.size(), 5u);
     // Lines 6, 8 and 9 of the fixture's start-up text file ("line N").
     EXPECT_EQ(log[0], "Text1=line 6");
@@ -107,7 +98,7 @@ TEST_F(InteractiveStartTest, FrontEndPickerIsAskedWithTheStartUpTexts) {
 TEST_F(InteractiveStartTest, WithoutAPickerARefusedFolderEndsAsACancel) {
     writeFile("plain/readme", "");
     writeRegValue(layout::packageKey("-1"), *currentUser, "UserPath", path("plain"));
-    EXPECT_TRUE(run());
+    EXPECT_TRUE(runStartupToEnd());
     ASSERT_EQ(pickerUi.messages.size(), 1u);
     EXPECT_EQ(pickerUi.messages[0].text, path("plain/") + session->texts.invalidFolderMessage);
     EXPECT_EQ(result(), "2");
@@ -118,7 +109,7 @@ TEST_F(InteractiveStartTest, WithoutAPickerARefusedFolderEndsAsACancel) {
 TEST_F(InteractiveStartTest, ConfigurationLibraryThatCannotBeLoadedEndsTheRunWithTwo) {
     setenv("CHROMASET_CONFIG_LIBRARY", path("missing/libquorvel.so").c_str(), 1);
     writeRegValue(layout::packageKey("-1"), *currentUser, "UserPath", path("app"));
-    EXPECT_TRUE(run());
+    EXPECT_TRUE(runStartupToEnd());
     ASSERT_EQ(pickerUi.messages.size(), 1u);
     EXPECT_NE(pickerUi.messages[0].text.find(path("missing/libquorvel.so")), std::string::npos);
     EXPECT_EQ(result(), "2");

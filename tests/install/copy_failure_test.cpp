@@ -1,7 +1,6 @@
 // How the copy ends when it cannot go on: too little free space, a destination that cannot
 // be written, a source file that cannot be read.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <filesystem>
 
@@ -15,20 +14,9 @@ namespace fs = std::filesystem;
 
 class CopyFailureTest : public CopyFixture {
   protected:
-    void TearDown() override {
-        if (mounted) umount2(dest.c_str(), MNT_DETACH);
-        CopyFixture::TearDown();
-    }
-    // Puts a tmpfs of `kilobytes` at the destination; false when this system does not let us.
-    bool mountSmallDestination(int kilobytes) {
-        const std::string options = "size=" + std::to_string(kilobytes) + "k";
-        mounted = mount("tmpfs", dest.c_str(), "tmpfs", 0, options.c_str()) == 0;
-        return mounted;
-    }
     bool messageHas(const std::string& part) const {
         return ui.messages.size() == 1 && ui.messages[0].text.find(part) != std::string::npos;
     }
-    bool mounted = false;
 };
 
 TEST_F(CopyFailureTest, TooLittleFreeSpaceCopiesNothing) {

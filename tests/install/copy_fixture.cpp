@@ -1,5 +1,6 @@
 #include "copy_fixture.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -85,11 +86,18 @@ void CopyFixture::SetUp() {
 }
 
 void CopyFixture::TearDown() {
+    if (mounted) umount2(dest.c_str(), MNT_DETACH);
     session.reset();
     currentUser.reset();
     localMachine.reset();
     std::error_code ignored;
     fs::remove_all(root, ignored);
+}
+
+bool CopyFixture::mountSmallDestination(int kilobytes) {
+    const std::string options = "size=" + std::to_string(kilobytes) + "k";
+    mounted = mount("tmpfs", dest.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    return mounted;
 }
 
 void CopyFixture::sourceFile(const std::string& relative, const std::string& content) {

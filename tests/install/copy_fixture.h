@@ -45,6 +45,9 @@ class CopyFixture : public ::testing::Test {
     std::string resultValue();
     // Runs the copy; true when it ended the program (ProgramEnded came out).
     bool runCopy();
+    // Puts a tmpfs of `kilobytes` at the destination, taken off again at the end; false when
+    // this system does not let us.
+    bool mountSmallDestination(int kilobytes);
     // A session with the same folders, package and registry as `session`, over `files`.
     std::unique_ptr<Session> sessionOver(FileSystem& files);
 
@@ -58,6 +61,7 @@ class CopyFixture : public ::testing::Test {
     IcuTextDecoder textDecoder;
     RecordingComponents components;
     std::unique_ptr<Session> session;
+    bool mounted = false;
 };
 
 }  // namespace chromaset::test

@@ -3,7 +3,6 @@
 // the run writes into), names as long as the file system takes, and listed names that
 // something other than a folder carries.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,16 +29,9 @@ class RecoveryTest : public CopyFixture {
     }
     void TearDown() override {
         openEventLog("");
-        if (mounted) umount2(dest.c_str(), MNT_DETACH);
         CopyFixture::TearDown();
     }
-    bool mountSmallDestination(int kilobytes) {
-        const std::string options = "size=" + std::to_string(kilobytes) + "k";
-        mounted = mount("tmpfs", dest.c_str(), "tmpfs", 0, options.c_str()) == 0;
-        return mounted;
-    }
     std::string log() const { return readFile(root + "/run.log"); }
-    bool mounted = false;
 };
 
 // A run killed part-way on a destination with little spare room left a staging folder, its

@@ -87,12 +87,7 @@ class InteractiveWindowTest : public CoreFixture {
     }
     bool run() {
         person.start();
-        try {
-            runStartupSequence(*session);
-        } catch (const ProgramEnded&) {
-            return true;
-        }
-        return false;
+        return runStartupToEnd();
     }
     FolderPickerDialog* picker() const {
         FolderPickerDialog* dialog = front->pickerDialog();

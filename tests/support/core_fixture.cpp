@@ -5,7 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
+#include "core/startup/startup_sequence.h"
 #include "core/util/registry/registry_util.h"
 #include "platform/registry/sqlite_hive.h"
 
@@ -73,6 +75,15 @@ void CoreFixture::makeSource(const std::string& relative) {
     std::string texts;
     for (int line = 1; line <= 24; ++line) texts += "line " + std::to_string(line) + "\r\n";
     writeFile(relative + "/Install/ICC/ICCData/English ICC Startup.txt", texts);
+}
+
+bool CoreFixture::runStartupToEnd() {
+    try {
+        runStartupSequence(*session);
+    } catch (const ProgramEnded&) {
+        return true;
+    }
+    return false;
 }
 
 }  // namespace chromaset::test

@@ -51,14 +51,6 @@ class TreeStartup : public test::CoreFixture {
         unsetenv("CHROMASET_MODEL_LIBRARY");
         CoreFixture::TearDown();
     }
-    bool runToEnd() {
-        try {
-            runStartupSequence(*session);
-        } catch (const ProgramEnded&) {
-            return true;
-        }
-        return false;
-    }
 
     WaitingUi waiting;
     DlComponentLoader loader;
@@ -73,7 +65,7 @@ TEST_F(TreeStartup, BothListsAllBuildTheTreeShowTheWindowAndWait) {
         EXPECT_EQ(waiting.mainText(MainText::SizeLabel), "line 160 Bytes");
         EXPECT_TRUE(waiting.mainVisible);
     };
-    EXPECT_TRUE(runToEnd());
+    EXPECT_TRUE(runStartupToEnd());
     EXPECT_EQ(waiting.waits, 1);
     ASSERT_GE(waiting.calls.size(), 2u);
     EXPECT_EQ(waiting.calls[waiting.calls.size() - 2], "main shown");
@@ -85,7 +77,7 @@ TEST_F(TreeStartup, BothListsAllBuildTheTreeShowTheWindowAndWait) {
 
 TEST_F(TreeStartup, AMissingModelLibraryEndsWithTheEmptyListMessage) {
     setenv("CHROMASET_MODEL_LIBRARY", path("nowhere/libqelinfo.so").c_str(), 1);
-    EXPECT_TRUE(runToEnd());
+    EXPECT_TRUE(runStartupToEnd());
     EXPECT_EQ(waiting.waits, 0);
     ASSERT_EQ(waiting.messages.size(), 1u);
     EXPECT_EQ(waiting.messages[0].text, "qel info list is empty");
