@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
-#include <QTextLayout>
 #include <functional>
 #include <vector>
 
@@ -155,24 +155,6 @@ TEST_F(FramedWindowsTest, TheSizableBorderShowsWhichWayItResizes) {
     EXPECT_EQ(main->body()->cursor().shape(), Qt::ArrowCursor);
 }
 
-// How a wrapped text lays out: lines and widest line, as the label draws it.
-std::pair<int, qreal> layOut(const QString& text, const QFont& font, int width) {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    int lines = 0;
-    qreal widest = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        widest = std::max(widest, line.naturalTextWidth());
-        ++lines;
-    }
-    layout.endLayout();
-    return {lines, widest};
-}
-
 TEST(WrappedElidedLabel, KeepsTheStartAndTheEndWithinItsLinesAndTipsTheWholeText) {
     const struct {
         const char* name;
@@ -210,9 +192,16 @@ TEST(WrappedElidedLabel, KeepsTheStartAndTheEndWithinItsLinesAndTipsTheWholeText
         const QString shown = label.shownText();
         EXPECT_EQ(label.text(), text);
         EXPECT_EQ(label.isElided(), c.elided) << shown.toStdString();
-        const auto [lines, widest] = layOut(shown, label.font(), c.size.width());
-        EXPECT_LE(lines, c.lines) << shown.toStdString();
-        EXPECT_LE(widest, c.size.width()) << shown.toStdString();
+        // What the label draws (word-wrapped within its width) takes no more lines than
+        // it has and no more width.
+        // A line is as high as the text drawn on one line (fallback fonts included).
+        const QFontMetrics metrics(label.font());
+        const QRect drawn = metrics.boundingRect(QRect(0, 0, c.size.width(), 100000),
+                                                 Qt::AlignLeft | Qt::TextWordWrap, shown);
+        const QRect oneLine =
+            metrics.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, shown);
+        EXPECT_LE(drawn.height(), c.lines * oneLine.height()) << shown.toStdString();
+        EXPECT_LE(drawn.width(), c.size.width()) << shown.toStdString();
         if (!c.elided) {
             EXPECT_EQ(shown, text);
             EXPECT_TRUE(label.toolTip().isEmpty());
