@@ -55,6 +55,7 @@ std::error_code code(std::errc error) {
 
 struct MemoryFileSystem::Node {
     bool folder = false;
+    bool enterable = true;
     std::string content;
     uint32_t mode = 0644;
     uint64_t id = 0;
@@ -75,6 +76,7 @@ struct MemoryFileSystem::Node {
     std::shared_ptr<Node> survivor() const {
         auto copy = std::make_shared<Node>();
         copy->folder = folder;
+        copy->enterable = enterable;
         copy->mode = mode;
         copy->id = id;
         copy->version = version;
@@ -129,6 +131,12 @@ void MemoryFileSystem::addFile(const std::string& path, const std::string& conte
     child->mode = mode;
     child->id = nextId_++;
     parent->durableChildren[nameOf(path)] = child;
+}
+
+void MemoryFileSystem::forbidEntry(const std::string& folder) {
+    addFolder(folder);
+    std::lock_guard lock(mutex_);
+    find(folder)->enterable = false;
 }
 
 void MemoryFileSystem::failWhen(Call call, const std::string& pathPart, std::errc error) {
@@ -285,14 +293,16 @@ bool MemoryFileSystem::entryExists(const std::string& path) const {
 }
 
 bool MemoryFileSystem::canEnterFolder(const std::string& path) const {
-    return kindOf(path) == EntryKind::folder;
+    std::lock_guard lock(mutex_);
+    const Node* node = find(resolveLocked(path));
+    return node && node->folder && node->enterable;
 }
 
 std::vector<std::string> MemoryFileSystem::listNames(const std::string& folder) const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> names;
     const Node* node = folder.empty() ? nullptr : find(resolveLocked(folder));
-    if (!node || !node->folder) return names;
+    if (!node || !node->folder || !node->enterable) return names;
     for (const auto& entry : node->children) names.push_back(entry.first);
     return names;
 }
@@ -301,7 +311,7 @@ std::vector<std::string> MemoryFileSystem::listFiles(const std::string& folder) 
     std::lock_guard lock(mutex_);
     std::vector<std::string> names;
     const Node* node = folder.empty() ? nullptr : find(resolveLocked(folder));
-    if (!node || !node->folder) return names;
+    if (!node || !node->folder || !node->enterable) return names;
     for (const auto& [name, child] : node->children) {
         if (!child->folder && name.front() != '.') names.push_back(name);
     }
@@ -312,7 +322,7 @@ std::vector<std::string> MemoryFileSystem::listFolders(const std::string& folder
     std::lock_guard lock(mutex_);
     std::vector<std::string> names;
     const Node* node = folder.empty() ? nullptr : find(resolveLocked(folder));
-    if (!node || !node->folder) return names;
+    if (!node || !node->folder || !node->enterable) return names;
     for (const auto& [name, child] : node->children) {
         if (child->folder) names.push_back(name);
     }

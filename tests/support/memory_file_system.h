@@ -52,6 +52,9 @@ class MemoryFileSystem : public FileSystem {
     void addFile(const std::string& path, const std::string& content, uint32_t mode = 0644);
     // Creates a folder and the folders above it.
     void addFolder(const std::string& path);
+    // Makes the folder one this process may not enter (nor list), as a folder without the
+    // search right for its user is; it still exists.
+    void forbidEntry(const std::string& folder);
     // Makes `call` fail with `error` whenever a path it is given contains `pathPart`.
     void failWhen(Call call, const std::string& pathPart, std::errc error);
     // The free space freeSpaceOf reports; nothing makes it unknown.
