@@ -9,7 +9,7 @@
 #include "core/startup/registry_layout.h"
 #include "core/startup/startup_sequence.h"
 #include "core/util/registry/registry_util.h"
-#include "platform/registry/sqlite_hive.h"
+#include "support/memory_registry.h"
 
 namespace chromaset::test {
 
@@ -19,8 +19,10 @@ void CoreFixture::SetUp() {
     std::string pattern = (fs::temp_directory_path() / "chromaset-core-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root = pattern;
-    currentUser = openSqliteHive(root + "/hkcu.sqlite");
-    localMachine = openSqliteHive(root + "/hklm.sqlite");
+    // The registry in memory: these tests are of the core's logic; the hive files have their
+    // own tests.
+    currentUser = std::make_unique<MemoryHive>();
+    localMachine = std::make_unique<MemoryHive>();
     session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, ui, fileSystem,
                                         textDecoder, components);
     session->currentFolder = root + "/cwd";

@@ -1,5 +1,5 @@
 // A sandbox for tests of the installer's steps: a temporary folder with an installation
-// source, a target folder and real registry hive files, and a session over them.
+// source and a target folder, the registry hives in memory, and a session over them.
 #pragma once
 
 #include <gtest/gtest.h>
