@@ -38,7 +38,8 @@ struct MemoryRun {
     // A session over the fakes, as the program makes one from its command line.
     std::unique_ptr<Session> session(const std::string& commandLine,
                                      const std::string& currentFolder = "/cwd") {
-        auto made = std::make_unique<Session>(hives.registry(), ui, *files, decoder, components);
+        auto made =
+            std::make_unique<Session>(hives.registry(), *frontEnd, *files, decoder, *loader);
         made->currentFolder = currentFolder;
         made->commandLineText = commandLine;
         return made;
@@ -84,6 +85,9 @@ struct MemoryRun {
     RecordingUi ui;
     RecordingComponents components;
     PassThroughDecoder decoder;
+    // What session() hands the run: ui and components unless a test puts its own here.
+    UserInterface* frontEnd = &ui;
+    ComponentLoader* loader = &components;
 };
 
 }  // namespace chromaset::test

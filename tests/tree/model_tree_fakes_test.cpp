@@ -4,7 +4,6 @@
 // disk cannot show as root, and counts no library file on disk reports on demand.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,62 +11,10 @@
 #include "core/startup/program_end.h"
 #include "core/tree/model_tree_steps.h"
 #include "support/memory_run.h"
+#include "support/stub_model_library.h"
 
 namespace chromaset::test {
 namespace {
-
-// One set of the stub library: model, set, ICC folder, density folder.
-struct StubSet {
-    std::string model;
-    std::string set;
-    std::string icc;
-    std::string density;
-};
-
-// What the stub library reports, and what it was asked.
-struct StubState {
-    int32_t count = 0;
-    std::vector<StubSet> sets;  // written into the first records; the others stay zeroed
-    int32_t askedToFill = -1;
-};
-StubState* stub = nullptr;
-
-int32_t stubCount(const char*, const char*) {
-    return stub->count;
-}
-int32_t stubFill(const char*, char* buffer, int32_t count) {
-    stub->askedToFill = count;
-    for (int32_t r = 0; r < count && static_cast<size_t>(r) < stub->sets.size(); ++r) {
-        const StubSet& set = stub->sets[static_cast<size_t>(r)];
-        char* record = buffer + static_cast<long>(r) * 1536;
-        const std::string* fields[] = {&set.model, &set.set, &set.icc, &set.density};
-        for (int f = 0; f < 4; ++f)
-            std::memcpy(record + f * 256, fields[f]->data(), fields[f]->size());
-    }
-    return count;
-}
-int32_t stubCleanUp() {
-    return 0;
-}
-
-class StubLibrary : public ComponentLibrary {
-  public:
-    void* function(std::string_view name) const override {
-        if (name == "GetQelInfoCount") return reinterpret_cast<void*>(&stubCount);
-        if (name == "GetQelInfo") return reinterpret_cast<void*>(&stubFill);
-        if (name == "CleanUp") return reinterpret_cast<void*>(&stubCleanUp);
-        return nullptr;
-    }
-};
-
-class StubComponents : public RecordingComponents {
-  public:
-    std::unique_ptr<ComponentLibrary> load(const std::string& path,
-                                           const std::vector<std::string>& functions) override {
-        RecordingComponents::load(path, functions);
-        return std::make_unique<StubLibrary>();
-    }
-};
 
 class TreeUi : public RecordingUi {
   public:
@@ -78,7 +25,6 @@ class TreeUi : public RecordingUi {
 class ModelTreeOnFakes : public ::testing::Test {
   protected:
     void SetUp() override {
-        stub = &state;
         run.files->addFolder("/dest/OutputDrivers");
         run.files->addFolder("/dest/Program");
         session = std::make_unique<Session>(run.hives.registry(), ui, *run.files, run.decoder,
@@ -90,8 +36,6 @@ class ModelTreeOnFakes : public ::testing::Test {
         run.files->addFile("/source/Install/ICC/ICCData/iccsize.txt",
                            "IccA=1\r\nIccOpen=1\r\nIccClosed=1\r\nIccNone=1\r\n");
     }
-    void TearDown() override { stub = nullptr; }
-
     // Builds; true when the program went on.
     bool build() {
         loadSizeTables(*session);
@@ -107,10 +51,10 @@ class ModelTreeOnFakes : public ::testing::Test {
         return tree.state(tree.nodeByKey(key));
     }
 
-    StubState state;
+    StubModelLibrary::State state;
     MemoryRun run;
     TreeUi ui;
-    StubComponents components;
+    StubModelLibrary components{state};
     std::unique_ptr<Session> session;
 };
 
@@ -123,8 +67,8 @@ TEST_F(ModelTreeOnFakes, TheRecordsAskedForAreBoundedAt32767) {
     } cases[] = {{1, 1}, {32766, 32766}, {32767, 32767}, {32768, 32767}, {40000, 32767}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reported);
-        TearDown();
         session.reset();
+        run.files = std::make_unique<MemoryFileSystem>();
         SetUp();
         state.count = c.reported;
         state.sets = {{"Alpha", "Gloss", "IccA", "DenA"}};
