@@ -67,7 +67,7 @@ class MemoryHive::Key : public RegistryKey {
     }
     int32_t queryValue(std::string_view name, uint32_t& type, std::string& data) override {
         std::lock_guard lock(hive_.mutex_);
-        if (node_->deleted) return kRegKeyDeleted;
+        if (node_->deleted) return kRegNotFound;  // its values went with it
         if (auto status = hive_.injected(Call::queryValue, node_->path, name, {})) return *status;
         const Node::Value* value = node_->value(name);
         if (!value) return kRegNotFound;
@@ -92,7 +92,7 @@ class MemoryHive::Key : public RegistryKey {
     int32_t deleteValue(std::string_view name) override {
         hive_.operation();
         std::lock_guard lock(hive_.mutex_);
-        if (node_->deleted) return kRegKeyDeleted;
+        if (node_->deleted) return kRegNotFound;
         if (auto status = hive_.injected(Call::deleteValue, node_->path, name, {})) return *status;
         const std::string key = folded(name);
         for (auto it = node_->values.begin(); it != node_->values.end(); ++it) {
@@ -105,8 +105,7 @@ class MemoryHive::Key : public RegistryKey {
     }
     int32_t enumSubKey(uint32_t index, std::string& name) override {
         std::lock_guard lock(hive_.mutex_);
-        if (node_->deleted) return kRegKeyDeleted;
-        if (index >= node_->subkeys.size()) return kRegNoMoreItems;
+        if (node_->deleted || index >= node_->subkeys.size()) return kRegNoMoreItems;
         auto it = node_->subkeys.begin();
         std::advance(it, index);
         name = it->second->name;
@@ -115,8 +114,7 @@ class MemoryHive::Key : public RegistryKey {
     int32_t enumValue(uint32_t index, std::string& name, uint32_t& type,
                       std::string& data) override {
         std::lock_guard lock(hive_.mutex_);
-        if (node_->deleted) return kRegKeyDeleted;
-        if (index >= node_->values.size()) return kRegNoMoreItems;
+        if (node_->deleted || index >= node_->values.size()) return kRegNoMoreItems;
         const Node::Value& value = node_->values[index];
         name = value.name;
         type = value.type;

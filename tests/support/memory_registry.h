@@ -2,8 +2,9 @@
 // A registry hive held in memory, for tests of the core without hive files: keys and values
 // behave as the SQLite hives do on the points the core relies on (names compared without
 // regard to case and kept as first spelt, subkeys in folded order, values in creation order,
-// exact data bytes, kRegKeyDeleted on a key deleted while open), and chosen calls fail with a
-// chosen status, so that a refused, damaged or full hive can be shown without one.
+// exact data bytes; a key deleted while open refuses writes with kRegKeyDeleted and reads as
+// empty), and chosen calls fail with a chosen status, so that a refused, damaged or full hive
+// can be shown without one.
 //
 // The case fold covers ASCII only (enough for tests; the store's fold is ICU's). Key paths are
 // levels separated by backslashes; empty levels are passed over, a leading backslash is
