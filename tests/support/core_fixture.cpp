@@ -31,13 +31,26 @@ void CoreFixture::SetUp() {
 
 void CoreFixture::TearDown() {
     session.reset();
+    memory.reset();
     currentUser.reset();
     localMachine.reset();
     std::error_code ignored;
     fs::remove_all(root, ignored);
 }
 
+void CoreFixture::useMemoryFiles() {
+    memory = std::make_unique<MemoryFileSystem>();
+    memory->addFolder(session->currentFolder);
+    auto moved = std::make_unique<Session>(session->registry, ui, *memory, textDecoder, components);
+    moved->currentFolder = session->currentFolder;
+    session = std::move(moved);
+}
+
 std::string CoreFixture::writeFile(const std::string& relative, const std::string& content) {
+    if (memory) {
+        memory->addFile(path(relative), content);
+        return path(relative);
+    }
     const fs::path file = path(relative);
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << content;
@@ -45,10 +58,30 @@ std::string CoreFixture::writeFile(const std::string& relative, const std::strin
 }
 
 bool CoreFixture::exists(const std::string& relative) const {
+    if (memory) return memory->kindOf(path(relative)) != EntryKind::missing;
     return fs::exists(path(relative));
 }
 
+void CoreFixture::makeFolder(const std::string& relative) {
+    if (memory) {
+        memory->addFolder(path(relative));
+    } else {
+        fs::create_directories(path(relative));
+    }
+}
+
+void CoreFixture::removeEntry(const std::string& relative) {
+    if (!memory) {
+        fs::remove(path(relative));
+    } else if (memory->kindOf(path(relative)) == EntryKind::folder) {
+        memory->removeTree(path(relative));
+    } else {
+        memory->removeFile(path(relative));
+    }
+}
+
 std::string CoreFixture::readFile(const std::string& relative) const {
+    if (memory) return memory->contentOf(path(relative)).value_or(std::string());
     std::ifstream in(path(relative), std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();
