@@ -1,5 +1,6 @@
 #include "support/core_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,7 +59,23 @@ std::string CoreFixture::writeFile(const std::string& relative, const std::strin
 }
 
 bool CoreFixture::exists(const std::string& relative) const {
-    if (memory) return memory->kindOf(path(relative)) != EntryKind::missing;
+    if (memory) {
+        // Names spelt exactly, as on the disk (the file system itself finds them in any case).
+        std::string folder = "/";
+        const std::string full = path(relative);
+        size_t start = 1;
+        while (start < full.size()) {
+            size_t end = full.find('/', start);
+            if (end == std::string::npos) end = full.size();
+            const std::string name = full.substr(start, end - start);
+            start = end + 1;
+            if (name.empty()) continue;
+            const std::vector<std::string> names = memory->listNames(folder);
+            if (std::find(names.begin(), names.end(), name) == names.end()) return false;
+            folder += (folder.back() == '/' ? "" : "/") + name;
+        }
+        return true;
+    }
     return fs::exists(path(relative));
 }
 
@@ -78,6 +95,18 @@ void CoreFixture::removeEntry(const std::string& relative) {
     } else {
         memory->removeFile(path(relative));
     }
+}
+
+std::vector<std::string> CoreFixture::namesIn(const std::string& relative) const {
+    if (memory) return memory->listNames(path(relative));
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(path(relative), error), end; !error && it != end;
+         it.increment(error)) {
+        names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string CoreFixture::readFile(const std::string& relative) const {

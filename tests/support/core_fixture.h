@@ -34,6 +34,8 @@ class CoreFixture : public ::testing::Test {
     // Creates a folder and those above it; removes a file or an empty folder.
     void makeFolder(const std::string& relative);
     void removeEntry(const std::string& relative);
+    // The names directly in a folder (hidden ones too), in byte order.
+    std::vector<std::string> namesIn(const std::string& relative) const;
     std::string readFile(const std::string& relative) const;
 
     // Host-installer values under the install key.
