@@ -7,7 +7,7 @@
 #   e2e_wine.sh BIN-FOLDER PLANTED-DLL SAMPLE-DATA-TOOL WORK-FOLDER
 # Exit 77 (skipped) without Wine or without the native sample-data generator.
 set -uo pipefail
-bin=$(realpath "$1") planted=$(realpath "$2") sample_tool=$3 work=$4
+bin=$(realpath "$1") planted=$(realpath "$2") sample_tool=$3 work=$(realpath -m "$4")
 
 if ! command -v wine >/dev/null; then
     echo "SKIP: Wine is not installed (apt-get install wine)"
