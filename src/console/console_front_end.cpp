@@ -23,9 +23,7 @@ volatile std::sig_atomic_t resized = 0;
 void onInterrupt(int) {
     interrupted = 1;
 }
-#endif
 
-#ifndef _WIN32
 void onResize(int) {
     resized = 1;
 }
