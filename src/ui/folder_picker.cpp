@@ -21,6 +21,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "ui/window_placement.h"
+
 namespace chromaset {
 namespace {
 
@@ -62,6 +64,9 @@ FolderPickerDialog::FolderPickerDialog(QWidget* parent)
       scrollTimer_(new QTimer(this)) {
     setObjectName(QStringLiteral("folderPicker"));
     setWindowTitle(QStringLiteral("Chromaset"));
+    // A dialog: its title and a close button, no minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
 
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
@@ -235,12 +240,13 @@ void QtFolderPicker::show() {
         if (!cancelled_) path_ = next->toStdString();
         return;
     }
-    FolderPickerDialog dialog;
+    FolderPickerDialog dialog(owner_);
     dialog.prompt()->setText(QString::fromStdString(prompt_));
     dialog.cancelButton()->setText(QString::fromStdString(cancelCaption_));
     dialog.okButton()->setText(QString::fromStdString(okCaption_));
     if (font_) dialog.setFont(*font_);
     dialog.openAt(QString::fromStdString(path_));
+    centreDialog(dialog, owner_);
     dialog_ = &dialog;
     const int result = dialog.exec();
     dialog_ = nullptr;

@@ -79,6 +79,9 @@ class QtFolderPicker : public FolderPicker {
     void show() override;
     bool setFont(const std::string& name, double pointSize) override;
 
+    // The window the dialog belongs to, when one is shown: the dialog opens centred on it.
+    void setOwner(QWidget* owner) { owner_ = owner; }
+
     // The dialog while show runs, else null.
     FolderPickerDialog* dialog() const { return dialog_; }
 
@@ -94,6 +97,7 @@ class QtFolderPicker : public FolderPicker {
     bool cancelled_ = false;
     std::optional<QFont> font_;
     FolderPickerDialog* dialog_ = nullptr;
+    QWidget* owner_ = nullptr;
 };
 
 }  // namespace chromaset

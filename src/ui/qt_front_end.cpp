@@ -6,10 +6,12 @@
 #include <QIcon>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <exception>
 
 #include "core/startup/program_end.h"
 #include "ui/message_box.h"
+#include "ui/window_placement.h"
 
 namespace chromaset {
 
@@ -29,6 +31,18 @@ class NestedCall {
 
   private:
     int& depth_;
+};
+
+// A message box centred on its owner once it has taken its size, which it does as it shows.
+class CentredMessageBox : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        centreDialog(*this, parentWidget());
+    }
 };
 
 }  // namespace
@@ -127,6 +141,7 @@ void FrontEndFolderPicker::show() {
     if (frontEnd_.ended_) throw ProgramEnded{};
     {
         NestedCall call(frontEnd_.nested_);
+        picker_.setOwner(frontEnd_.messageOwner());
         picker_.show();
     }
     if (frontEnd_.ended_) throw ProgramEnded{};
@@ -137,7 +152,7 @@ void QtFrontEnd::showMessage(const std::string& text, const std::string& title) 
     // the topmost band when any window of ours is there, so that no topmost window hides it
     // while it holds the keyboard.
     QWidget* owner = messageOwner();
-    QMessageBox box(owner);
+    CentredMessageBox box(owner);
     bool topmost = false;
     for (QWidget* window :
          std::initializer_list<QWidget*>{confirmation_.data(), progress_.data(), main_.get()}) {
@@ -153,8 +168,13 @@ void QtFrontEnd::showMessage(const std::string& text, const std::string& title) 
     box.setStandardButtons(QMessageBox::Ok);
     // The OK button alone, as the caption says it: no picture on it either.
     if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setIcon(QIcon());
-    // Set last: the box's set-up redoes its flags.
-    if (topmost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // Set last: the box's set-up redoes its flags. A dialog with its title and a close
+    // button, no minimise or maximise: a box minimised while no other window is shown would
+    // leave an empty screen and a run waiting for it.
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (topmost) flags |= Qt::WindowStaysOnTopHint;
+    box.setWindowFlags(flags);
     // It takes the focus once it is up.
     QTimer::singleShot(0, &box, [&box] {
         box.raise();
@@ -258,6 +278,10 @@ void QtFrontEnd::showProgressWindow() {
         progress_ = new ProgressWindow;
         connect(progress_->cancelButton(), &QPushButton::clicked, this,
                 [this] { dispatch(&UiEvents::progressCancelClicked); });
+        // Owned by the main window where that is shown (tree mode): the window manager keeps
+        // it above the main window, which a click on the tree would otherwise raise over it.
+        if (main_->isVisible()) setOwner(progress_.data(), main_.get());
+        progress_->installEventFilter(this);
     }
     progress_->show();
     progress_->raise();
@@ -298,14 +322,48 @@ void QtFrontEnd::showConfirmation(const ConfirmationTexts& texts) {
                 [this] { dispatch(&UiEvents::confirmYesClicked); });
         connect(confirmation_->noButton(), &QPushButton::clicked, this,
                 [this] { dispatch(&UiEvents::confirmNoClicked); });
-        confirmation_->centreOn(progress_.data());
     }
+    // It belongs to the progress window: above it, centred on it, and moving with it.
+    if (progress_ && progress_->isVisible()) setOwner(confirmation_.data(), progress_.data());
+    confirmation_->centreOn(progress_.data());
     confirmation_->question()->setText(fromUtf8(texts.question));
     confirmation_->yesButton()->setText(fromUtf8(texts.yes));
     confirmation_->noButton()->setText(fromUtf8(texts.no));
     confirmation_->show();
     confirmation_->raise();
     confirmation_->activateWindow();
+}
+
+void QtFrontEnd::setOwner(QWidget* window, QWidget* owner) {
+    // The transient parent of the native window: no widget parent, which would hand the
+    // owner's deletion, font and enabled state down to the window.
+    window->winId();
+    owner->winId();
+    if (QWindow* native = window->windowHandle()) native->setTransientParent(owner->windowHandle());
+}
+
+bool QtFrontEnd::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == progress_.data() && confirmation_ && confirmation_->isVisible()) {
+        switch (event->type()) {
+            case QEvent::Move:
+                // The confirmation moves with the progress window it belongs to.
+                confirmation_->centreOn(progress_.data());
+                break;
+            case QEvent::WindowActivate:
+                // While it is up the confirmation keeps the keyboard: a click on the progress
+                // window (its title bar, to drag it) hands it back.
+                QTimer::singleShot(0, confirmation_.data(), [this] {
+                    if (confirmation_ && confirmation_->isVisible()) {
+                        confirmation_->raise();
+                        confirmation_->activateWindow();
+                    }
+                });
+                break;
+            default:
+                break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void QtFrontEnd::closeConfirmation() {

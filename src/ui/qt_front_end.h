@@ -114,9 +114,14 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     // The picker's dialog while it is shown, for tests and screenshots; else null.
     FolderPickerDialog* pickerDialog() const { return picker_.dialogPicker().dialog(); }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     friend class FrontEndFolderPicker;
 
+    // Makes `owner` the window the window manager keeps `window` above and with.
+    static void setOwner(QWidget* window, QWidget* owner);
     struct FontChoice {
         std::optional<QString> family;
         std::optional<double> points;
