@@ -243,9 +243,9 @@ TEST_F(FramedWindowsTest, LongStartUpTextsAreElidedOnTheMainWindowAndTheConfirma
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_TRUE(label->isElided()) << label->shownText().toStdString();
         const QRect room = label->contentsRect();
-        const QRect drawn = label->fontMetrics().boundingRect(
-            QRect(room.topLeft(), QSize(room.width(), 100000)), Qt::TextWordWrap,
-            label->shownText());
+        const QRect drawn =
+            label->fontMetrics().boundingRect(QRect(room.topLeft(), QSize(room.width(), 100000)),
+                                              Qt::TextWordWrap, label->shownText());
         EXPECT_LE(drawn.width(), room.width());
         EXPECT_LE(drawn.height(), room.height());
         EXPECT_EQ(label->toolTip(), label->text());
