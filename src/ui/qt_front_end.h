@@ -103,6 +103,7 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     void beginBusyCursor() override;
     void endBusyCursor() override;
     void setFreeSpace(const std::string& text, bool doesNotFit) override;
+    bool letsUserChooseAgain() const override { return main_->isVisible(); }
     // Runs the event loop until a handler has ended the program.
     void waitForUser() override;
 

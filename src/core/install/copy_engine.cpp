@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/install/answering_wait.h"
+#include "core/install/back_to_selection.h"
 #include "core/install/copy_messages.h"
 #include "core/install/dead_run_leftovers.h"
 #include "core/install/progress.h"
@@ -519,7 +520,8 @@ std::set<std::string> foldersWrittenBy(const FileSystem& files, CopyPlan& plan) 
 
 }  // namespace
 
-int16_t runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tuning) {
+int16_t runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tuning,
+                    bool ofSelection) {
     // What dead runs left where this run writes would otherwise count as used space.
     removeDeadRunLeftovers(session);
     for (const std::string& folder : foldersWrittenBy(session.fileSystem, plan)) {
@@ -532,8 +534,10 @@ int16_t runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tunin
     if (!session.fileSystem.freeSpaceOf(session.destRoot, freeBytes)) {
         logEvent("warning", "the free space of " + session.destRoot + " cannot be learnt");
     } else if (freeBytes < totals.bytes) {
-        endWithFailure(session, freeSpaceMessage(session.destRoot, totals.bytes, freeBytes,
-                                                 session.filesCopied > 0));
+        const std::string message =
+            freeSpaceMessage(session.destRoot, totals.bytes, freeBytes, session.filesCopied > 0);
+        if (ofSelection) refuseSelectionThatDoesNotFit(session, message);
+        endWithFailure(session, message);
     }
 
     openProgressWindow(session, totals.files);

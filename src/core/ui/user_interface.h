@@ -77,6 +77,9 @@ class UserInterface {
     // The line under the size label (empty: none) and whether the selection is marked as
     // larger than the free space.
     virtual void setFreeSpace(const std::string& /*text*/, bool /*doesNotFit*/) {}
+    // Whether the user can still change the tree's selection after a message (the main
+    // window is shown): a selection the destination has no room for then returns to the tree.
+    virtual bool letsUserChooseAgain() const { return false; }
     // The main window waits for the user: returns when a handler has ended the program (or
     // at once, without windows, for the core to go on as the front end decides).
     virtual void waitForUser() {}
