@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QIcon>
 #include <QTimer>
@@ -283,9 +284,24 @@ void QtFrontEnd::showProgressWindow() {
         if (main_->isVisible()) setOwner(progress_.data(), main_.get());
         progress_->installEventFilter(this);
     }
+    const bool appearing = !progress_->isVisible();
     progress_->show();
     progress_->raise();
     progress_->activateWindow();
+    if (appearing) paintWhenExposed(progress_.data());
+}
+
+void QtFrontEnd::paintWhenExposed(QWidget* window) {
+    // The window is drawn before the caller goes on to wait on the disk: a window mapped but
+    // never painted shows black, or what was on the screen under it. No clicks are handled
+    // here, for at most a moment; a posted event (a signal to end) may close the window.
+    const QPointer<QWidget> shown(window);
+    const QDeadlineTimer deadline(kExposeWait);
+    while (shown && shown->windowHandle() && !shown->windowHandle()->isExposed() &&
+           !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+    }
+    if (shown && shown->isVisible()) shown->repaint();
 }
 
 void QtFrontEnd::setProgressLabel(const std::string& text) {

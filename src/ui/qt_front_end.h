@@ -121,6 +121,10 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
   private:
     friend class FrontEndFolderPicker;
 
+    // How long a window that was just shown is waited for to be exposed, at most.
+    static constexpr int kExposeWait = 500;  // ms
+    // Draws a window that was just shown as soon as the window system exposes it.
+    static void paintWhenExposed(QWidget* window);
     // Makes `owner` the window the window manager keeps `window` above and with.
     static void setOwner(QWidget* window, QWidget* owner);
     struct FontChoice {

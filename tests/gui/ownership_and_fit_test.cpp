@@ -199,6 +199,15 @@ TEST_F(OwnershipTest, ThePickerIsADialogOfTheVisibleWindowCentredOnIt) {
     EXPECT_TRUE(looked);
 }
 
+TEST_F(OwnershipTest, TheProgressWindowIsDrawnBeforeItsShowReturns) {
+    // The caller goes on to wait on the disk: the window must not wait for it to be drawn.
+    front.showProgressWindow();
+    ProgressWindow* progress = front.progressWindow();
+    ASSERT_NE(progress, nullptr);
+    ASSERT_NE(progress->windowHandle(), nullptr);
+    EXPECT_TRUE(progress->windowHandle()->isExposed());
+}
+
 // The window system's move and resize as a test sees them: each start counted and taken.
 class CountingWindow : public FramedWindow {
   public:
