@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QResizeEvent>
@@ -185,7 +186,9 @@ void MainWindow::setSelectionFits(bool fits) {
                          fits ? this->palette().color(QPalette::WindowText) : QColor(Qt::red));
         label->setPalette(palette);
         label->setToolTipNote(
-            fits ? QString() : QStringLiteral("The selection is larger than the free space."));
+            fits ? QString()
+                 : QCoreApplication::translate("chromaset",
+                                               "The selection is larger than the free space."));
     }
 }
 

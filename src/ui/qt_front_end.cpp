@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QIcon>
 #include <QTimer>
+#include <QTranslator>
 #include <QWindow>
 #include <algorithm>
 #include <exception>
@@ -486,6 +487,35 @@ void QtFrontEnd::endBusyCursor() {
 void QtFrontEnd::setFreeSpace(const std::string& text, bool doesNotFit) {
     main_->freeSpaceLabel()->setText(fromUtf8(text));
     main_->setSelectionFits(!doesNotFit);
+}
+
+void QtFrontEnd::setLanguage(const std::string& language) {
+    static const std::map<QString, QString> kCodes{
+        {QStringLiteral("japanese"), QStringLiteral("ja")},
+        {QStringLiteral("german"), QStringLiteral("de")},
+        {QStringLiteral("french"), QStringLiteral("fr")},
+    };
+    if (translator_) QCoreApplication::removeTranslator(translator_.get());
+    translator_.reset();
+    languageCode_.clear();
+    const auto code = kCodes.find(fromUtf8(language).trimmed().toLower());
+    if (code == kCodes.end()) return;
+    const QString program = QCoreApplication::applicationDirPath();
+    auto translator = std::make_unique<QTranslator>();
+    for (const QString& folder : {program + QStringLiteral("/translations"),
+                                  program + QStringLiteral("/../share/chromaset/translations")}) {
+        if (translator->load(QStringLiteral("chromaset_") + code->second, folder)) {
+            QCoreApplication::installTranslator(translator.get());
+            translator_ = std::move(translator);
+            languageCode_ = code->second;
+            return;
+        }
+    }
+}
+
+std::string QtFrontEnd::translatedPattern(std::string_view pattern) const {
+    const std::string source(pattern);
+    return QCoreApplication::translate("chromaset", source.c_str()).toStdString();
 }
 
 void QtFrontEnd::waitForUser() {

@@ -28,6 +28,7 @@
 #include "ui/wait_window.h"
 
 class QEventLoop;
+class QTranslator;
 
 namespace chromaset {
 
@@ -104,6 +105,12 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     void endBusyCursor() override;
     void setFreeSpace(const std::string& text, bool doesNotFit) override;
     bool letsUserChooseAgain() const override { return main_->isVisible(); }
+    // Loads our own texts for the language (Japanese, German, French) from
+    // translations/chromaset_LANG.qm beside the program, else from its share folder.
+    void setLanguage(const std::string& language) override;
+    std::string translatedPattern(std::string_view pattern) const override;
+    // The language code of the translation in use; empty for English.
+    const QString& languageCode() const { return languageCode_; }
     // Runs the event loop until a handler has ended the program.
     void waitForUser() override;
 
@@ -161,6 +168,8 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     std::map<FontTarget, FontChoice> fonts_;  // every font choice made, by target
     bool mainFontsPinned_ = false;
     BusyCursor busy_;
+    std::unique_ptr<QTranslator> translator_;
+    QString languageCode_;
     TerminationSignals signals_;
     FrontEndFolderPicker picker_{*this};
 };

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
@@ -301,6 +302,88 @@ TEST(ProgressTooltip, AShownTooltipFollowsTheLabelsText) {
     front.setProgressLabel("short.icc");
     EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }));
     QToolTip::hideText();
+}
+
+TEST(OwnTexts, TheStartUpLanguageChoosesTheirTranslation) {
+    QtFrontEnd front;
+    const struct {
+        const char* language;
+        const char* space;
+        const char* bytes;
+    } cases[] = {
+        {"Japanese", "空き容量: %1", "バイト"},
+        {" GERMAN ", "Verfügbarer Speicherplatz: %1", "Byte"},
+        {"French", "Espace disponible : %1", "octets"},
+        {"English", "Space available: %1", "Bytes"},
+        {"Klingon", "Space available: %1", "Bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        front.setLanguage(c.language);
+        EXPECT_EQ(front.translatedPattern("Space available: %1"), c.space);
+        EXPECT_EQ(front.translatedPattern("Bytes"), c.bytes);
+        // A text that is not ours to translate comes back as it is.
+        EXPECT_EQ(front.translatedPattern("Total size:"), "Total size:");
+    }
+}
+
+// Label1 holds the one sentence the user must read: a second line when its text needs one.
+TEST(Label1, TakesASecondLineForALongJapaneseTextAndTheControlsUnderItMoveDown) {
+    QtFrontEnd front;
+    MainWindow* main = front.mainWindow();
+    ASSERT_TRUE(front.setFontName(FontTarget::MainLabel1, "Noto Sans CJK JP"));
+    ASSERT_TRUE(front.setFontSize(FontTarget::MainLabel1, 9));
+    ASSERT_TRUE(showAndWait(main));
+    const int treeTop = main->tree()->y(), treeBottom = main->tree()->geometry().bottom();
+    const QRect label2 = main->label2()->geometry();
+
+    const QString japanese = QString::fromUtf8(
+        "プロファイルをインストールするプリンターの機種を選んで、チェックボックスをオンにしてくださ"
+        "い。");
+    main->label1()->setText(japanese);
+    EXPECT_FALSE(main->label1()->isElided()) << main->label1()->shownText().toStdString();
+    EXPECT_EQ(main->label1()->linesNeeded(main->label1()->width()), 2);
+    const int extra = main->label1()->height() - 17;
+    EXPECT_GT(extra, 0);
+    EXPECT_EQ(main->label2()->geometry(), label2.translated(0, extra));
+    EXPECT_EQ(main->tree()->y(), treeTop + extra);
+    EXPECT_EQ(main->tree()->geometry().bottom(), treeBottom);  // the tree gave up the height
+    EXPECT_TRUE(main->grab().save(QString(CHROMASET_GUI_ARTIFACT_DIR) + "/label1-two-lines.png"));
+
+    // A text that fits keeps the layout as designed.
+    main->label1()->setText(QString::fromUtf8("プリンターの機種を選んでください。"));
+    EXPECT_EQ(main->label1()->height(), 17);
+    EXPECT_EQ(main->label2()->geometry(), label2);
+    EXPECT_EQ(main->tree()->y(), treeTop);
+}
+
+TEST(Label1, ALatinTextBreaksOnlyBetweenWordsAndIsNotElidedWhenItHasRoom) {
+    QtFrontEnd front;
+    MainWindow* main = front.mainWindow();
+    ASSERT_TRUE(showAndWait(main));
+    const QString text = QStringLiteral(
+        "Select your printer model and the papers you print on to install Certified Profiles.");
+    main->label1()->setText(text);
+    ElidedLabel* label = main->label1();
+    ASSERT_FALSE(label->isElided()) << label->shownText().toStdString();
+    // Where the painter's word wrap ends each line: at a blank, or at the end of the text.
+    QTextLayout layout(text, label->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label->contentsRect().width());
+        const int end = line.textStart() + line.textLength();
+        EXPECT_TRUE(end == text.size() || text[end - 1].isSpace())
+            << "line " << lines << " ends inside a word at " << end;
+        ++lines;
+    }
+    layout.endLayout();
+    EXPECT_EQ(lines, 2);
+    EXPECT_LE(lines * label->fontMetrics().lineSpacing() - label->fontMetrics().leading(),
+              label->contentsRect().height() + 1);
 }
 
 // Run under several screens and scales (see CMakeLists.txt): each window opens fully on the

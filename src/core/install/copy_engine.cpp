@@ -572,8 +572,9 @@ int16_t runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tunin
     if (!freeSpaceKnown) {
         logEvent("warning", "the free space of " + session.destRoot + " cannot be learnt");
     } else if (freeBytes < totals.bytes) {
-        const std::string message =
-            freeSpaceMessage(session.destRoot, totals.bytes, freeBytes, session.filesCopied > 0);
+        const std::string message = freeSpaceMessage(
+            session.destRoot, totals.bytes, freeBytes, session.filesCopied > 0,
+            [&](std::string_view pattern) { return session.ui.translatedPattern(pattern); });
         if (ofSelection) refuseSelectionThatDoesNotFit(session, message);
         endWithFailure(session, message);
     }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/tree/check_tree.h"
 #include "core/ui/folder_picker.h"
@@ -106,6 +107,14 @@ class UserInterface {
     }
     // The size in points: false when refused (0 or less); the size then stays as it was.
     virtual bool setFontSize(FontTarget /*target*/, double points) { return points > 0; }
+
+    // The language whose start-up texts the run shows ("English" when it has none of its
+    // own); a front end that has our own texts in it gives them from then on.
+    virtual void setLanguage(const std::string& /*language*/) {}
+    // One of our own texts' patterns in that language (see own_texts.h); as it is without.
+    virtual std::string translatedPattern(std::string_view pattern) const {
+        return std::string(pattern);
+    }
 
     // Lets the windows handle what is pending (clicks, repaints). A handler that ends the
     // program makes this throw ProgramEnded once control is back in the core.
