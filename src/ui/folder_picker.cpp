@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
@@ -83,6 +84,20 @@ FolderPickerDialog::FolderPickerDialog(QWidget* parent)
     completer->setCompletionMode(QCompleter::PopupCompletion);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     pathField_->setCompleter(completer);
+    // Folders load in the background and the tree sorts them as they come, which moves the
+    // rows under an open completion popup: it completes again then, so that it lists what is
+    // there, and goes away rather than show an empty row while nothing matches.
+    const auto refresh = [this, completer] {
+        if (!completer->popup()->isVisible()) return;
+        completer->setCompletionPrefix(pathField_->text());
+        if (completer->completionCount() > 0) {
+            completer->complete();
+        } else {
+            completer->popup()->hide();
+        }
+    };
+    connect(model_, &QFileSystemModel::directoryLoaded, completer, refresh, Qt::QueuedConnection);
+    connect(model_, &QAbstractItemModel::layoutChanged, completer, refresh, Qt::QueuedConnection);
 
     tree_->setObjectName(QStringLiteral("folderTree"));
     tree_->setModel(model_);
@@ -223,6 +238,11 @@ void FolderPickerDialog::updateOk() {
     const bool usable = isFolder(chosenFolder());
     ok_->setEnabled(usable);
     problem_->setVisible(!usable && !pathField_->text().isEmpty());
+}
+
+void FolderPickerDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    keepNormalState(*this, *event);
 }
 
 void FolderPickerDialog::done(int result) {

@@ -45,6 +45,7 @@ class FolderPickerDialog : public QDialog {
 
   protected:
     void done(int result) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

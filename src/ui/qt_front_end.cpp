@@ -45,6 +45,10 @@ class CentredMessageBox : public QMessageBox {
         QMessageBox::showEvent(event);
         centreDialog(*this, parentWidget());
     }
+    void changeEvent(QEvent* event) override {
+        QMessageBox::changeEvent(event);
+        keepNormalState(*this, *event);
+    }
 };
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include "ui/window_placement.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 
 namespace chromaset {
@@ -30,6 +32,21 @@ void centreDialog(QWidget& dialog, const QWidget* owner) {
     frame.moveCenter(over.center());
     frame = keptWithin(frame, area);
     dialog.move(frame.topLeft());
+}
+
+void keepNormalState(QWidget& dialog, const QEvent& event) {
+    if (event.type() != QEvent::WindowStateChange) return;
+    if (!(dialog.windowState() &
+          (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    // Once the window manager is done with the change.
+    QTimer::singleShot(0, &dialog, [window = QPointer<QWidget>(&dialog)] {
+        if (!window || !window->isVisible()) return;
+        window->setWindowState(Qt::WindowNoState);
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    });
 }
 
 }  // namespace chromaset

@@ -3,6 +3,7 @@
 // window they belong to.
 #pragma once
 
+#include <QEvent>
 #include <QRect>
 #include <QWidget>
 
@@ -19,5 +20,11 @@ QRect availableAreaOf(const QWidget& window);
 // Places a dialog, at its present size, centred on the owner's frame (on the screen without
 // a visible owner), fully on the screen.
 void centreDialog(QWidget& dialog, const QWidget* owner);
+
+// For a dialog's changeEvent: a dialog the run waits for takes back its normal state when the
+// window manager minimises or maximises it (some draw those buttons on every window with a
+// title bar, whatever the window asks): minimised while no other window is shown, it would
+// leave an empty screen and a run that waits for it.
+void keepNormalState(QWidget& dialog, const QEvent& event);
 
 }  // namespace chromaset

@@ -170,6 +170,23 @@ TEST_F(OwnershipTest, MessageBoxesAreDialogsCentredOnTheVisibleWindowWithoutMini
     }
 }
 
+TEST_F(OwnershipTest, AMinimisedOrMaximisedBoxComesBackAsItWas) {
+    bool restored = false;
+    whenBoxShown([&](QMessageBox& box) {
+        const QRect before = box.geometry();
+        for (const Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized}) {
+            box.setWindowState(state);
+            EXPECT_TRUE(waitUntil([&] { return box.windowState() == Qt::WindowNoState; })) << state;
+            EXPECT_TRUE(box.isVisible());
+        }
+        EXPECT_EQ(box.geometry().size(), before.size());
+        restored = true;
+    });
+    // No window is shown: a box minimised now would leave an empty screen.
+    front.showMessage("The folder is not an installation of the application.", "Chromaset");
+    EXPECT_TRUE(restored);
+}
+
 TEST_F(OwnershipTest, ThePickerIsADialogOfTheVisibleWindowCentredOnIt) {
     MainWindow* main = front.mainWindow();
     ASSERT_TRUE(showAndWait(main));
