@@ -117,6 +117,7 @@ void QtFrontEnd::unload(QWidget* window) {
         message_->done(QMessageBox::Ok);
         message_->setParent(nullptr);
     }
+    window->removeEventFilter(this);
     window->hide();
     window->deleteLater();
     std::erase_if(unloading_, [](const QPointer<QWidget>& gone) { return gone.isNull(); });
@@ -364,7 +365,11 @@ void QtFrontEnd::setOwner(QWidget* window, QWidget* owner) {
 }
 
 bool QtFrontEnd::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == progress_.data() && confirmation_ && confirmation_->isVisible()) {
+    // Only the progress window is watched; the events it is destroyed with are not these.
+    const bool watchedEvent =
+        event->type() == QEvent::Move || event->type() == QEvent::WindowActivate;
+    if (watchedEvent && watched == progress_.data() && confirmation_ &&
+        confirmation_->isVisible()) {
         switch (event->type()) {
             case QEvent::Move:
                 // The confirmation moves with the progress window it belongs to.
