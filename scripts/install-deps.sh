@@ -19,7 +19,7 @@ else
     packages=(
         build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-dev
         libsqlite3-dev sqlite3 libicu-dev liblcms2-dev
-        qt6-base-dev qt6-base-dev-tools libgl-dev
+        qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgl-dev
         libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xauth fonts-dejavu-core fonts-noto-cjk
         "${windows[@]}"

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "core/install/back_to_selection.h"
 #include "core/install/install_dispatcher.h"
 #include "core/install/progress.h"
 #include "core/install/selection_request.h"
@@ -51,6 +52,9 @@ void Installer::mainCancelClicked() {
 void Installer::nextClicked() {
     try {
         installOnNext(session_);
+    } catch (const BackToSelection&) {
+        // Nothing was copied: the user changes the selection and presses Next again.
+        session_.ui.setNextEnabled(true);
     } catch (const ProgramEnded&) {
         throw;
     } catch (const std::exception& error) {

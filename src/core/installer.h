@@ -22,7 +22,10 @@ class Installer : public UiEvents {
     // (ProgramEnded); the others return and let the run go on, or end it through the failure
     // exit when an error no step handles comes out of them.
     [[noreturn]] void mainCancelClicked() override;
-    [[noreturn]] void nextClicked() override;
+    // Installs and ends the program, but for a selection the destination has no room for:
+    // after its message the user is back in the tree (only where the windows let them choose
+    // again).
+    void nextClicked() override;
     void progressCancelClicked() override;
     [[noreturn]] void confirmYesClicked() override;
     void confirmNoClicked() override;

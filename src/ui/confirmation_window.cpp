@@ -8,6 +8,7 @@
 #include "ui/enter_key.h"
 #include "ui/focus_frame.h"
 #include "ui/twips.h"
+#include "ui/window_placement.h"
 
 namespace chromaset {
 
@@ -74,7 +75,8 @@ void ConfirmationWindow::centreOn(const QWidget* owner) {
     }
     QRect frame = frameGeometry();
     frame.moveCenter(area.center());
-    move(frame.topLeft());
+    move(
+        keptWithin(frame, availableAreaOf(owner && owner->isVisible() ? *owner : *this)).topLeft());
 }
 
 }  // namespace chromaset

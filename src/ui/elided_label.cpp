@@ -1,10 +1,12 @@
 #include "ui/elided_label.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QResizeEvent>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QToolTip>
 #include <algorithm>
 #include <vector>
 
@@ -79,6 +81,12 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent, Wrap wrap)
 void ElidedLabel::setText(const QString& text) {
     fullText_ = text;
     elide();
+    emit textSet();
+}
+
+int ElidedLabel::linesNeeded(int width) const {
+    if (wrap_ == Wrap::OneLine) return 1;
+    return std::max(1, wrap(fullText_, font(), width).lines);
 }
 
 void ElidedLabel::setToolTipNote(const QString& note) {
@@ -134,7 +142,18 @@ void ElidedLabel::elide() {
 void ElidedLabel::updateToolTip() {
     QString tip = isElided() ? fullText_ : QString();
     if (!note_.isEmpty()) tip = tip.isEmpty() ? note_ : tip + QLatin1Char('\n') + note_;
+    const QString before = toolTip();
+    if (tip == before) return;
     setToolTip(tip);
+    // A tooltip of this label that is up shows the new text at once: the label of the file
+    // being copied changes under a resting pointer, and its tooltip would name an earlier file.
+    if (!before.isEmpty() && QToolTip::isVisible() && QToolTip::text() == before) {
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(QCursor::pos(), tip, this);
+        }
+    }
 }
 
 }  // namespace chromaset

@@ -28,6 +28,13 @@ class ElidedLabel : public QLabel {
     // A tooltip of the label's own, shown whatever the elision; the whole text of an elided
     // label comes first.
     void setToolTipNote(const QString& note);
+    // The lines the whole text takes, wrapped at word boundaries into `width` pixels (1 for
+    // a one-line label).
+    int linesNeeded(int width) const;
+
+  signals:
+    // setText was called: the text the label shows may need other room.
+    void textSet();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

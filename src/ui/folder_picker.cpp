@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +21,8 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include "ui/window_placement.h"
 
 namespace chromaset {
 namespace {
@@ -62,6 +65,9 @@ FolderPickerDialog::FolderPickerDialog(QWidget* parent)
       scrollTimer_(new QTimer(this)) {
     setObjectName(QStringLiteral("folderPicker"));
     setWindowTitle(QStringLiteral("Chromaset"));
+    // A dialog: its title and a close button, no minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
 
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
@@ -78,6 +84,20 @@ FolderPickerDialog::FolderPickerDialog(QWidget* parent)
     completer->setCompletionMode(QCompleter::PopupCompletion);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     pathField_->setCompleter(completer);
+    // Folders load in the background and the tree sorts them as they come, which moves the
+    // rows under an open completion popup: it completes again then, so that it lists what is
+    // there, and goes away rather than show an empty row while nothing matches.
+    const auto refresh = [this, completer] {
+        if (!completer->popup()->isVisible()) return;
+        completer->setCompletionPrefix(pathField_->text());
+        if (completer->completionCount() > 0) {
+            completer->complete();
+        } else {
+            completer->popup()->hide();
+        }
+    };
+    connect(model_, &QFileSystemModel::directoryLoaded, completer, refresh, Qt::QueuedConnection);
+    connect(model_, &QAbstractItemModel::layoutChanged, completer, refresh, Qt::QueuedConnection);
 
     tree_->setObjectName(QStringLiteral("folderTree"));
     tree_->setModel(model_);
@@ -220,6 +240,11 @@ void FolderPickerDialog::updateOk() {
     problem_->setVisible(!usable && !pathField_->text().isEmpty());
 }
 
+void FolderPickerDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    keepNormalState(*this, *event);
+}
+
 void FolderPickerDialog::done(int result) {
     pickerSettings().setValue(QStringLiteral("size"), size());
     QDialog::done(result);
@@ -235,12 +260,13 @@ void QtFolderPicker::show() {
         if (!cancelled_) path_ = next->toStdString();
         return;
     }
-    FolderPickerDialog dialog;
+    FolderPickerDialog dialog(owner_);
     dialog.prompt()->setText(QString::fromStdString(prompt_));
     dialog.cancelButton()->setText(QString::fromStdString(cancelCaption_));
     dialog.okButton()->setText(QString::fromStdString(okCaption_));
     if (font_) dialog.setFont(*font_);
     dialog.openAt(QString::fromStdString(path_));
+    centreDialog(dialog, owner_);
     dialog_ = &dialog;
     const int result = dialog.exec();
     dialog_ = nullptr;

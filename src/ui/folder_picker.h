@@ -45,6 +45,7 @@ class FolderPickerDialog : public QDialog {
 
   protected:
     void done(int result) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -79,6 +80,9 @@ class QtFolderPicker : public FolderPicker {
     void show() override;
     bool setFont(const std::string& name, double pointSize) override;
 
+    // The window the dialog belongs to, when one is shown: the dialog opens centred on it.
+    void setOwner(QWidget* owner) { owner_ = owner; }
+
     // The dialog while show runs, else null.
     FolderPickerDialog* dialog() const { return dialog_; }
 
@@ -94,6 +98,7 @@ class QtFolderPicker : public FolderPicker {
     bool cancelled_ = false;
     std::optional<QFont> font_;
     FolderPickerDialog* dialog_ = nullptr;
+    QWidget* owner_ = nullptr;
 };
 
 }  // namespace chromaset

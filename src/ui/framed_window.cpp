@@ -194,19 +194,46 @@ void FramedWindow::mousePressEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
-    // The window system moves and resizes best (it knows the screens, snapping, the
-    // keyboard); where it cannot, the window follows the mouse itself.
-    if (QWindow* native = windowHandle()) {
-        const bool taken = edges ? native->startSystemResize(edges) : native->startSystemMove();
-        if (taken) return;
-    }
-    dragging_ = true;
-    dragEdges_ = edges;
     dragStart_ = event->globalPosition().toPoint();
     dragGeometry_ = geometry();
+    if (inTitleBar) {
+        // A press alone moves nothing: a window manager that took over the move on the press
+        // of a quick click would keep moving the window after the button is let go, with no
+        // button held, until the next click.
+        movePending_ = true;
+        return;
+    }
+    // The window system resizes best (it knows the screens, snapping, the keyboard); where
+    // it cannot, the window follows the mouse itself.
+    if (startWindowSystemResize(edges)) return;
+    dragging_ = true;
+    dragEdges_ = edges;
+}
+
+bool FramedWindow::startWindowSystemMove() {
+    QWindow* native = windowHandle();
+    return native && native->startSystemMove();
+}
+
+bool FramedWindow::startWindowSystemResize(Qt::Edges edges) {
+    QWindow* native = windowHandle();
+    return native && native->startSystemResize(edges);
 }
 
 void FramedWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (movePending_) {
+        if (!(event->buttons() & Qt::LeftButton)) {
+            movePending_ = false;  // the release went elsewhere
+        } else if ((event->globalPosition().toPoint() - dragStart_).manhattanLength() >=
+                   QApplication::startDragDistance()) {
+            movePending_ = false;
+            if (startWindowSystemMove()) return;
+            dragging_ = true;
+            dragEdges_ = {};
+        } else {
+            return;
+        }
+    }
     if (!dragging_) {
         if (!(event->buttons() & Qt::LeftButton))
             showCursorFor(edgesAt(event->position().toPoint()));
@@ -240,8 +267,9 @@ void FramedWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void FramedWindow::mouseReleaseEvent(QMouseEvent* event) {
-    if (dragging_ && event->button() == Qt::LeftButton) {
+    if ((dragging_ || movePending_) && event->button() == Qt::LeftButton) {
         dragging_ = false;
+        movePending_ = false;
         event->accept();
         return;
     }
@@ -249,7 +277,7 @@ void FramedWindow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void FramedWindow::leaveEvent(QEvent* event) {
-    if (!dragging_) unsetCursor();
+    if (!dragging_ && !movePending_) unsetCursor();
     QWidget::leaveEvent(event);
 }
 

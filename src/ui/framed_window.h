@@ -47,6 +47,11 @@ class FramedWindow : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
+    // Hands a move or a resize to the window system; false when it cannot take it (then the
+    // window follows the mouse itself). Tests put a window system of their own here.
+    virtual bool startWindowSystemMove();
+    virtual bool startWindowSystemResize(Qt::Edges edges);
+
   private:
     int borderWidth() const;
     int titleBarHeight() const;
@@ -59,6 +64,9 @@ class FramedWindow : public QWidget {
     // A drag the window system did not take over: moved or resized by hand.
     Qt::Edges dragEdges_;
     bool dragging_ = false;
+    // A press on the title bar whose move starts once the pointer has gone the drag
+    // distance with the button held.
+    bool movePending_ = false;
     QPoint dragStart_;
     QRect dragGeometry_;
     // Whether the title bar was last drawn as the active window's.

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QResizeEvent>
@@ -10,6 +11,7 @@
 
 #include "ui/enter_key.h"
 #include "ui/twips.h"
+#include "ui/window_placement.h"
 
 namespace chromaset {
 
@@ -33,6 +35,22 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) 
 // The smallest whole number of pixels that covers the given twips.
 int pixelsCovering(float twips) {
     return static_cast<int>(std::ceil(static_cast<double>(twips) / kTwipsPerPixel));
+}
+
+// The rule's layout with the window held to at most `width` x `height` twips: the tree and
+// the row under it give up what the window lacks.
+MainWindowGeometry heldWithin(MainWindowGeometry g, float width, float height) {
+    if (const float less = g.windowWidth - width; less > 0) {
+        g.windowWidth = width;
+        g.tree.width = std::max(0.0F, g.tree.width - less);
+        for (TwipsRect* button : {&g.next, &g.cancel, &g.reset}) button->left -= less;
+    }
+    if (const float less = g.windowHeight - height; less > 0) {
+        g.windowHeight = height;
+        g.tree.height = std::max(0.0F, g.tree.height - less);
+        for (TwipsRect* row : {&g.next, &g.cancel, &g.reset, &g.sizeLabel}) row->top -= less;
+    }
+    return g;
 }
 
 }  // namespace
@@ -69,22 +87,35 @@ MainWindow::MainWindow() : FramedWindow(Border::Sizable, Qt::Window) {
     // The keyboard starts where the user starts: on the tree, the first in the Tab order.
     tree_->setFocus(Qt::OtherFocusReason);
 
-    placeInTwips(label1_, kLabel1Design);
-    placeInTwips(label2_, kLabel2Design);
-    placeInTwips(label3_, kLabel3Design);
+    // Label1 takes a second line when its text needs one; the controls under it follow.
+    connect(label1_, &ElidedLabel::textSet, this, &MainWindow::applyGeometry);
+    label1_->installEventFilter(this);
     applyGeometry();
 
     takeDesignSize();
 }
 
+QRect MainWindow::availableArea() const {
+    return availableAreaOf(*this);
+}
+
 void MainWindow::takeDesignSize() {
-    // The design size is the outer size; a window not yet shown has no frame.
+    // The design size is the outer size; a window not yet shown has no frame. A screen too
+    // small for it gets a window that fits, centred all the same.
     const QSize margins = managerFrameSize();
-    resize(twipsToPixels(kMainWindowDesign.windowWidth) - margins.width(),
-           twipsToPixels(kMainWindowDesign.windowHeight) - margins.height());
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = availableArea();
+    QSize outer(pixelsCovering(layoutMainWindow(kMainWindowDesign).windowWidth),
+                twipsToPixels(kMainWindowDesign.windowHeight));
+    if (area.isValid()) outer = outer.boundedTo(area.size());
+    resize(outer - margins);
+    if (area.isValid()) {
         QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
+        frame.moveCenter(area.center());
+        // Fully on the screen: the title bar above all, which moves the window.
+        frame.moveLeft(
+            std::max(area.left(), std::min(frame.left(), area.right() - frame.width() + 1)));
+        frame.moveTop(
+            std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height() + 1)));
         move(frame.topLeft());
     }
 }
@@ -103,8 +134,33 @@ QSize MainWindow::managerFrameSize() const {
     return frameGeometry().size() - geometry().size();
 }
 
+int MainWindow::label1ExtraHeight() const {
+    const QRect design = twipsToPixels(kLabel1Design);
+    if (label1_->linesNeeded(design.width()) < 2) return 0;
+    const QFontMetrics metrics = label1_->fontMetrics();
+    return std::max(0, metrics.height() + metrics.lineSpacing() - design.height());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == label1_ &&
+        (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        applyGeometry();
+    return FramedWindow::eventFilter(watched, event);
+}
+
 void MainWindow::applyGeometry() {
-    placeInTwips(tree_, geometry_.tree);
+    // The labels at the top keep their places, but for Label1's second line, which moves
+    // the two under it and the tree's top down; the tree gives up that height.
+    const int extra = label1ExtraHeight();
+    const QRect label1 = twipsToPixels(kLabel1Design);
+    label1_->setGeometry(label1.adjusted(0, 0, 0, extra));
+    label2_->setGeometry(twipsToPixels(kLabel2Design).translated(0, extra));
+    label3_->setGeometry(twipsToPixels(kLabel3Design).translated(0, extra));
+    const QRect tree = twipsToPixels(geometry_.tree);
+    tree_->setGeometry(tree.adjusted(0, extra, 0, 0)
+                           .normalized()
+                           .intersected(QRect(tree.left(), tree.top() + extra, tree.width(),
+                                              std::max(0, tree.height() - extra))));
     placeInTwips(next_, geometry_.next);
     placeInTwips(cancel_, geometry_.cancel);
     placeInTwips(bReset_, geometry_.reset);
@@ -130,7 +186,9 @@ void MainWindow::setSelectionFits(bool fits) {
                          fits ? this->palette().color(QPalette::WindowText) : QColor(Qt::red));
         label->setPalette(palette);
         label->setToolTipNote(
-            fits ? QString() : QStringLiteral("The selection is larger than the free space."));
+            fits ? QString()
+                 : QCoreApplication::translate("chromaset",
+                                               "The selection is larger than the free space."));
     }
 }
 
@@ -142,6 +200,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape acts as Cancel, as on the progress window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (cancel_->isEnabled()) cancel_->click();
+        return;
+    }
     if (enterPressesFocusedButton(this, event)) return;
     FramedWindow::keyPressEvent(event);
 }
@@ -155,6 +218,13 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     current.windowHeight = pixelsToTwips(outer.height());
 
     geometry_ = layoutMainWindow(current);
+    // The rule's minimum never makes the window larger than its screen: the tree gives up
+    // what the screen lacks. A size the user chose stays.
+    if (const QRect area = availableArea(); area.isValid()) {
+        geometry_ =
+            heldWithin(geometry_, std::max(current.windowWidth, pixelsToTwips(area.width())),
+                       std::max(current.windowHeight, pixelsToTwips(area.height())));
+    }
     applyGeometry();
 
     // The rule raised the window to its minimum: take that size, which lays it out again.

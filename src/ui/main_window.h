@@ -45,9 +45,14 @@ class MainWindow : public FramedWindow {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The available geometry of the screen the window is on.
+    QRect availableArea() const;
+    // The room Label1 needs beyond its design height: a second line when its text needs one.
+    int label1ExtraHeight() const;
     // What the window manager adds around the window.
     QSize managerFrameSize() const;
     void applyGeometry();

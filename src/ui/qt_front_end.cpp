@@ -2,14 +2,18 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QIcon>
 #include <QTimer>
+#include <QTranslator>
 #include <QWindow>
+#include <algorithm>
 #include <exception>
 
 #include "core/startup/program_end.h"
 #include "ui/message_box.h"
+#include "ui/window_placement.h"
 
 namespace chromaset {
 
@@ -29,6 +33,22 @@ class NestedCall {
 
   private:
     int& depth_;
+};
+
+// A message box centred on its owner once it has taken its size, which it does as it shows.
+class CentredMessageBox : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        centreDialog(*this, parentWidget());
+    }
+    void changeEvent(QEvent* event) override {
+        QMessageBox::changeEvent(event);
+        keepNormalState(*this, *event);
+    }
 };
 
 }  // namespace
@@ -97,6 +117,7 @@ void QtFrontEnd::unload(QWidget* window) {
         message_->done(QMessageBox::Ok);
         message_->setParent(nullptr);
     }
+    window->removeEventFilter(this);
     window->hide();
     window->deleteLater();
     std::erase_if(unloading_, [](const QPointer<QWidget>& gone) { return gone.isNull(); });
@@ -127,6 +148,7 @@ void FrontEndFolderPicker::show() {
     if (frontEnd_.ended_) throw ProgramEnded{};
     {
         NestedCall call(frontEnd_.nested_);
+        picker_.setOwner(frontEnd_.messageOwner());
         picker_.show();
     }
     if (frontEnd_.ended_) throw ProgramEnded{};
@@ -137,7 +159,7 @@ void QtFrontEnd::showMessage(const std::string& text, const std::string& title) 
     // the topmost band when any window of ours is there, so that no topmost window hides it
     // while it holds the keyboard.
     QWidget* owner = messageOwner();
-    QMessageBox box(owner);
+    CentredMessageBox box(owner);
     bool topmost = false;
     for (QWidget* window :
          std::initializer_list<QWidget*>{confirmation_.data(), progress_.data(), main_.get()}) {
@@ -153,8 +175,13 @@ void QtFrontEnd::showMessage(const std::string& text, const std::string& title) 
     box.setStandardButtons(QMessageBox::Ok);
     // The OK button alone, as the caption says it: no picture on it either.
     if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setIcon(QIcon());
-    // Set last: the box's set-up redoes its flags.
-    if (topmost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // Set last: the box's set-up redoes its flags. A dialog with its title and a close
+    // button, no minimise or maximise: a box minimised while no other window is shown would
+    // leave an empty screen and a run waiting for it.
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (topmost) flags |= Qt::WindowStaysOnTopHint;
+    box.setWindowFlags(flags);
     // It takes the focus once it is up.
     QTimer::singleShot(0, &box, [&box] {
         box.raise();
@@ -258,10 +285,29 @@ void QtFrontEnd::showProgressWindow() {
         progress_ = new ProgressWindow;
         connect(progress_->cancelButton(), &QPushButton::clicked, this,
                 [this] { dispatch(&UiEvents::progressCancelClicked); });
+        // Owned by the main window where that is shown (tree mode): the window manager keeps
+        // it above the main window, which a click on the tree would otherwise raise over it.
+        if (main_->isVisible()) setOwner(progress_.data(), main_.get());
+        progress_->installEventFilter(this);
     }
+    const bool appearing = !progress_->isVisible();
     progress_->show();
     progress_->raise();
     progress_->activateWindow();
+    if (appearing) paintWhenExposed(progress_.data());
+}
+
+void QtFrontEnd::paintWhenExposed(QWidget* window) {
+    // The window is drawn before the caller goes on to wait on the disk: a window mapped but
+    // never painted shows black, or what was on the screen under it. No clicks are handled
+    // here, for at most a moment; a posted event (a signal to end) may close the window.
+    const QPointer<QWidget> shown(window);
+    const QDeadlineTimer deadline(kExposeWait);
+    while (shown && shown->windowHandle() && !shown->windowHandle()->isExposed() &&
+           !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+    }
+    if (shown && shown->isVisible()) shown->repaint();
 }
 
 void QtFrontEnd::setProgressLabel(const std::string& text) {
@@ -298,14 +344,52 @@ void QtFrontEnd::showConfirmation(const ConfirmationTexts& texts) {
                 [this] { dispatch(&UiEvents::confirmYesClicked); });
         connect(confirmation_->noButton(), &QPushButton::clicked, this,
                 [this] { dispatch(&UiEvents::confirmNoClicked); });
-        confirmation_->centreOn(progress_.data());
     }
+    // It belongs to the progress window: above it, centred on it, and moving with it.
+    if (progress_ && progress_->isVisible()) setOwner(confirmation_.data(), progress_.data());
+    confirmation_->centreOn(progress_.data());
     confirmation_->question()->setText(fromUtf8(texts.question));
     confirmation_->yesButton()->setText(fromUtf8(texts.yes));
     confirmation_->noButton()->setText(fromUtf8(texts.no));
     confirmation_->show();
     confirmation_->raise();
     confirmation_->activateWindow();
+}
+
+void QtFrontEnd::setOwner(QWidget* window, QWidget* owner) {
+    // The transient parent of the native window: no widget parent, which would hand the
+    // owner's deletion, font and enabled state down to the window.
+    window->winId();
+    owner->winId();
+    if (QWindow* native = window->windowHandle()) native->setTransientParent(owner->windowHandle());
+}
+
+bool QtFrontEnd::eventFilter(QObject* watched, QEvent* event) {
+    // Only the progress window is watched; the events it is destroyed with are not these.
+    const bool watchedEvent =
+        event->type() == QEvent::Move || event->type() == QEvent::WindowActivate;
+    if (watchedEvent && watched == progress_.data() && confirmation_ &&
+        confirmation_->isVisible()) {
+        switch (event->type()) {
+            case QEvent::Move:
+                // The confirmation moves with the progress window it belongs to.
+                confirmation_->centreOn(progress_.data());
+                break;
+            case QEvent::WindowActivate:
+                // While it is up the confirmation keeps the keyboard: a click on the progress
+                // window (its title bar, to drag it) hands it back.
+                QTimer::singleShot(0, confirmation_.data(), [this] {
+                    if (confirmation_ && confirmation_->isVisible()) {
+                        confirmation_->raise();
+                        confirmation_->activateWindow();
+                    }
+                });
+                break;
+            default:
+                break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void QtFrontEnd::closeConfirmation() {
@@ -412,6 +496,35 @@ void QtFrontEnd::endBusyCursor() {
 void QtFrontEnd::setFreeSpace(const std::string& text, bool doesNotFit) {
     main_->freeSpaceLabel()->setText(fromUtf8(text));
     main_->setSelectionFits(!doesNotFit);
+}
+
+void QtFrontEnd::setLanguage(const std::string& language) {
+    static const std::map<QString, QString> kCodes{
+        {QStringLiteral("japanese"), QStringLiteral("ja")},
+        {QStringLiteral("german"), QStringLiteral("de")},
+        {QStringLiteral("french"), QStringLiteral("fr")},
+    };
+    if (translator_) QCoreApplication::removeTranslator(translator_.get());
+    translator_.reset();
+    languageCode_.clear();
+    const auto code = kCodes.find(fromUtf8(language).trimmed().toLower());
+    if (code == kCodes.end()) return;
+    const QString program = QCoreApplication::applicationDirPath();
+    auto translator = std::make_unique<QTranslator>();
+    for (const QString& folder : {program + QStringLiteral("/translations"),
+                                  program + QStringLiteral("/../share/chromaset/translations")}) {
+        if (translator->load(QStringLiteral("chromaset_") + code->second, folder)) {
+            QCoreApplication::installTranslator(translator.get());
+            translator_ = std::move(translator);
+            languageCode_ = code->second;
+            return;
+        }
+    }
+}
+
+std::string QtFrontEnd::translatedPattern(std::string_view pattern) const {
+    const std::string source(pattern);
+    return QCoreApplication::translate("chromaset", source.c_str()).toStdString();
 }
 
 void QtFrontEnd::waitForUser() {

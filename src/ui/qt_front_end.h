@@ -28,6 +28,7 @@
 #include "ui/wait_window.h"
 
 class QEventLoop;
+class QTranslator;
 
 namespace chromaset {
 
@@ -103,6 +104,13 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     void beginBusyCursor() override;
     void endBusyCursor() override;
     void setFreeSpace(const std::string& text, bool doesNotFit) override;
+    bool letsUserChooseAgain() const override { return main_->isVisible(); }
+    // Loads our own texts for the language (Japanese, German, French) from
+    // translations/chromaset_LANG.qm beside the program, else from its share folder.
+    void setLanguage(const std::string& language) override;
+    std::string translatedPattern(std::string_view pattern) const override;
+    // The language code of the translation in use; empty for English.
+    const QString& languageCode() const { return languageCode_; }
     // Runs the event loop until a handler has ended the program.
     void waitForUser() override;
 
@@ -114,9 +122,18 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     // The picker's dialog while it is shown, for tests and screenshots; else null.
     FolderPickerDialog* pickerDialog() const { return picker_.dialogPicker().dialog(); }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     friend class FrontEndFolderPicker;
 
+    // How long a window that was just shown is waited for to be exposed, at most.
+    static constexpr int kExposeWait = 500;  // ms
+    // Draws a window that was just shown as soon as the window system exposes it.
+    static void paintWhenExposed(QWidget* window);
+    // Makes `owner` the window the window manager keeps `window` above and with.
+    static void setOwner(QWidget* window, QWidget* owner);
     struct FontChoice {
         std::optional<QString> family;
         std::optional<double> points;
@@ -151,6 +168,8 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     std::map<FontTarget, FontChoice> fonts_;  // every font choice made, by target
     bool mainFontsPinned_ = false;
     BusyCursor busy_;
+    std::unique_ptr<QTranslator> translator_;
+    QString languageCode_;
     TerminationSignals signals_;
     FrontEndFolderPicker picker_{*this};
 };

@@ -231,19 +231,31 @@ TEST(WrappedElidedLabel, ANoteStaysInTheTooltipWhetherOrNotTheTextIsElided) {
 
 TEST_F(FramedWindowsTest, LongStartUpTextsAreElidedOnTheMainWindowAndTheConfirmation) {
     MainWindow* main = front.mainWindow();
+    // Longer than Label1's two lines.
     const std::string longText =
         "Select your printer model, the paper and the quality to install the Certified "
-        "Profiles that were measured for them, then press Next to go on";
+        "Profiles that were measured for them, then press Next to go on, or Cancel to leave "
+        "the installation without installing any of the profiles at all";
     front.setMainText(MainText::Label1, longText);
     front.setMainText(MainText::SizeLabel, "Total size of the profiles you selected: 123.45 MB");
     ASSERT_TRUE(showAndWait(main));
     for (ElidedLabel* label : {main->label1(), main->sizeLabel()}) {
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_TRUE(label->isElided()) << label->shownText().toStdString();
-        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->shownText()),
-                  label->contentsRect().width());
+        const QRect room = label->contentsRect();
+        const QRect drawn =
+            label->fontMetrics().boundingRect(QRect(room.topLeft(), QSize(room.width(), 100000)),
+                                              Qt::TextWordWrap, label->shownText());
+        EXPECT_LE(drawn.width(), room.width());
+        EXPECT_LE(drawn.height(), room.height());
         EXPECT_EQ(label->toolTip(), label->text());
     }
+    // Label1 took its second line for it, and the labels under it moved down by as much.
+    const int extra = main->label1()->height() - 17;
+    EXPECT_GE(extra, main->label1()->fontMetrics().lineSpacing() / 2);
+    EXPECT_EQ(main->label3()->y(), 32 + extra);
+    EXPECT_EQ(main->label2()->y(), 80 + extra);
+    EXPECT_EQ(main->tree()->y(), 136 + extra);
 
     openProgress();
     front.showConfirmation(

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <vector>
 
@@ -99,8 +101,14 @@ TEST_F(TreeViewTest, AClickOnTheExpanderOrOnEmptySpaceChangesNoState) {
 }
 
 TEST_F(TreeViewTest, TheSpaceBarTogglesTheSelectedNodeOnly) {
-    QTest::keyClick(&view, Qt::Key_Space);  // nothing selected yet
-    EXPECT_TRUE(requested.empty());
+    // The root is current and selected from the start: Space toggles it before any arrow.
+    EXPECT_EQ(view.selectedNode(), node("root"));
+    EXPECT_EQ(CheckTreeModel::nodeOf(view.currentIndex()), node("root"));
+    QTest::keyClick(&view, Qt::Key_Space);
+    EXPECT_EQ(states(), "AAAAAA");
+    QTest::keyClick(&view, Qt::Key_Space);
+    EXPECT_EQ(states(), "NNNNNN");
+    requested.clear();
     click(view.labelRectOf(node("Ax")).center());
     QTest::mouseMove(view.viewport(), QPoint(5, view.viewport()->height() - 3));
     QTest::keyClick(&view, Qt::Key_Space);  // the pointer is elsewhere
@@ -110,6 +118,17 @@ TEST_F(TreeViewTest, TheSpaceBarTogglesTheSelectedNodeOnly) {
     view.clearSelection();
     QTest::keyClick(&view, Qt::Key_Space);
     EXPECT_EQ(requested.size(), 2u);
+}
+
+TEST_F(TreeViewTest, EscapeIsLeftToTheWindowAndTypedLettersStaySwallowed) {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    QApplication::sendEvent(&view, &escape);
+    EXPECT_FALSE(escape.isAccepted());
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
+    QApplication::sendEvent(&view, &letter);
+    EXPECT_TRUE(letter.isAccepted());
+    EXPECT_EQ(view.selectedNode(), node("root"));
+    EXPECT_TRUE(requested.empty());
 }
 
 TEST_F(TreeViewTest, TypedCharactersAreSwallowedAndArrowsStillMove) {

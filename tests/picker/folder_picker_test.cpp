@@ -181,6 +181,38 @@ TEST_F(FolderPickerTest, TypingCompletesFromTheFileSystem) {
     EXPECT_EQ(QString::fromStdString(picker.path()), in("Gamma Folder"));
 }
 
+// Every row of the completion popup names a folder: none is empty, while the folders load
+// and are sorted under it, and a prefix that matches nothing shows no popup at all.
+TEST_F(FolderPickerTest, TheCompletionPopupShowsNoEmptyRow) {
+    picker.setPath(in("alpha").toStdString());
+    whenOpen(picker, [&](FolderPickerDialog& dialog) {
+        QCompleter* completer = dialog.pathField()->completer();
+        const auto rowsNameFolders = [&] {
+            QAbstractItemModel* shown = completer->popup()->model();
+            if (shown->rowCount() == 0) return false;
+            for (int row = 0; row < shown->rowCount(); ++row) {
+                if (shown->index(row, 0).data().toString().isEmpty()) return false;
+            }
+            return true;
+        };
+        dialog.pathField()->clear();
+        QTest::keyClicks(dialog.pathField(), in("b"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }));
+        EXPECT_TRUE(rowsNameFolders());
+        // A folder that appears while the popup is open is sorted in under it.
+        ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("bravo")));
+        QTest::qWait(300);
+        if (completer->popup()->isVisible()) {
+            EXPECT_TRUE(rowsNameFolders());
+        }
+        QTest::keyClicks(dialog.pathField(), QStringLiteral("zq"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !completer->popup()->isVisible(); }));
+        dialog.reject();
+    });
+    picker.show();
+    EXPECT_TRUE(picker.cancelled());
+}
+
 TEST_F(FolderPickerTest, TabOrderAndArrowKeysInTheTree) {
     picker.setPath(in("alpha").toStdString());
     whenOpen(picker, [&](FolderPickerDialog& dialog) {

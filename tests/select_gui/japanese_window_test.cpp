@@ -73,6 +73,9 @@ TEST_F(JapaneseWindowTest, TheFontFileFontShowsTheJapaneseTexts) {
         EXPECT_NE(main->cancelButton()->font().family(), "Noto Sans CJK JP");
         EXPECT_NE(main->tree()->font().family(), "Noto Sans CJK JP");
         EXPECT_EQ(session->uiFontName, "Noto Sans CJK JP");
+        // Our own texts in Japanese too: the free-space line under the size.
+        EXPECT_TRUE(main->freeSpaceLabel()->text().startsWith(QString::fromUtf8("空き容量: ")))
+            << main->freeSpaceLabel()->text().toStdString();
         clickPicture("PGloss");
         EXPECT_TRUE(
             main->grab().save(QString(CHROMASET_GUI_ARTIFACT_DIR) + "/main-window-japanese.png"));

@@ -6,6 +6,7 @@
 
 #include "core/util/registry/registry_util.h"
 #include "tree_window_fixture.h"
+#include "ui/message_box.h"
 
 namespace chromaset::test {
 namespace {
@@ -81,6 +82,41 @@ TEST_F(SelectWindowTest, TheMainWindowsCancelDuringTheCopyEndsWithTwo) {
         EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
     }
     EXPECT_FALSE(exists("target/ICCProFile/RGB"));  // no later step ran
+}
+
+// A selection larger than the free space: after the message the user is back in the tree
+// with nothing copied and Next enabled, and a selection that fits then installs.
+TEST_F(SelectWindowTest, ASelectionLargerThanTheFreeSpaceReturnsToTheTree) {
+    const uint64_t size = uint64_t{1} << 40;
+    std::error_code error;
+    if (fs::space(path("target"), error).available >= size || error)
+        GTEST_SKIP() << "too much space";
+    fs::resize_file(path("src/ICCProfile/P-Gloss/1.icc"), size, error);
+    if (error) GTEST_SKIP() << "no sparse file of 1 TiB here: " << error.message();
+    bool back = false;
+    EXPECT_TRUE(run([&] {
+        MainWindow* main = front->mainWindow();
+        clickPicture("PGloss");
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        clickNext();
+        const std::optional<MessageBox::Shown> shown = MessageBox::takeLastAnswered();
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(shown->owner, "frmICCFolder");
+        back = main->isVisible();
+        EXPECT_TRUE(main->nextButton()->isEnabled());
+        EXPECT_EQ(front->progressWindow(), nullptr);
+        EXPECT_FALSE(exists("target/ICCProFile"));
+        EXPECT_EQ(installValue("ICCInstallerRetValue"), "2");
+        // The user changes the selection and goes on.
+        clickPicture("PGloss");
+        clickPicture("QSatin");
+        clickNext();
+    }));
+    EXPECT_TRUE(back);
+    EXPECT_FALSE(exists("target/ICCProFile/P-Gloss"));
+    EXPECT_TRUE(exists("target/ICCProFile/Q-Satin/2.icc"));
+    EXPECT_EQ(installValue("ICCInstallerRetValue"), "1");
+    EXPECT_EQ(installer->exitStatus(), 0);
 }
 
 }  // namespace

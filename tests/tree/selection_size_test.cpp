@@ -126,5 +126,20 @@ TEST(SelectionSize, ShowsTheFreeSpaceAndMarksASelectionThatDoesNotFit) {
     }
 }
 
+TEST(OwnTexts, PatternsAreTranslatedThenFilledIn) {
+    const OwnTextTranslator french = [](std::string_view pattern) -> std::string {
+        if (pattern == "Space available: %1") return "Espace disponible : %1";
+        if (pattern == "GB") return "Go";
+        return std::string(pattern);
+    };
+    EXPECT_EQ(ownText({}, "%2 and %1, %3", {"a", "b"}), "b and a, %3");
+    EXPECT_EQ(ownText({}, "100% sure: %1%", {"x"}), "100% sure: x%");
+    EXPECT_EQ(ownText(french, "Space available: %1", {"5"}), "Espace disponible : 5");
+    // The line under the size: pattern and unit translated, the number as the locale writes it.
+    EXPECT_EQ(freeSpaceText(12345678901ull, FixedNumberFormat(" ", ","), french),
+              "Espace disponible : 12,35 Go");
+    EXPECT_EQ(freeSpaceText(12345678901ull, kEnglish), "Space available: 12.35 GB");
+}
+
 }  // namespace
 }  // namespace chromaset

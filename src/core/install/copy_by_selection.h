@@ -11,9 +11,11 @@
 
 namespace chromaset {
 
-// With nothing to copy, returns 0 at once (no window). A failed folder copy, too little free
-// space and a confirmed cancel end the program (ProgramEnded passes through); otherwise
-// returns 0. The main window stays usable meanwhile, but for Next.
+// With nothing to copy, returns 0 at once (no window). Too little free space shows its
+// message and returns to the tree where the user can choose again (BackToSelection). A
+// failed folder copy, too little free space otherwise and a confirmed cancel end the program
+// (ProgramEnded passes through); otherwise returns 0. The main window stays usable meanwhile, but
+// for Next.
 int16_t iccCopyOnSelect(Session& session, const ModelTree& model, const StagingTuning& tuning = {});
 
 }  // namespace chromaset

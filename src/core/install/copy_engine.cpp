@@ -1,6 +1,7 @@
 #include "core/install/copy_engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <set>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/install/answering_wait.h"
+#include "core/install/back_to_selection.h"
 #include "core/install/copy_messages.h"
 #include "core/install/dead_run_leftovers.h"
 #include "core/install/progress.h"
@@ -122,6 +124,8 @@ class PlanCopy {
             plan_.restart();
             for (;;) {
                 planAhead();
+                // An end confirmed while planning takes effect here, between two files.
+                wait_.passOnEnd();
                 if (queue_.empty()) break;
                 if (queue_.front().guess && !confirmGuess()) continue;
                 if (queue_.front().nothing) {
@@ -155,12 +159,24 @@ class PlanCopy {
                 fail(commitFailureMessage(result));
             }
             wait_.passOnEnd();
-            copier_.finishAtEnd();
+            wait_.run([this] { copier_.finishAtEnd(); });
+            wait_.passOnEnd();
         } catch (const ProgramEnded&) {
             // A confirmed cancel or a failure: the copies under way end, what is complete
-            // takes its final name, the folders being filled go.
+            // takes its final name, the folders being filled go. The windows are gone; a slow
+            // destination is named in the log when this takes long.
+            const auto start = std::chrono::steady_clock::now();
             workers_.stop();
             copier_.finishAtEnd();
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+            if (took >= std::chrono::seconds(2)) {
+                logEvent("cleanup",
+                         "ending the copies under way and putting the staging "
+                         "folders away took " +
+                             std::to_string(took.count()) + " ms: the destination " +
+                             session_.destRoot + " is slow to write");
+            }
             throw;
         }
     }
@@ -237,7 +253,8 @@ class PlanCopy {
     // Plans items and queues files until the window is full or the plan is done. Nothing is
     // planned past a folder that cannot be begun: the run ends there.
     void planAhead() {
-        while (workers_.untaken() < std::max<size_t>(tuning_.aheadFiles, 1) &&
+        // Once the user has confirmed an end, nothing more is planned: it only waits.
+        while (!wait_.endSeen() && workers_.untaken() < std::max<size_t>(tuning_.aheadFiles, 1) &&
                workers_.bytesAhead() < std::max<uint64_t>(tuning_.aheadBytes, 1)) {
             if (!queue_.empty()) {
                 PlannedItem& last = queue_.back();
@@ -271,8 +288,14 @@ class PlanCopy {
     }
 
     // `guessed`: the item comes from a look ahead; it then always takes one place in the
-    // queue, so that each guess meets its own next() at its turn.
+    // queue, so that each guess meets its own next() at its turn. Planning waits on the
+    // destination (its folders and staging folders are made here): it runs on a thread of its
+    // own while the windows answer. It reads nothing the windows' handlers change.
     void planItem(CopyItem item, bool guessed = false) {
+        wait_.run([&] { planItemOnDisk(std::move(item), guessed); });
+    }
+
+    void planItemOnDisk(CopyItem item, bool guessed) {
         PlannedItem planned;
         if (guessed) planned.guess = item;
         if (item.kind == CopyItem::Kind::newFolder) {
@@ -341,9 +364,11 @@ class PlanCopy {
         completedFiles_[files_.foldedName(folder.finalFolder)] =
             static_cast<int32_t>(folder.files.size());
         if (folder.files.empty()) {
-            if (StagingResult result = copier_.finishFolder(folder.id)) {
+            if (StagingResult result = finishOnDisk(folder.id)) {
+                wait_.passOnEnd();
                 fail(commitFailureMessage(result));
             }
+            wait_.passOnEnd();
             return;
         }
         for (size_t index = 0; index < folder.files.size(); ++index) {
@@ -367,7 +392,7 @@ class PlanCopy {
             }
             // The last file completes the folder: it is complete even if the run ends now.
             if (index + 1 == folder.files.size()) {
-                if (StagingResult result = copier_.finishFolder(folder.id)) {
+                if (StagingResult result = finishOnDisk(folder.id)) {
                     wait_.passOnEnd();
                     fail(commitFailureMessage(result));
                 }
@@ -378,6 +403,12 @@ class PlanCopy {
             advanceProgress(session_, 1, &label);
             planAhead();
         }
+    }
+
+    // A folder's completion, which may put completed folders in place, while the windows
+    // answer.
+    StagingResult finishOnDisk(StagedFolderCopy::FolderId id) {
+        return wait_.run([&] { return copier_.finishFolder(id); });
     }
 
     // The copy of a file as of its turn. A source that changed or went since its copy was
@@ -519,21 +550,33 @@ std::set<std::string> foldersWrittenBy(const FileSystem& files, CopyPlan& plan) 
 
 }  // namespace
 
-int16_t runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tuning) {
-    // What dead runs left where this run writes would otherwise count as used space.
-    removeDeadRunLeftovers(session);
-    for (const std::string& folder : foldersWrittenBy(session.fileSystem, plan)) {
-        removeDeadRunLeftovers(session, folder);
-    }
+int16_t runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tuning,
+                    bool ofSelection) {
+    // What dead runs left where this run writes would otherwise count as used space. The
+    // sweep and the free-space query wait on the destination: the windows answer meanwhile
+    // (a main window's Cancel takes effect once they are done).
+    AnsweringWait wait(session.ui);
+    const std::set<std::string> written = foldersWrittenBy(session.fileSystem, plan);
+    wait.run([&] {
+        removeDeadRunLeftovers(session);
+        for (const std::string& folder : written) removeDeadRunLeftovers(session, folder);
+    });
+    wait.passOnEnd();
     const CopyTotals totals = countFiles(session.fileSystem, plan);
     if (totals.files == 0) return 0;
 
     uint64_t freeBytes = 0;
-    if (!session.fileSystem.freeSpaceOf(session.destRoot, freeBytes)) {
+    const bool freeSpaceKnown =
+        wait.run([&] { return session.fileSystem.freeSpaceOf(session.destRoot, freeBytes); });
+    wait.passOnEnd();
+    if (!freeSpaceKnown) {
         logEvent("warning", "the free space of " + session.destRoot + " cannot be learnt");
     } else if (freeBytes < totals.bytes) {
-        endWithFailure(session, freeSpaceMessage(session.destRoot, totals.bytes, freeBytes,
-                                                 session.filesCopied > 0));
+        const std::string message = freeSpaceMessage(
+            session.destRoot, totals.bytes, freeBytes, session.filesCopied > 0,
+            [&](std::string_view pattern) { return session.ui.translatedPattern(pattern); });
+        if (ofSelection) refuseSelectionThatDoesNotFit(session, message);
+        endWithFailure(session, message);
     }
 
     openProgressWindow(session, totals.files);

@@ -16,6 +16,9 @@ namespace chromaset {
 // window). Otherwise copies them under the progress window. A failed copy, too little free
 // space and a confirmed cancel end the program (ProgramEnded passes through); otherwise
 // returns 0.
-int16_t runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tuning = {});
+// A plan of the tree's selection goes back to the tree instead where the user can choose
+// again (BackToSelection), with nothing copied.
+int16_t runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tuning = {},
+                    bool ofSelection = false);
 
 }  // namespace chromaset

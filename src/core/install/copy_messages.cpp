@@ -19,11 +19,21 @@ std::string readableSize(uint64_t bytes) {
 }
 
 std::string freeSpaceMessage(const std::string& destination, uint64_t needed, uint64_t free,
-                             bool copiedBefore) {
-    return "There is not enough free space in " + destination +
-           " to install the profiles: " + readableSize(needed) + " are needed, " +
-           readableSize(free) + " are free. " +
-           (copiedBefore ? "The profiles were not copied." : "Nothing was copied.");
+                             bool copiedBefore, const OwnTextTranslator& translate) {
+    // A size's unit is ours to translate, its number is not.
+    const auto size = [&](uint64_t bytes) {
+        const std::string text = readableSize(bytes);
+        const size_t blank = text.rfind(' ');
+        return ownText(translate, "%1 %2",
+                       {text.substr(0, blank), ownText(translate, text.substr(blank + 1))});
+    };
+    return ownText(translate,
+                   "There is not enough free space in %1 to install the profiles: %2 are "
+                   "needed, %3 are free.",
+                   {destination, size(needed), size(free)}) +
+           " " +
+           ownText(translate,
+                   copiedBefore ? "The profiles were not copied." : "Nothing was copied.");
 }
 
 std::string fileFailureMessage(const std::string& source, const std::string& destination,

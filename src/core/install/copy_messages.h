@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/install/staged_folder_copy.h"
+#include "core/ui/own_texts.h"
 
 namespace chromaset {
 
@@ -14,8 +15,9 @@ std::string readableSize(uint64_t bytes);
 
 // Ends with "Nothing was copied." only when the run has copied nothing before (`copiedBefore`
 // false); otherwise it says that the profiles were not copied.
+// One of our own texts, translated by `translate` when given.
 std::string freeSpaceMessage(const std::string& destination, uint64_t needed, uint64_t free,
-                             bool copiedBefore);
+                             bool copiedBefore, const OwnTextTranslator& translate = {});
 std::string fileFailureMessage(const std::string& source, const std::string& destination,
                                std::error_code error);
 std::string folderFailureMessage(const std::string& folder, const StagingResult& result);

@@ -221,8 +221,9 @@ void updateSelectionSize(Session& session) {
     }
     const FixedNumberFormat english(",", ".");
     const NumberFormat& format = session.numberFormat ? *session.numberFormat : english;
-    const SelectionSize size =
-        selectionSize(session.texts.sizeLabelPrefix, selectedBytes(model), freeBytes, format);
+    const SelectionSize size = selectionSize(
+        session.texts.sizeLabelPrefix, selectedBytes(model), freeBytes, format,
+        [&](std::string_view pattern) { return session.ui.translatedPattern(pattern); });
     session.ui.setMainText(MainText::SizeLabel, size.label);
     session.ui.setFreeSpace(size.freeSpace.value_or(""), size.doesNotFit);
 }

@@ -36,16 +36,23 @@ std::string sizeLabelText(std::string_view prefix, double total, const NumberFor
     return std::string(prefix) + withUnit(total, false, format);
 }
 
-std::string freeSpaceText(uint64_t freeBytes, const NumberFormat& format) {
-    return "Space available: " + withUnit(static_cast<double>(freeBytes), true, format);
+std::string freeSpaceText(uint64_t freeBytes, const NumberFormat& format,
+                          const OwnTextTranslator& translate) {
+    // The number and its unit as the size label writes them; the unit is ours to translate.
+    const std::string amount = withUnit(static_cast<double>(freeBytes), true, format);
+    const size_t blank = amount.rfind(' ');
+    const std::string unit = ownText(translate, amount.substr(blank + 1));
+    return ownText(translate, "Space available: %1",
+                   {ownText(translate, "%1 %2", {amount.substr(0, blank), unit})});
 }
 
 SelectionSize selectionSize(std::string_view prefix, double total,
-                            std::optional<uint64_t> freeBytes, const NumberFormat& format) {
+                            std::optional<uint64_t> freeBytes, const NumberFormat& format,
+                            const OwnTextTranslator& translate) {
     SelectionSize size;
     size.label = sizeLabelText(prefix, total, format);
     if (freeBytes) {
-        size.freeSpace = freeSpaceText(*freeBytes, format);
+        size.freeSpace = freeSpaceText(*freeBytes, format, translate);
         size.doesNotFit = total > static_cast<double>(*freeBytes);
     }
     return size;

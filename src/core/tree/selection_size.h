@@ -13,6 +13,7 @@
 #include "core/tree/model_info.h"
 #include "core/tree/number_format.h"
 #include "core/tree/size_table.h"
+#include "core/ui/own_texts.h"
 
 namespace chromaset {
 
@@ -28,7 +29,9 @@ std::string sizeLabelText(std::string_view prefix, double total, const NumberFor
 
 // The line under the size label: "Space available: " and the free bytes in the label's units
 // (with GB above 1,000,000,000 bytes).
-std::string freeSpaceText(uint64_t freeBytes, const NumberFormat& format);
+// The line is one of our own texts, translated by `translate` when given.
+std::string freeSpaceText(uint64_t freeBytes, const NumberFormat& format,
+                          const OwnTextTranslator& translate = {});
 
 // What the front end shows for the selection.
 struct SelectionSize {
@@ -38,6 +41,7 @@ struct SelectionSize {
 };
 
 SelectionSize selectionSize(std::string_view prefix, double total,
-                            std::optional<uint64_t> freeBytes, const NumberFormat& format);
+                            std::optional<uint64_t> freeBytes, const NumberFormat& format,
+                            const OwnTextTranslator& translate = {});
 
 }  // namespace chromaset

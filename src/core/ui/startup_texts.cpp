@@ -52,6 +52,8 @@ void LoadStartupText(Session& session, std::string language) {
         fileExists(session.fileSystem, startupTextPath(session, language)) == 0) {
         language = "English";
     }
+    // Our own texts follow the language of the start-up texts.
+    session.ui.setLanguage(language);
     const std::string path = startupTextPath(session, language);
     // Outside input: what is read of the file and kept of each line is bounded.
     SourceTextFile file =

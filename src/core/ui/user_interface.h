@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/tree/check_tree.h"
 #include "core/ui/folder_picker.h"
@@ -77,6 +78,9 @@ class UserInterface {
     // The line under the size label (empty: none) and whether the selection is marked as
     // larger than the free space.
     virtual void setFreeSpace(const std::string& /*text*/, bool /*doesNotFit*/) {}
+    // Whether the user can still change the tree's selection after a message (the main
+    // window is shown): a selection the destination has no room for then returns to the tree.
+    virtual bool letsUserChooseAgain() const { return false; }
     // The main window waits for the user: returns when a handler has ended the program (or
     // at once, without windows, for the core to go on as the front end decides).
     virtual void waitForUser() {}
@@ -103,6 +107,14 @@ class UserInterface {
     }
     // The size in points: false when refused (0 or less); the size then stays as it was.
     virtual bool setFontSize(FontTarget /*target*/, double points) { return points > 0; }
+
+    // The language whose start-up texts the run shows ("English" when it has none of its
+    // own); a front end that has our own texts in it gives them from then on.
+    virtual void setLanguage(const std::string& /*language*/) {}
+    // One of our own texts' patterns in that language (see own_texts.h); as it is without.
+    virtual std::string translatedPattern(std::string_view pattern) const {
+        return std::string(pattern);
+    }
 
     // Lets the windows handle what is pending (clicks, repaints). A handler that ends the
     // program makes this throw ProgramEnded once control is back in the core.

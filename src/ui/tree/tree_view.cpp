@@ -27,6 +27,9 @@ void TreeView1::showTree(CheckTree* tree) {
     if (model_) {
         connect(model_, &CheckTreeModel::expansionChanged, this, &TreeView1::followExpansion);
         expandAsTheTreeSays(QModelIndex());
+        // The root is current from the start, so that the space bar toggles it at once.
+        const QModelIndex root = model_->index(0, 0);
+        if (root.isValid()) setCurrentIndex(root);
     }
 }
 
@@ -108,6 +111,10 @@ void TreeView1::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TreeView1::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();  // the window's: Escape acts as its Cancel
+        return;
+    }
     if (event->text().isEmpty()) {
         QTreeView::keyPressEvent(event);  // arrows and other keys that type nothing
         return;

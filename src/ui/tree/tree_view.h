@@ -2,7 +2,8 @@
 // follows toggles the node only when it was on the node's check picture: there is a node at
 // that point and none a picture's width further left. A click on the label only selects, a
 // click on the expander or on empty space changes no state. The space bar asks to toggle the
-// selected node; every typed character is swallowed, so typing neither searches nor moves
+// selected node (the root is selected when a tree is shown); every typed character but
+// Escape, which goes to the window, is swallowed, so typing neither searches nor moves
 // (the arrow keys, which type nothing, still move).
 #pragma once
 
