@@ -65,7 +65,7 @@ mapfile -t debs < <(ls "$out"/*.deb)
 printf '  %s\n' "${debs[@]##*/}"
 
 step "lintian"
-lintian --fail-on error,warning "$out"/chromaset_"${version}"_*.changes
+lintian --fail-on error,warning $([[ $(id -u) -ne 0 ]] || echo --allow-root) "$out"/chromaset_"${version}"_*.changes
 echo "lintian: no errors, no warnings"
 
 step "What each package holds and needs"

@@ -36,9 +36,11 @@ if [[ $gui == ON ]]; then
 else
     bash scripts/install-deps.sh --build
 fi
+setup_seconds=$SECONDS
 echo "== Building the programs and components (build/bin)"
 cmake --preset release -DBUILD_TESTING="${testing:-OFF}" -DCHROMASET_GUI=$gui >/dev/null
 cmake --build --preset release --target programs -- -j"${JOBS:-$(nproc)}"
+build_seconds=$((SECONDS - setup_seconds))
 
 bin=$PWD/build/bin
 sandbox=$PWD/build/demo
@@ -137,3 +139,4 @@ echo
 echo "== Result value for the host installer"
 "$CHROMASET_REG" query "$install_key" /v ICCInstallerRetValue
 echo "exit status: $status (log: $CHROMASET_LOG)"
+echo "time: $setup_seconds s setting up, $build_seconds s building, $((SECONDS - setup_seconds - build_seconds)) s for the demo itself"
