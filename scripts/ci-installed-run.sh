@@ -22,7 +22,7 @@ user=/home/tester
 mkdir -p "$user"
 export HOME=$user
 sample() {
-    rm -rf "$user/$1"
+    rm -rf "${user:?}/${1:?}"
     /usr/libexec/chromaset/chromaset-sample-data --source "$user/$1/source" \
         --target "$user/$1/target" --size-mb 4 --registry-script "$user/$1/host.sh" >/dev/null
     sh "$user/$1/host.sh" >/dev/null

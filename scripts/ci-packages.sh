@@ -65,7 +65,9 @@ mapfile -t debs < <(ls "$out"/*.deb)
 printf '  %s\n' "${debs[@]##*/}"
 
 step "lintian"
-lintian --fail-on error,warning $([[ $(id -u) -ne 0 ]] || echo --allow-root) "$out"/chromaset_"${version}"_*.changes
+as_root=()
+[[ $(id -u) -ne 0 ]] || as_root=(--allow-root)
+lintian --fail-on error,warning "${as_root[@]}" "$out"/chromaset_"${version}"_*.changes
 echo "lintian: no errors, no warnings"
 
 step "What each package holds and needs"
