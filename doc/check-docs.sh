@@ -25,9 +25,10 @@ for page in chromaset chromaset-reg; do
 done
 rendered() { MANWIDTH=200 LC_ALL=C.UTF-8 man -l "$man_dir/$1.1" 2>/dev/null | col -b; }
 
-# Every environment variable the README's table names is in --help and in chromaset(1).
-mapfile -t variables < <(grep -E '^\| `' "$readme" | grep -oE '`(CHROMASET_[A-Z_]+|LC_ALL|LC_NUMERIC|LANG)' |
-    tr -d '`' | sort -u)
+# Every environment variable the README's table of variables names is in --help and in
+# chromaset(1).
+mapfile -t variables < <(awk '/^\| variable \| meaning \|/ { table = 1; next } table && !/^\|/ { exit }
+    table' "$readme" | grep -oE '^\| `[A-Z_]+|`(LC_ALL|LC_NUMERIC|LANG)`' | tr -d '|` ' | sort -u)
 [[ ${#variables[@]} -ge 10 ]] || fail "the README's table names only ${#variables[@]} variables"
 help=$("$bin/chromaset" --help)
 page=$(rendered chromaset)
