@@ -31,6 +31,8 @@ unmount_all() {
 case $action in
     make)
         [[ $(id -u) -eq 0 ]] || { echo "fresh-root: needs root (chroot, mounts)" >&2; exit 77; }
+        # What an earlier run left goes first: the root is to be fresh.
+        "$0" remove "$root"
         mkdir -p "$root"
         if [[ -f $cache ]]; then
             tar -C "$root" -xf "$cache"
