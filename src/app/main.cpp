@@ -60,7 +60,8 @@ const char kUsage[] =
     "                                  libqelinfo.so\n"
     "  LC_ALL, LC_NUMERIC, LANG the locale of the size label's digit grouping and decimals\n"
     "\n"
-    "Exit status: 0 when the installation completed, 2 when it failed or was cancelled.\n";
+    "Exit status: 0 when the installation completed, 2 when it failed or was cancelled.\n"
+    "More in the manual: man chromaset.\n";
 
 // What is wrong with an argument text that starts with "-" and is no option: a known option
 // with more text after it, or an unknown first word.
