@@ -33,8 +33,10 @@ installed() { find "$user/$1/target/ICCProFile" -type f 2>/dev/null | wc -l; }
 echo "== An unattended installation"
 sample unattended
 status=0
-CHROMASET_UNATTENDED=1 timeout 120 chromaset "$user/unattended/target" </dev/null || status=$?
-[[ $status -eq 0 ]] || fail "the unattended run exited $status"
+CHROMASET_UNATTENDED=1 timeout 120 chromaset "$user/unattended/target" </dev/null 2>"$user/unattended.txt" ||
+    status=$?
+tail -n 1 "$user/unattended.txt"
+[[ $status -eq 0 ]] || fail "the unattended run exited $status: $(tail -n 5 "$user/unattended.txt")"
 [[ $(result) == 1 ]] || fail "the unattended run left the result value '$(result)'"
 [[ $(installed unattended) -gt 0 ]] || fail "the unattended run installed no profile"
 [[ -f $user/.config/chromaset/hkcu.sqlite ]] || fail "the user's hive is not in ~/.config/chromaset"
