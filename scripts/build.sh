@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Configures and builds one preset (release by default).
+# Configures and builds one preset (release by default); further arguments go to the
+# configuration (-DNAME=VALUE). JOBS sets the parallel jobs (default: every processor).
+#   scripts/build.sh [PRESET] [-DNAME=VALUE...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-release}
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -- -j"$(nproc)"
+shift || true
+cmake --preset "$preset" "$@" >/dev/null
+cmake --build --preset "$preset" -- -j"${JOBS:-$(nproc)}"

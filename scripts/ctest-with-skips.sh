@@ -9,7 +9,14 @@ cd "$(dirname "$0")/.."
 preset=${1:-release}
 shift || true
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+runtime=""
+# Qt warns on every GUI test program's start without a runtime folder; give it a private one.
+if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+    runtime=$(mktemp -d)
+    chmod 0700 "$runtime"
+    export XDG_RUNTIME_DIR=$runtime
+fi
+trap 'rm -f "$log"; [[ -z $runtime ]] || rm -rf "$runtime"' EXIT
 ctest --preset "$preset" "$@" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 

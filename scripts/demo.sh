@@ -23,8 +23,24 @@ case "${1:-}" in
         exit 2
         ;;
 esac
-bash scripts/install-deps.sh
-bash scripts/build.sh release
+# Only what building and running the programs needs: no tests, no benchmarks, and the window
+# module (Qt) only where a window can be shown. A build folder set up by the test command
+# keeps its settings; the demo builds only the programs in it.
+gui=OFF
+[[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]] && gui=ON
+cached() { sed -n "s/^$1:BOOL=//p" build/CMakeCache.txt 2>/dev/null || true; }
+testing=$(cached BUILD_TESTING)
+[[ $(cached CHROMASET_GUI) == ON ]] && gui=ON
+if [[ $gui == ON ]]; then
+    bash scripts/install-deps.sh --build --gui
+else
+    bash scripts/install-deps.sh --build
+fi
+setup_seconds=$SECONDS
+echo "== Building the programs and components (build/bin)"
+cmake --preset release -DBUILD_TESTING="${testing:-OFF}" -DCHROMASET_GUI=$gui >/dev/null
+cmake --build --preset release --target programs -- -j"${JOBS:-$(nproc)}"
+build_seconds=$((SECONDS - setup_seconds))
 
 bin=$PWD/build/bin
 sandbox=$PWD/build/demo
@@ -123,3 +139,4 @@ echo
 echo "== Result value for the host installer"
 "$CHROMASET_REG" query "$install_key" /v ICCInstallerRetValue
 echo "exit status: $status (log: $CHROMASET_LOG)"
+echo "time: $setup_seconds s setting up, $build_seconds s building, $((SECONDS - setup_seconds - build_seconds)) s for the demo itself"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running Chromaset need.
 # Safe to run again: it installs only what is missing and downloads nothing else.
-#   install-deps.sh             everything: build, test, benchmarks, windows
+#   install-deps.sh             everything: build, test, benchmarks, windows, packaging
+#   install-deps.sh --build     only what building and running the programs and components
+#                               needs (the demo); add --gui for the window module (Qt 6)
 #   install-deps.sh --runtime   only what an unattended (headless) run of a built program needs:
 #                               no compiler, no Qt (the window module is not loaded there)
 #   install-deps.sh --windows   only the Windows job's: the mingw-w64 cross tools, GoogleTest's
@@ -9,22 +11,36 @@
 set -euo pipefail
 
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools googletest wine wine64 cmake ninja-build)
-if [[ ${1:-} == --windows ]]; then
-    packages=("${windows[@]}")
-elif [[ ${1:-} == --runtime ]]; then
-    # The ICU runtime package carries its version in its name.
-    icu=$(apt-cache search --names-only '^libicu[0-9]+$' | cut -d' ' -f1 | sort -V | tail -n 1)
-    packages=(libsqlite3-0 liblcms2-2 libstdc++6 ${icu:-})
-else
-    packages=(
-        build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-dev
-        libsqlite3-dev sqlite3 libicu-dev liblcms2-dev
-        qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgl-dev
-        libgtest-dev libgmock-dev libbenchmark-dev
-        xvfb xauth fonts-dejavu-core fonts-noto-cjk
-        "${windows[@]}"
-    )
-fi
+build=(g++ cmake ninja-build pkg-config libsqlite3-dev libicu-dev liblcms2-dev)
+gui=(qt6-base-dev qt6-l10n-tools libgl-dev)
+case "${1:-}" in
+    --runtime)
+        # The ICU runtime package carries its version in its name.
+        icu=$(apt-cache search --names-only '^libicu[0-9]+$' | cut -d' ' -f1 | sort -V | tail -n 1)
+        packages=(libsqlite3-0 liblcms2-2 libstdc++6 ${icu:-})
+        ;;
+    --windows)
+        packages=("${windows[@]}")
+        ;;
+    --build)
+        packages=("${build[@]}")
+        [[ ${2:-} == --gui ]] && packages+=("${gui[@]}")
+        ;;
+    "")
+        packages=(
+            "${build[@]}" "${gui[@]}" build-essential clang clang-format libclang-rt-dev sqlite3
+            qt6-base-dev-tools libgtest-dev libgmock-dev libbenchmark-dev
+            xvfb xauth fonts-dejavu-core fonts-noto-cjk
+            scdoc man-db groff-base
+            debhelper dpkg-dev lintian debootstrap
+            "${windows[@]}"
+        )
+        ;;
+    *)
+        echo "usage: scripts/install-deps.sh [--build [--gui] | --runtime | --windows]" >&2
+        exit 2
+        ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

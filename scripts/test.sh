@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Sets everything up, builds the release preset and runs every test.
+# Sets everything up, builds the release preset with the tests, the window module and the
+# benchmarks, and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh release
+bash scripts/build.sh release -DBUILD_TESTING=ON -DCHROMASET_GUI=ON -DCHROMASET_BENCH=ON
 export QT_QPA_PLATFORM=offscreen
 bash scripts/ctest-with-skips.sh release
 # The Windows build's tests under Wine (skipped with a reason where Wine is missing); CI runs

@@ -45,13 +45,35 @@ const char kUsage[] =
     "\n"
     "Environment:\n"
     "  CHROMASET_UNATTENDED=1   run without windows; messages go to standard error\n"
-    "  CHROMASET_HKCU, CHROMASET_HKLM   the registry files of the user and the machine\n"
+    "  CHROMASET_HKCU=FILE      the user's registry file\n"
+    "                           (default ~/.config/chromaset/hkcu.sqlite)\n"
+    "  CHROMASET_HKLM=FILE      the machine's registry file\n"
+    "                           (default " CHROMASET_MACHINE_HIVE
+    ")\n"
     "  CHROMASET_LOG=FILE       append a line for every change made and the outcome\n"
     "  CHROMASET_SELECT=LINES   without windows, the sets to install in tree mode: one\n"
     "                           MODEL<TAB>SET a line, MODEL<TAB>* for all of a model\n"
+    "  CHROMASET_CODEPAGE=N     the code page of the source's legacy text files\n"
+    "  CHROMASET_QT_MODULE=FILE        the window module instead of libchromaset_qt.so\n"
     "  CHROMASET_CONFIG_LIBRARY=FILE   the configuration library instead of libquorvel.so\n"
+    "  CHROMASET_MODEL_LIBRARY=FILE    the model-information library instead of\n"
+    "                                  libqelinfo.so\n"
+    "  LC_ALL, LC_NUMERIC, LANG the locale of the size label's digit grouping and decimals\n"
     "\n"
-    "Exit status: 0 when the installation completed, 2 when it failed or was cancelled.\n";
+    "Exit status: 0 when the installation completed, 2 when it failed or was cancelled.\n"
+    "More in the manual: man chromaset.\n";
+
+// What is wrong with an argument text that starts with "-" and is no option: a known option
+// with more text after it, or an unknown first word.
+std::string optionProblem(const std::string& arguments) {
+    const std::size_t blank = arguments.find(' ');
+    const std::string first = arguments.substr(0, blank);
+    if (first == "--help" || first == "-h" || first == "--version") {
+        return first + " takes nothing after it; \"" + arguments.substr(blank + 1) +
+               "\" was given as well";
+    }
+    return "unknown option " + first;
+}
 
 std::string joinArguments(int argc, char** argv) {
     std::string text;
@@ -170,7 +192,7 @@ int main(int argc, char** argv) {
     int status;
     if (!arguments.empty() && arguments.front() == '-') {
         // Not a known option, and no folder: one named so is reached as ./-name.
-        std::fprintf(stderr, "Chromaset: unknown option %s\n", arguments.c_str());
+        std::fprintf(stderr, "Chromaset: %s\n", optionProblem(arguments).c_str());
         std::fputs(kUsage, stderr);
         status = failBeforeStart("unknown option");
     } else {

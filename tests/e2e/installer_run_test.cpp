@@ -353,6 +353,28 @@ TEST_F(InstallerRunTest, UnknownOptionPrintsTheUsageAndFailsWithoutInstalling) {
     }
 }
 
+// A known option followed by more text is not called unknown: the message names the option
+// and what came after it.
+TEST_F(InstallerRunTest, KnownOptionWithMoreTextSaysWhatIsWrong) {
+    setHost("1");
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"--help", "extra"}, "Chromaset: --help takes nothing after it; \"extra\" was given"},
+        {{"-h", "a", "b"}, "Chromaset: -h takes nothing after it; \"a b\" was given"},
+        {{"--version", "2"}, "Chromaset: --version takes nothing after it; \"2\" was given"},
+        {{"--frob", "x"}, "Chromaset: unknown option --frob\n"},
+    };
+    for (const auto& c : cases) {
+        ProcessResult run = install(c.arguments);
+        EXPECT_EQ(run.exitStatus, 2) << c.message;
+        EXPECT_EQ(run.standardError.rfind(c.message, 0), 0u) << run.standardError;
+        EXPECT_NE(run.standardError.find("Usage: chromaset"), std::string::npos) << c.message;
+        EXPECT_TRUE(run.standardOutput.empty()) << c.message;
+    }
+}
+
 TEST_F(InstallerRunTest, FolderNamedLikeAnOptionIsReachedThroughDotSlash) {
     setHost("1");
     fs::rename(target, root / "-app");

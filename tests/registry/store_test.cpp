@@ -232,7 +232,7 @@ TEST(HivePaths, ComeFromTheEnvironment) {
     EXPECT_EQ(currentUserHivePath(), "/home/u/.config/chromaset/hkcu.sqlite");
     unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(currentUserHivePath(), "/home/u/.config/chromaset/hkcu.sqlite");
-    EXPECT_EQ(localMachineHivePath(), "/etc/chromaset/hklm.sqlite");
+    EXPECT_EQ(localMachineHivePath(), CHROMASET_MACHINE_HIVE);
 }
 
 }  // namespace

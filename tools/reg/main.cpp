@@ -27,10 +27,11 @@ constexpr const char* kUsage = R"(Usage:
   chromaset-reg delete KEY [/v NAME | /ve | /va] [/f]
   chromaset-reg export KEY FILE [/y] [/regedit4]
   chromaset-reg import FILE
+  chromaset-reg --help | --version
 
 KEY     ROOT\path; ROOT is HKCU or HKEY_CURRENT_USER (the file $CHROMASET_HKCU, by default
         ${XDG_CONFIG_HOME:-$HOME/.config}/chromaset/hkcu.sqlite) or HKLM or
-        HKEY_LOCAL_MACHINE (the file $CHROMASET_HKLM, by default /etc/chromaset/hklm.sqlite).
+        HKEY_LOCAL_MACHINE (the file $CHROMASET_HKLM, by default )" CHROMASET_MACHINE_HIVE R"().
 /v NAME the value NAME; /ve the default value; /va (delete) every value of the key.
 /s      query: the key and all its subkeys (with /v or /ve: every key holding the value,
         then "End of search: N match(es) found."); add: the one character that separates
@@ -154,6 +155,10 @@ int run(const std::vector<std::string>& argv) {
     const std::string operation = lowered(argv[0]);
     if (operation == "--help" || operation == "-h" || operation == "/?" || operation == "help") {
         std::cout << kUsage;
+        return 0;
+    }
+    if (operation == "--version") {
+        std::cout << "chromaset-reg " CHROMASET_VERSION "\n";
         return 0;
     }
     const std::vector<std::string> rest(argv.begin() + 1, argv.end());

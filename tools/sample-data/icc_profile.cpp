@@ -12,7 +12,8 @@ namespace chromaset::sample {
 namespace {
 
 constexpr cmsTagSignature kCharTarget = cmsSigCharTargetTag;
-const char kCopyright[] = "Sample data written by Chromaset; free to use and to share.";
+// The sample data is ours, under the same MIT licence as the program.
+const char kCopyright[] = "Copyright The Chromaset developers; MIT licence, as Chromaset";
 const char kMaker[] = "Corvane";
 
 // Owns a profile handle.

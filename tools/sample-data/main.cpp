@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
         std::fputs(usageText().c_str(), stdout);
         return 0;
     }
+    if (std::holds_alternative<VersionRequest>(parsed)) {
+        std::printf("chromaset-sample-data %s\n", CHROMASET_VERSION);
+        return 0;
+    }
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
         std::fprintf(stderr, "chromaset-sample-data: %s (see --help)\n", error->message.c_str());
         return 2;

@@ -36,7 +36,8 @@ std::string usageText() {
            "                          for an installer-mode run\n"
            "  --named-lists           the target's configuration names the folders of the\n"
            "                          first two models instead of ALL\n"
-           "  --help                  show this text\n";
+           "  --help                  show this text\n"
+           "  --version               show the version\n";
 }
 
 ParseResult parseOptions(int argc, char** argv) {
@@ -45,6 +46,9 @@ ParseResult parseOptions(int argc, char** argv) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             return HelpRequest{};
+        }
+        if (arg == "--version") {
+            return VersionRequest{};
         }
         if (arg == "--named-lists") {
             options.namedLists = true;

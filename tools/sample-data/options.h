@@ -19,11 +19,12 @@ struct Options {
 };
 
 struct HelpRequest {};
+struct VersionRequest {};
 struct UsageError {
     std::string message;
 };
 
-using ParseResult = std::variant<Options, HelpRequest, UsageError>;
+using ParseResult = std::variant<Options, HelpRequest, VersionRequest, UsageError>;
 
 ParseResult parseOptions(int argc, char** argv);
 std::string usageText();

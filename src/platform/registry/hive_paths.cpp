@@ -34,7 +34,7 @@ std::string currentUserHivePath() {
 
 std::string localMachineHivePath() {
     if (std::string file = environment("CHROMASET_HKLM"); !file.empty()) return file;
-    return "/etc/chromaset/hklm.sqlite";
+    return CHROMASET_MACHINE_HIVE;
 }
 
 }  // namespace chromaset

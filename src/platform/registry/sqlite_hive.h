@@ -52,7 +52,8 @@ std::unique_ptr<RegistryHive> openSqliteHive(const std::string& file);
 
 // $CHROMASET_HKCU, by default ${XDG_CONFIG_HOME:-$HOME/.config}/chromaset/hkcu.sqlite.
 std::string currentUserHivePath();
-// $CHROMASET_HKLM, by default /etc/chromaset/hklm.sqlite.
+// $CHROMASET_HKLM, by default CHROMASET_MACHINE_HIVE, a build setting
+// (/var/lib/chromaset/hklm.sqlite unless a packager chose another file).
 std::string localMachineHivePath();
 
 // The text that starts the one line printed about a hive file that cannot be read
