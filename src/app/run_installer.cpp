@@ -10,6 +10,7 @@
 #include "core/startup/registry_layout.h"
 #include "core/startup/startup_sequence.h"
 #include "core/util/text/event_log.h"
+#include "platform/signals/termination_signals.h"
 #include "platform/text/icu_number_format.h"
 
 namespace chromaset {
@@ -23,9 +24,14 @@ int runInstaller(const RunContext& context, UserInterface& frontEnd,
     // The size label's separators come from the user's locale.
     const IcuNumberFormat numberFormat;
     session.numberFormat = &numberFormat;
+    if (context.failureWrittenAtStart) session.resultWritten = std::string(layout::kResultFailed);
     Installer installer(session);
     connect(installer);
     try {
+        // One that came while the front end was made (the window module loads for a while).
+        if (const int early = takeTerminationSignal()) {
+            installer.terminationRequested(terminationSignalName(early));
+        }
         installer.load();
     } catch (const ProgramEnded&) {
     } catch (const std::exception& error) {

@@ -12,12 +12,7 @@
 namespace chromaset {
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
 volatile std::sig_atomic_t resized = 0;
-
-void onInterrupt(int) {
-    interrupted = 1;
-}
 
 void onResize(int) {
     resized = 1;
@@ -32,13 +27,8 @@ std::size_t terminalColumns() {
 
 }  // namespace
 
-ConsoleFrontEnd::ConsoleFrontEnd() : terminal_(::isatty(STDERR_FILENO) == 1) {
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+ConsoleFrontEnd::ConsoleFrontEnd(TerminationSignalSource terminationSource)
+    : termination_(terminationSource), terminal_(::isatty(STDERR_FILENO) == 1) {
     if (terminal_) {
         // The progress line follows the terminal's width as it changes.
         struct sigaction resize {};
@@ -51,9 +41,6 @@ ConsoleFrontEnd::ConsoleFrontEnd() : terminal_(::isatty(STDERR_FILENO) == 1) {
 }
 
 ConsoleFrontEnd::~ConsoleFrontEnd() {
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGHUP, SIG_DFL);
     if (terminal_) std::signal(SIGWINCH, SIG_DFL);
 }
 
@@ -74,6 +61,8 @@ void ConsoleFrontEnd::showMessage(const std::string& text, const std::string& ti
 
 void ConsoleFrontEnd::showProgressWindow() {
     if (progressShown_) return;
+    // A signal that came while the run started ends it before the copy begins.
+    actOnTerminationSignal();
     progressShown_ = true;
     everShown_ = true;
     label_.clear();
@@ -130,11 +119,16 @@ void ConsoleFrontEnd::finish(int exitStatus) {
 void ConsoleFrontEnd::processPendingEvents() {
     // A new width is taken at once, not at the next step.
     if (resized && lineOpen_ && progressShown_) printProgress();
-    if (!interrupted || !events_) return;
-    interrupted = 0;
+    actOnTerminationSignal();
+}
+
+void ConsoleFrontEnd::actOnTerminationSignal() {
+    if (!events_ || !termination_.take) return;
+    const int signalNumber = termination_.take();
+    if (signalNumber == 0) return;
     cancelled_ = true;
-    // Nobody is there to confirm: an interrupt while copying is the confirmed cancel.
-    events_->confirmYesClicked();
+    // Nobody is there to confirm: a signal to end is the confirmed cancel.
+    events_->terminationRequested(terminationSignalName(signalNumber));
 }
 
 void ConsoleFrontEnd::waitForUser() {

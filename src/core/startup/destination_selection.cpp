@@ -56,6 +56,7 @@ void askForFolder(Session& session, FolderPicker& picker) {
             session.destRoot = getProgramFilesFolder(session.registry.localMachine);
         }
         picker.setPath(session.destRoot);
+        logEvent("picker", "the folder picker opens on " + session.destRoot);
         picker.show();
         session.destRoot = picker.path();
         if (picker.cancelled()) endCancelled(session);
