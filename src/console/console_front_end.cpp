@@ -59,6 +59,11 @@ void ConsoleFrontEnd::showMessage(const std::string& text, const std::string& ti
     std::fflush(stderr);
 }
 
+void ConsoleFrontEnd::showWarning(const std::string& text) {
+    endLine();
+    UserInterface::showWarning(text);
+}
+
 void ConsoleFrontEnd::showProgressWindow() {
     if (progressShown_) return;
     // A signal that came while the run started ends it before the copy begins.

@@ -26,6 +26,7 @@ class ConsoleFrontEnd : public UserInterface {
     void setSelection(std::optional<std::string> text) { selection_ = std::move(text); }
 
     void showMessage(const std::string& text, const std::string& title) override;
+    void showWarning(const std::string& text) override;
 
     void showProgressWindow() override;
     void setProgressLabel(const std::string& text) override;

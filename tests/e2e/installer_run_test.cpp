@@ -155,6 +155,34 @@ TEST_P(FrontEndTest, ListsWithoutAllAndModeOneInstallOnlyTheColourSpaces) {
     EXPECT_NE(destination.standardOutput.find(target.string() + "/"), std::string::npos);
 }
 
+// A listed folder the source lacks, and an entry missing below "NUM", make no folder: one
+// warning line names each, on standard error and in the log; the run completes as before.
+TEST_P(FrontEndTest, ListedFoldersTheSourceLacksMakeNoFolderAndAWarningEach) {
+    useFrontEnd();
+    environment["CHROMASET_LOG"] = (root / "run.log").string();
+    setHost("2");
+    setList("INSTALL_ICC_FOLDERNAME", {iccFolders[0], "Not In The Source"});
+    setList("INSTALL_TRC_FOLDERNAME", {densityFolders[0]});
+    setValue("\\PKG\\Install\\INSTALL_TRC_FOLDERNAME", "NUM", "2");
+    ProcessResult run = install({target.string()});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(resultValue(), "1");
+    EXPECT_TRUE(fs::is_directory(target / "ICCProFile" / iccFolders[0]));
+    EXPECT_TRUE(fs::is_directory(target / "Density" / densityFolders[0]));
+    EXPECT_FALSE(fs::exists(target / "ICCProFile" / "Not In The Source"));
+    EXPECT_FALSE(fs::exists(target / "Density" / "-1"));
+    const std::string icc =
+        "ICC list entry 2 \"Not In The Source\" names no folder of the "
+        "installation source (";
+    const std::string trc = "TRC list entry 2 \"-1\" (a missing entry reads so) names no folder";
+    const std::string log = readWhole(root / "run.log");
+    for (const std::string& text : {icc, trc}) {
+        EXPECT_NE(run.standardError.find("Chromaset: warning: " + text), std::string::npos)
+            << run.standardError;
+        EXPECT_NE(log.find(" warning: " + text), std::string::npos) << log;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothFrontEnds, FrontEndTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "unattended" : "window"; });
 

@@ -140,15 +140,26 @@ TEST_F(CopyBySelectionTest, TwoSetsSharingAFolderCopyItOnceAndEndAtAHundredPerce
     EXPECT_EQ(contentOf(dest + "ICCProFile/IccA").size(), 2u);
 }
 
+// A folder the source lacks makes no folder; one warning names it, however many sets share
+// it, and none when its destination folder is there already.
 TEST_F(CopyBySelectionTest, AnIccFolderMissingAtTheSourceCopiesTheDensityFolderAndPpdOnly) {
-    model = makeModelTree({{"C", "w", "NoSuchIcc", "TrcA", "ax.ppd"}});
-    toggleSet(*model, "Cw");
+    writeFile(dest + "Density/GoneTrc/old.trc", "old");
+    model = makeModelTree(
+        {{"C", "w", "NoSuchIcc", "TrcA", "ax.ppd"}, {"C", "v", "NoSuchIcc", "GoneTrc", ""}});
+    toggleSet(*model, "C");
     EXPECT_FALSE(copy());
     EXPECT_EQ(contentOf(dest), (FolderContent{{"Density/", ""},
+                                              {"Density/GoneTrc/", ""},
+                                              {"Density/GoneTrc/old.trc", "old"},
                                               {"Density/TrcA/", ""},
                                               {"Density/TrcA/t1.trc", "t1"},
                                               {"PPD/", ""},
                                               {"PPD/ax.ppd", "ax"}}));
+    EXPECT_EQ(
+        ui.warnings,
+        (std::vector<std::string>{"ICC folder \"NoSuchIcc\" of set \"Cw\" is not in the "
+                                  "installation source (" +
+                                  source + "ICCProfile/NoSuchIcc); nothing is installed for it"}));
 }
 
 TEST_F(CopyBySelectionTest, NamesLeadingOutsideOrEmptyNameNothing) {

@@ -2,7 +2,14 @@
 
 #include <cstdio>
 
+#include "core/util/text/event_log.h"
+
 namespace chromaset {
+
+void warn(Session& session, const std::string& text) {
+    logEvent("warning", text);
+    session.ui.showWarning(text);
+}
 
 std::string readableSize(uint64_t bytes) {
     constexpr double kKilo = 1024.0;

@@ -6,8 +6,12 @@
 #include <system_error>
 
 #include "core/install/staged_folder_copy.h"
+#include "core/session.h"
 
 namespace chromaset {
+
+// A warning line, on the terminal and in the log; the run goes on.
+void warn(Session& session, const std::string& text);
 
 // A size for people: "512 KB", "437.2 MB", "1.5 GB" (powers of 1024).
 std::string readableSize(uint64_t bytes);
