@@ -296,6 +296,18 @@ TEST_F(CopyBySelectionTest, CopiesAheadIntoLaterSetsAndDropsThatWorkForASetSwitc
               (std::vector<std::string>{dest + "ICCProFile/IccA", "IccA/a1.icc", "IccA/a2.icc"}));
 }
 
+// The free space is checked for what will be copied: a folder that two selected sets share
+// is copied once, so its bytes count once, as the size label counts them.
+TEST_F(CopyBySelectionTest, AFolderSharedBySetsNeedsItsFreeSpaceOnce) {
+    if (!mountSmallDestination(512)) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    sourceFile("ICCProfile/IccA/a1.icc", std::string(300 * 1000, 'a'));
+    toggleSet(*model, "A");  // Ax and Ay share IccA; twice its size would not fit
+    EXPECT_FALSE(copy()) << (ui.messages.empty() ? "" : ui.messages[0].text);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(fs::file_size(dest + "ICCProFile/IccA/a1.icc"), 300u * 1000u);
+    EXPECT_EQ(ui.percents.back(), "100%");
+}
+
 TEST_F(CopyBySelectionTest, TooLittleFreeSpaceEndsWithTwoBeforeAnythingIsCopied) {
     // The free-space check is the copy by lists' own (tested there); here only that the
     // selection's counted bytes reach it: a sparse file larger than the free space.

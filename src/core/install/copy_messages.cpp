@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/tree/selection_size.h"
 #include "core/util/text/event_log.h"
 
 namespace chromaset {
@@ -11,26 +12,12 @@ void warn(Session& session, const std::string& text) {
     session.ui.showWarning(text);
 }
 
-std::string readableSize(uint64_t bytes) {
-    constexpr double kKilo = 1024.0;
-    const double value = static_cast<double>(bytes);
-    char text[64];
-    if (value < kKilo * kKilo) {
-        std::snprintf(text, sizeof text, "%.0f KB", value / kKilo);
-    } else if (value < kKilo * kKilo * kKilo) {
-        std::snprintf(text, sizeof text, "%.1f MB", value / (kKilo * kKilo));
-    } else {
-        std::snprintf(text, sizeof text, "%.1f GB", value / (kKilo * kKilo * kKilo));
-    }
-    return text;
-}
-
 std::string freeSpaceMessage(const std::string& destination, uint64_t needed, uint64_t free,
-                             bool copiedBefore) {
+                             bool copiedBefore, const NumberFormat& format) {
     return "There is not enough free space in " + destination +
-           " to install the profiles: " + readableSize(needed) + " are needed, " +
-           readableSize(free) + " are free. " +
-           (copiedBefore ? "The profiles were not copied." : "Nothing was copied.");
+           " to install the profiles: " + sizeInLabelUnits(static_cast<double>(needed), format) +
+           " are needed, " + sizeInLabelUnits(static_cast<double>(free), format, true) +
+           " are free. " + (copiedBefore ? "The profiles were not copied." : "Nothing was copied.");
 }
 
 std::string fileFailureMessage(const std::string& source, const std::string& destination,
