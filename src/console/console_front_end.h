@@ -1,8 +1,8 @@
 // The unattended front end: no windows. Messages go to standard error and are answered OK;
 // progress is one updating line on a terminal and plain lines otherwise. A signal to end
-// (Ctrl-C, SIGTERM, SIGHUP), which the process's one handler puts in `terminationSource`, counts as
-// a confirmed cancel when the copy is about to begin or next lets pending events through. The
-// folder picker takes the proposed folder.
+// (Ctrl-C, SIGTERM, SIGHUP), which the process's one handler puts in `terminationSource`,
+// counts as a confirmed cancel when the copy is about to begin or next lets pending events
+// through. The folder picker takes the proposed folder.
 #pragma once
 
 #include <cstddef>
