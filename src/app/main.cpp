@@ -23,6 +23,7 @@
 #include "platform/files/posix_file_system.h"
 #include "platform/log/log_file.h"
 #include "platform/registry/sqlite_hive.h"
+#include "platform/signals/termination_signals.h"
 #include "platform/text/icu_text_decoder.h"
 #include "ui/module/front_end_module.h"
 
@@ -145,6 +146,7 @@ int runWindowed(const chromaset::RunContext& context, chromaset::DlComponentLoad
                             [&](UiEvents& events) { frontEnd.setEvents(&events); });
     };
     host.windowSystemFailed = windowSystemFailed;
+    host.terminationSignals = terminationSignals();
     const int status = entry(&host);
     failureHive = nullptr;
     return status;
@@ -154,6 +156,9 @@ int runWindowed(const chromaset::RunContext& context, chromaset::DlComponentLoad
 
 int main(int argc, char** argv) {
     using namespace chromaset;
+    // Before anything else: a signal to end waits until the result value says "2" and the one
+    // handler stands, so that neither a stale "1" nor the default action ends the run.
+    blockTerminationSignals();
     const std::string arguments = joinArguments(argc, argv);
     if (arguments == "--help" || arguments == "-h") {
         std::fputs(kUsage, stdout);
@@ -184,8 +189,18 @@ int main(int argc, char** argv) {
     Registry registry{*currentUser, *localMachine};
     // "2" until a run ends successfully, from the first moment on: a run killed while the
     // window system starts is not read as a success of an earlier run either.
-    writeRegValue(layout::kInstallKey, registry.currentUser, layout::kResultValue,
-                  layout::kResultFailed);
+    const bool failureWritten =
+        writeRegValue(layout::kInstallKey, registry.currentUser, layout::kResultValue,
+                      layout::kResultFailed) == kRegSuccess;
+    installTerminationHandler();
+    if (const int early = takeTerminationSignal()) {
+        // It came before the run could start: the run ends as a cancel.
+        logEvent("outcome", std::string("cancelled by ") + terminationSignalName(early) +
+                                " before the run started, result 2");
+        currentUser->flush();
+        localMachine->flush();
+        return 2;
+    }
 
     PosixFileSystem fileSystem;
     IcuTextDecoder textDecoder;
@@ -199,9 +214,10 @@ int main(int argc, char** argv) {
         DlComponentLoader components(CHROMASET_INSTALLED_COMPONENTS);
         RunContext context{registry,        components, arguments,
                            currentFolder(), fileSystem, textDecoder};
+        context.failureWrittenAtStart = failureWritten;
         const char* unattended = std::getenv("CHROMASET_UNATTENDED");
         if (unattended && std::strcmp(unattended, "1") == 0) {
-            ConsoleFrontEnd frontEnd;
+            ConsoleFrontEnd frontEnd(terminationSignals());
             if (const char* selection = std::getenv("CHROMASET_SELECT")) {
                 frontEnd.setSelection(std::string(selection));
             }

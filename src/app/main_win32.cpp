@@ -17,6 +17,7 @@
 #include "core/util/registry/registry_util.h"
 #include "core/util/text/event_log.h"
 #include "platform/log/log_file.h"
+#include "platform/signals/termination_signals.h"
 #include "platform/win32/components/win32_component_loader.h"
 #include "platform/win32/files/win32_file_system.h"
 #include "platform/win32/registry/win32_registry.h"
@@ -85,6 +86,9 @@ int failBeforeStart(const std::string& reason) {
 
 int main() {
     using namespace chromaset;
+    // Ctrl+C, Ctrl+Break and the console's close are recorded from the first moment on and
+    // end the run as a confirmed cancel.
+    blockTerminationSignals();
     // No DLL is ever looked for in the current folder or on PATH: only beside the program and
     // in System32.
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
@@ -121,10 +125,15 @@ int main() {
     writeRegValue(layout::kInstallKey, registry.currentUser, layout::kResultValue,
                   layout::kResultFailed);
 
+    installTerminationHandler();
     Win32FileSystem fileSystem;
     Win32TextDecoder textDecoder;
     int status;
-    if (!arguments.empty() && arguments.front() == '-') {
+    if (takeTerminationSignal() != 0) {
+        // A console event while the run started: a cancel before anything was copied.
+        logEvent("outcome", "cancelled by a console event before any copy, result 2");
+        status = 2;
+    } else if (!arguments.empty() && arguments.front() == '-') {
         std::fprintf(stderr, "Chromaset: unknown option %s\n", arguments.c_str());
         std::fputs(kUsage, stderr);
         status = failBeforeStart("unknown option");
@@ -138,7 +147,7 @@ int main() {
         Win32ComponentLoader components;
         RunContext context{registry,        components, arguments,
                            currentFolder(), fileSystem, textDecoder};
-        ConsoleFrontEnd frontEnd;
+        ConsoleFrontEnd frontEnd(terminationSignals());
         if (const std::optional<std::string> selection = win32::environment("CHROMASET_SELECT")) {
             frontEnd.setSelection(*selection);
         }

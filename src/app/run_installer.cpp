@@ -10,6 +10,7 @@
 #include "core/startup/registry_layout.h"
 #include "core/startup/startup_sequence.h"
 #include "core/util/text/event_log.h"
+#include "platform/signals/termination_signals.h"
 #ifdef _WIN32
 #include "platform/win32/text/win32_text.h"
 #else
@@ -31,9 +32,14 @@ int runInstaller(const RunContext& context, UserInterface& frontEnd,
     const IcuNumberFormat numberFormat;
 #endif
     session.numberFormat = &numberFormat;
+    if (context.failureWrittenAtStart) session.resultWritten = std::string(layout::kResultFailed);
     Installer installer(session);
     connect(installer);
     try {
+        // One that came while the front end was made (the window module loads for a while).
+        if (const int early = takeTerminationSignal()) {
+            installer.terminationRequested(terminationSignalName(early));
+        }
         installer.load();
     } catch (const ProgramEnded&) {
     } catch (const std::exception& error) {

@@ -22,11 +22,14 @@ struct RunContext {
     std::string currentFolder;
     FileSystem& fileSystem;
     const TextDecoder& textDecoder;
+    // The process wrote the result value "2" before anything slow; the run need not write it
+    // again.
+    bool failureWrittenAtStart = false;
 };
 
 // `connect` hands the front end the handlers of its buttons. The start-up sequence never
 // returns: the run ends inside it (ProgramEnded), and the exit status follows the result
-// value it left.
+// value it left. A signal to end that came before the run starts ends it as a cancel.
 int runInstaller(const RunContext& context, UserInterface& frontEnd,
                  const std::function<void(UiEvents&)>& connect);
 

@@ -16,31 +16,9 @@
 namespace chromaset {
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
 volatile std::sig_atomic_t resized = 0;
 
-#ifndef _WIN32
-void onInterrupt(int) {
-    interrupted = 1;
-}
-
-void onResize(int) {
-    resized = 1;
-}
-#endif
-
 #ifdef _WIN32
-// Ctrl+C, Ctrl+Break and the console's close: the same confirmed cancel as SIGINT. The
-// handler runs on a thread of its own; for a close, Windows ends the process once it returns,
-// so it waits for the run to end first (the process exits meanwhile).
-BOOL WINAPI onConsoleEvent(DWORD event) {
-    interrupted = 1;
-    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
-        Sleep(10000);
-    }
-    return TRUE;
-}
-
 std::size_t terminalColumns() {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) {
@@ -55,6 +33,10 @@ bool errorIsConsole() {
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 #else
+void onResize(int) {
+    resized = 1;
+}
+
 // The terminal's width in columns; 80 when it does not say.
 std::size_t terminalColumns() {
     winsize size{};
@@ -66,8 +48,8 @@ std::size_t terminalColumns() {
 }  // namespace
 
 #ifdef _WIN32
-ConsoleFrontEnd::ConsoleFrontEnd() : terminal_(errorIsConsole()) {
-    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+ConsoleFrontEnd::ConsoleFrontEnd(TerminationSignalSource terminationSource)
+    : termination_(terminationSource), terminal_(errorIsConsole()) {
     if (terminal_) {
         // The progress line is rewritten in place with the console's escape sequences.
         const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
@@ -79,17 +61,10 @@ ConsoleFrontEnd::ConsoleFrontEnd() : terminal_(errorIsConsole()) {
     }
 }
 
-ConsoleFrontEnd::~ConsoleFrontEnd() {
-    SetConsoleCtrlHandler(onConsoleEvent, FALSE);
-}
+ConsoleFrontEnd::~ConsoleFrontEnd() = default;
 #else
-ConsoleFrontEnd::ConsoleFrontEnd() : terminal_(::isatty(STDERR_FILENO) == 1) {
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+ConsoleFrontEnd::ConsoleFrontEnd(TerminationSignalSource terminationSource)
+    : termination_(terminationSource), terminal_(::isatty(STDERR_FILENO) == 1) {
     if (terminal_) {
         // The progress line follows the terminal's width as it changes.
         struct sigaction resize {};
@@ -102,9 +77,6 @@ ConsoleFrontEnd::ConsoleFrontEnd() : terminal_(::isatty(STDERR_FILENO) == 1) {
 }
 
 ConsoleFrontEnd::~ConsoleFrontEnd() {
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGHUP, SIG_DFL);
     if (terminal_) std::signal(SIGWINCH, SIG_DFL);
 }
 #endif
@@ -124,8 +96,15 @@ void ConsoleFrontEnd::showMessage(const std::string& text, const std::string& ti
     std::fflush(stderr);
 }
 
+void ConsoleFrontEnd::showWarning(const std::string& text) {
+    endLine();
+    UserInterface::showWarning(text);
+}
+
 void ConsoleFrontEnd::showProgressWindow() {
     if (progressShown_) return;
+    // A signal that came while the run started ends it before the copy begins.
+    actOnTerminationSignal();
     progressShown_ = true;
     everShown_ = true;
     label_.clear();
@@ -182,11 +161,16 @@ void ConsoleFrontEnd::finish(int exitStatus) {
 void ConsoleFrontEnd::processPendingEvents() {
     // A new width is taken at once, not at the next step.
     if (resized && lineOpen_ && progressShown_) printProgress();
-    if (!interrupted || !events_) return;
-    interrupted = 0;
+    actOnTerminationSignal();
+}
+
+void ConsoleFrontEnd::actOnTerminationSignal() {
+    if (!events_ || !termination_.take) return;
+    const int signalNumber = termination_.take();
+    if (signalNumber == 0) return;
     cancelled_ = true;
-    // Nobody is there to confirm: an interrupt while copying is the confirmed cancel.
-    events_->confirmYesClicked();
+    // Nobody is there to confirm: a signal to end is the confirmed cancel.
+    events_->terminationRequested(terminationSignalName(signalNumber));
 }
 
 void ConsoleFrontEnd::waitForUser() {

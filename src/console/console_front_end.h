@@ -1,7 +1,8 @@
 // The unattended front end: no windows. Messages go to standard error and are answered OK;
-// progress is one updating line on a terminal and plain lines otherwise. An interrupt
-// (Ctrl-C, SIGTERM, SIGHUP) during copying counts as a confirmed cancel. The folder picker
-// takes the proposed folder.
+// progress is one updating line on a terminal and plain lines otherwise. A signal to end
+// (Ctrl-C, SIGTERM, SIGHUP), which the process's one handler puts in `terminationSource`,
+// counts as a confirmed cancel when the copy is about to begin or next lets pending events
+// through. The folder picker takes the proposed folder.
 #pragma once
 
 #include <cstddef>
@@ -10,12 +11,13 @@
 
 #include "core/ui/ui_events.h"
 #include "core/ui/user_interface.h"
+#include "platform/signals/termination_signals.h"
 
 namespace chromaset {
 
 class ConsoleFrontEnd : public UserInterface {
   public:
-    ConsoleFrontEnd();
+    explicit ConsoleFrontEnd(TerminationSignalSource terminationSource = {});
     ~ConsoleFrontEnd() override;
 
     void setEvents(UiEvents* events) { events_ = events; }
@@ -24,6 +26,7 @@ class ConsoleFrontEnd : public UserInterface {
     void setSelection(std::optional<std::string> text) { selection_ = std::move(text); }
 
     void showMessage(const std::string& text, const std::string& title) override;
+    void showWarning(const std::string& text) override;
 
     void showProgressWindow() override;
     void setProgressLabel(const std::string& text) override;
@@ -42,10 +45,13 @@ class ConsoleFrontEnd : public UserInterface {
 
   private:
     void printProgress();
+    // Ends the run as a confirmed cancel when a signal to end has come (ProgramEnded).
+    void actOnTerminationSignal();
     // Ends a progress line left open on the terminal, before other text.
     void endLine();
 
     UiEvents* events_ = nullptr;
+    TerminationSignalSource termination_;
     std::optional<std::string> selection_;
     bool terminal_ = false;
     bool progressShown_ = false;

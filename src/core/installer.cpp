@@ -70,6 +70,10 @@ void Installer::confirmYesClicked() {
     confirmYes(session_);
 }
 
+void Installer::terminationRequested(const std::string& signalName) {
+    endOnTerminationSignal(session_, signalName);
+}
+
 void Installer::confirmNoClicked() {
     guarded([&] { confirmNo(session_); });
 }

@@ -29,6 +29,7 @@ class Installer : public UiEvents {
     void progressCancelClicked() override;
     [[noreturn]] void confirmYesClicked() override;
     void confirmNoClicked() override;
+    [[noreturn]] void terminationRequested(const std::string& signalName) override;
     void treeToggleRequested(int32_t node) override;
     void resetClicked() override;
     std::vector<std::string> selectionRequested(const std::string& text) override;

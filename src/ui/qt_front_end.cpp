@@ -65,8 +65,10 @@ QtFrontEnd::QtFrontEnd()
         dispatch([node](UiEvents& events) { events.treeToggleRequested(node); });
     });
     // A signal to end is a cancel the user has already confirmed.
-    connect(&signals_, &TerminationSignals::received, this,
-            [this] { dispatch(&UiEvents::confirmYesClicked); });
+    connect(&signals_, &TerminationSignals::received, this, [this](int signalNumber) {
+        const std::string name = terminationSignalName(signalNumber);
+        dispatch([name](UiEvents& events) { events.terminationRequested(name); });
+    });
 }
 
 QtFrontEnd::~QtFrontEnd() {

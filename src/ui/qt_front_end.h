@@ -1,8 +1,8 @@
 // The Qt 6 Widgets front end: the main window, the progress window, the cancel confirmation
 // and the wait window, driven by the core through UserInterface. Button clicks go to the
 // core's UiEvents; a handler that ends the program (ProgramEnded) never unwinds through Qt.
-// SIGINT, SIGTERM and SIGHUP act as the cancel confirmation's Yes, in every state of the run
-// (only one front end should exist at a time: it owns the signals' handlers).
+// SIGINT, SIGTERM and SIGHUP, once the program's handler is watched, act as the cancel
+// confirmation's Yes, in every state of the run.
 #pragma once
 
 #include <QFont>
@@ -67,6 +67,8 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     ~QtFrontEnd() override;
 
     void setEvents(UiEvents* events) override { events_ = events; }
+    // Takes the signals to end that the program's one handler puts in `source`.
+    void watchTerminationSignals(const TerminationSignalSource& source) { signals_.watch(source); }
 
     // Runs the Qt event loop until a handler has ended the program.
     void runUntilEnded();

@@ -1,11 +1,14 @@
-// SIGINT, SIGTERM and SIGHUP turned into a Qt signal: the handlers write a byte to a pipe,
-// and a socket notifier on its other end emits `received` in whichever event loop runs next
-// (the main loop, a message box's, or the pending events a copy lets through).
+// The process's signals to end (SIGINT, SIGTERM, SIGHUP) as a Qt signal. The program's one
+// handler writes each into a pipe; a socket notifier on its read end emits `received` in
+// whichever event loop runs next (the main loop, a message box's, or the pending events a
+// copy lets through). Before a source is watched, nothing is received.
 #pragma once
 
 #include <QObject>
 #include <QSocketNotifier>
 #include <memory>
+
+#include "platform/signals/termination_signals.h"
 
 namespace chromaset {
 
@@ -13,17 +16,15 @@ class TerminationSignals : public QObject {
     Q_OBJECT
 
   public:
-    // Installs the handlers; the earlier ones come back on destruction.
-    TerminationSignals();
-    ~TerminationSignals() override;
+    // Watches `source` from now on; a signal that came before is received at the next event
+    // loop.
+    void watch(const TerminationSignalSource& source);
 
   signals:
     void received(int signalNumber);
 
   private:
-    void readPipe();
-
-    int pipe_[2] = {-1, -1};
+    TerminationSignalSource source_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 

@@ -3,7 +3,8 @@
 # of its own: random SIGKILLs across every kind of installation followed by a rerun and a
 # byte comparison, concurrent runs on one destination and one hive, a disk that fills up at a
 # random moment, a destination with little spare room after a kill, a destination made
-# read-only during the run, and the registry tool killed during a large import.
+# read-only during the run, the registry tool killed during a large import, and interactive
+# runs that register a new package: killed while they register, and two at once.
 #
 #   campaign.sh [--full] [--bin DIR] [--seed N] [--jobs N] [--scenarios A,B,...] [--strict]
 #               [--keep]
@@ -14,7 +15,8 @@
 #   --seed N     seed of the random choices (kill moments, selections); printed at the start
 #   --jobs N     scenarios run side by side (default: the number of cores, at most 4)
 #   --scenarios  a comma-separated subset of: kill_lists kill_colour_space kill_xml kill_tree
-#                concurrent disk_full little_room read_only import_kill
+#                concurrent disk_full little_room read_only import_kill kill_register
+#                concurrent_register
 #   --strict     count the known faults (listed below) as losses too
 #   --keep       keep the work folder (its path is printed)
 #
@@ -49,7 +51,7 @@ while (($#)); do
     shift
 done
 all_scenarios=(kill_lists kill_colour_space kill_xml kill_tree concurrent disk_full little_room
-    read_only import_kill)
+    read_only import_kill kill_register concurrent_register)
 if [[ -z $scenarios ]]; then
     selected=("${all_scenarios[@]}")
 else
@@ -75,11 +77,11 @@ unset CHROMASET_LOG CHROMASET_SELECT CHROMASET_CODEPAGE DISPLAY WAYLAND_DISPLAY
 if ((full)); then
     size_mb=200 kill_rounds=140 colour_rounds=70 xml_rounds=70 tree_rounds=60
     concurrent_rounds=10 disk_rounds=30 room_rounds=20 ro_rounds=20 import_rounds=60
-    import_values=40000 run_timeout=600
+    import_values=40000 register_rounds=100 register_pairs=25 run_timeout=600
 else
     size_mb=24 kill_rounds=40 colour_rounds=20 xml_rounds=20 tree_rounds=20
     concurrent_rounds=4 disk_rounds=10 room_rounds=8 ro_rounds=8 import_rounds=20
-    import_values=4000 run_timeout=120
+    import_values=4000 register_rounds=16 register_pairs=5 run_timeout=120
 fi
 
 work=$(mktemp -d -p "${CAMPAIGN_TMP:-/var/tmp}" chromaset-campaign-XXXXXX)
@@ -140,11 +142,14 @@ sleep_us() {
 }
 now_us() { echo $(($(date +%s%N) / 1000)); }
 
-# The source, the target application and the registry of the sample data.
-make_data() {  # SIZE_MB
+# The source, the target application and the registry of the sample data; more options of
+# the generator may follow.
+make_data() {  # SIZE_MB [OPTIONS...]
     source_dir=$dir/source target=$dir/target
-    "$bin/chromaset-sample-data" --source "$source_dir" --target "$target" --size-mb "$1" \
-        --seed "$((seed % 100000 + 1))" --registry-script "$dir/registry.sh" >/dev/null ||
+    local size=$1
+    shift
+    "$bin/chromaset-sample-data" --source "$source_dir" --target "$target" --size-mb "$size" \
+        --seed "$((seed % 100000 + 1))" --registry-script "$dir/registry.sh" "$@" >/dev/null ||
         { loss "the sample data could not be written" && return 1; }
     package=$(grep -o "/v 'PackageID' /t REG_SZ /d '[^']*'" "$dir/registry.sh" | sed "s/.*'\(.*\)'$/\1/")
     ppd_folder=$(grep -o "/v 'INSTALL_PPD_FOLDER' /t REG_SZ /d '[^']*'" "$dir/registry.sh" | sed "s/.*'\(.*\)'$/\1/")
@@ -200,6 +205,11 @@ set_up_registry() {  # lists|colour|xml|xml_all|tree
     return 0
 }
 
+# The values of a key of the target's configuration, in file order.
+configured() {  # KEY
+    sed -n "s/^$1=//p" "$target/Program/Pigmenta.dll" | tr -d '\r'
+}
+
 # Plain files of a source folder, as the program copies them: no hidden entries, no folders.
 copy_plain_files() {  # FROM TO
     mkdir -p "$2"
@@ -229,6 +239,15 @@ build_reference() {  # lists|colour|xml|xml_all|tree [SELECTED-MODEL-FILES...]
     fi
     local ppd_source="$source_dir/Install/PPDFolder/English/$ppd_folder"
     case $kind in
+    named)
+        # The folders the target's configuration names; a new package has no PPD folder.
+        while IFS= read -r name; do
+            copy_plain_files "$source_dir/ICCProfile/$name" "$dir/ref/ICCProFile/$name"
+        done < <(configured INSTALL_ICC_FOLDERNAME)
+        while IFS= read -r name; do
+            copy_plain_files "$source_dir/density/$name" "$dir/ref/Density/$name"
+        done < <(configured INSTALL_TRC_FOLDERNAME)
+        ;;
     lists)
         while IFS= read -r name; do
             copy_plain_files "$source_dir/ICCProfile/$name" "$dir/ref/ICCProFile/$name"
@@ -549,6 +568,206 @@ scenario_concurrent() {
                 run_complete "a run after $width failed runs at once"
             fi
         done
+    done
+    round=
+}
+
+# Interactive runs that register a new package: started without a folder from the source's
+# Install folder, the proposed folder (the host package's UserPath) taken as chosen, the
+# package the target's configuration names not registered yet.
+set_up_interactive() {
+    # Long lists, so that a registration takes long enough for kills and a second run to meet
+    # it: every model folder of the source, four times over.
+    local config=$target/Program/Pigmenta.dll name copy
+    {
+        grep -v -E '^INSTALL_(ICC|TRC)_FOLDERNAME=' "$config"
+        for copy in 1 2 3 4; do
+            while IFS= read -r name; do echo "INSTALL_ICC_FOLDERNAME=$name"; done < <(model_folders ICCProfile)
+        done
+        for copy in 1 2 3 4; do
+            while IFS= read -r name; do echo "INSTALL_TRC_FOLDERNAME=$name"; done < <(model_folders density)
+        done
+    } >"$dir/config" && mv "$dir/config" "$config"
+    rm -f "$CHROMASET_HKCU"* "$CHROMASET_HKLM"*
+    sh "$dir/registry.sh" >/dev/null || { loss "the registry script failed" && return 1; }
+    reg_set "$install_key\\HOST" UserPath "$target"
+    forget_package
+}
+# The package unknown again; a run that found it registered made it the host's package.
+forget_package() {
+    "$reg" delete "$install_key\\$package" /f >/dev/null 2>&1
+    reg_set "$install_key" PackageID HOST
+    return 0
+}
+# In the background, $pid the program itself (so that a kill reaches it), or with a time
+# limit, $pid the limit's process.
+start_interactive() {  # OUTPUT [TIMEOUT]
+    runs=$((runs + 1))
+    local limit=()
+    [[ -n ${2:-} ]] && limit=(timeout -s KILL "$2")
+    (cd "$source_dir/Install" && CHROMASET_UNATTENDED=1 exec "${limit[@]}" "$bin/chromaset" \
+        >/dev/null 2>"$1" </dev/null) &
+    pid=$!
+}
+run_interactive() {  # OUTPUT: to its end; sets $status
+    start_interactive "$1" "$run_timeout"
+    wait "$pid"
+    status=$?
+    ((status == 137)) && loss "an interactive run hung for ${run_timeout}s and was killed"
+    return 0
+}
+# The package as the registry holds it: "none", "whole" (its lists exactly as the complete
+# registration wrote them, $dir/lists.ref) or "part".
+registration_state() {
+    if ! "$reg" query "$install_key\\$package" >/dev/null 2>"$dir/query.err"; then
+        if grep -q "Unable to find" "$dir/query.err"; then echo none; else echo "unreadable: $(head -c 200 "$dir/query.err")"; fi
+        return
+    fi
+    "$reg" export "$install_key\\$package\\Install" "$dir/lists.now" /y >/dev/null 2>&1
+    if cmp -s "$dir/lists.now" "$dir/lists.ref"; then echo whole; else echo part; fi
+}
+# A complete interactive run from a new package: exit 0, "1", the lists whole, the
+# destination equal to the reference.
+check_interactive_complete() {  # CONTEXT
+    check_complete_run "$1" || return 1
+    local registered
+    registered=$(registration_state)
+    [[ $registered == whole ]] || { loss "$1: the package's lists are $registered: $(head -c 400 "$dir/lists.now")" && return 1; }
+    return 0
+}
+# No folder named after a missing entry ("-1").
+check_no_missing_entry_folder() {  # CONTEXT
+    local folder
+    for folder in ICCProFile Density; do
+        [[ -e $target/$folder/-1 ]] && loss "$1: $target/$folder/-1 was made for a missing list entry"
+    done
+    return 0
+}
+# When a run registers its package, in milliseconds from its start: from the log line that
+# says the folder picker opens ($reg_from_ms) to the one that says the package is registered
+# ($reg_to_ms).
+registration_ms() {
+    local started from to
+    rm -f "$dir/register.log"
+    started=$(now_us)
+    CHROMASET_LOG=$dir/register.log run_interactive "$dir/out"
+    from=$(sed -n 's/^\(.\{23\}\) picker: .*$/\1/p' "$dir/register.log" | head -n 1)
+    to=$(sed -n 's/^\(.\{23\}\) registry: package .* registered$/\1/p' "$dir/register.log" | head -n 1)
+    [[ -n $from && -n $to ]] || { loss "a plain interactive run registered no package: $(head -c 400 "$dir/out")" && return 1; }
+    reg_from_ms=$(($(date -d "$from" +%s%3N) - started / 1000))
+    reg_to_ms=$(($(date -d "$to" +%s%3N) - started / 1000))
+    ((reg_from_ms < 0)) && reg_from_ms=0
+    ((reg_to_ms <= reg_from_ms)) && reg_to_ms=$((reg_from_ms + 1))
+    return 0
+}
+
+# Kills while an interactive run registers a new package. After each kill the package is
+# registered whole or not at all, nothing under a final name is partial, and a rerun
+# registers it (when it is not) and installs everything its lists name.
+scenario_kill_register() {
+    make_data "$size_mb" --named-lists || return
+    set_up_interactive && build_reference named || return
+    clean_target
+    run_interactive "$dir/out"
+    check_complete_run "a plain interactive run" || return
+    "$reg" export "$install_key\\$package\\Install" "$dir/lists.ref" /y >/dev/null ||
+        { loss "the registered lists cannot be exported" && return; }
+    local span_start span
+    forget_package && clean_target
+    span_start=$(now_us)
+    run_interactive "$dir/out"
+    span=$(($(now_us) - span_start))
+    forget_package && clean_target
+    registration_ms || return
+    log "a complete interactive run takes $((span / 1000)) ms, the package is registered from $reg_from_ms to $reg_to_ms ms"
+    local delay state counts_none=0 counts_whole=0
+    for ((round = 1; round <= register_rounds; round++)); do
+        forget_package && clean_target
+        # Three rounds in four while the package registers (a few milliseconds either side),
+        # the others anywhere in the run.
+        rand_below 4
+        if ((rnd > 0)); then
+            rand_below $(((reg_to_ms - reg_from_ms + 6) * 1000))
+            delay=$(((reg_from_ms - 3) * 1000 + rnd))
+            ((delay < 0)) && delay=0
+        else
+            rand_below $((span * 11 / 10)) && delay=$rnd
+        fi
+        start_interactive /dev/null
+        sleep_us "$delay"
+        kill -KILL "$pid" 2>/dev/null && kills=$((kills + 1))
+        wait "$pid" 2>/dev/null
+        check_hives "after a kill at $((delay / 1000)) ms" || continue
+        state=$(registration_state)
+        log "kill at $((delay / 1000)) ms: the package is registered: $state"
+        case $state in
+        none) counts_none=$((counts_none + 1)) ;;
+        whole) counts_whole=$((counts_whole + 1)) ;;
+        *) loss "after a kill at $((delay / 1000)) ms the package is registered in $state: $(head -c 400 "$dir/lists.now")" ;;
+        esac
+        compare_destination after_kill
+        check_no_missing_entry_folder "after a kill at $((delay / 1000)) ms"
+        run_interactive "$dir/out"
+        check_interactive_complete "the rerun after a kill at $((delay / 1000)) ms"
+        check_no_missing_entry_folder "the rerun after a kill at $((delay / 1000)) ms"
+    done
+    round=
+    note="kills left the package unregistered $counts_none times, registered whole $counts_whole times"
+}
+
+# Two interactive runs at once, both registering the same new package into one hive and
+# installing into one destination, the second started while the first registers. Neither may read a list the other is writing: the lists
+# end whole, no folder is made for a missing entry, and the destination is complete.
+scenario_concurrent_register() {
+    make_data "$size_mb" --named-lists || return
+    set_up_interactive && build_reference named || return
+    clean_target
+    run_interactive "$dir/out"
+    check_complete_run "a plain interactive run" || return
+    "$reg" export "$install_key\\$package\\Install" "$dir/lists.ref" /y >/dev/null ||
+        { loss "the registered lists cannot be exported" && return; }
+    forget_package && clean_target
+    registration_ms || return
+    log "the package is registered from $reg_from_ms to $reg_to_ms ms"
+    local r k pids succeeded offset
+    for ((r = 1; r <= register_pairs; r++)); do
+        round="2 registering at once, $r"
+        forget_package && clean_target
+        pids=()
+        # The second starts while the first registers, so that it looks the package up then.
+        rand_below $(((reg_to_ms - reg_from_ms + 2) * 1000)) && offset=$rnd
+        for k in 1 2; do
+            ((k == 2)) && sleep_us "$offset"
+            start_interactive "$dir/out.$k" "$run_timeout"
+            pids+=("$pid")
+        done
+        succeeded=0
+        for k in 1 2; do
+            wait "${pids[$((k - 1))]}"
+            status=$?
+            case $status in
+            0) succeeded=$((succeeded + 1)) ;;
+            2) has_message "$dir/out.$k" || loss "run $k of 2 ended 2 without a message" ;;
+            137) loss "run $k of 2 hung for ${run_timeout}s" ;;
+            *) loss "run $k of 2: exit status $status: $(head -c 600 "$dir/out.$k")" ;;
+            esac
+            # A list read while the other run wrote it has entries missing below "NUM".
+            grep -q 'warning: .* list entry' "$dir/out.$k" &&
+                loss "run $k of 2 read a list the other was writing: $(grep -m 1 'warning: ' "$dir/out.$k" | head -c 300)"
+        done
+        check_hives "after 2 registrations at once" || continue
+        local registered
+        registered=$(registration_state)
+        [[ $registered == whole ]] || loss "after 2 registrations at once the package's lists are $registered: $(head -c 400 "$dir/lists.now")"
+        check_no_missing_entry_folder "after 2 registrations at once"
+        if ((succeeded > 0)); then
+            compare_destination complete
+        else
+            log "neither run succeeded: $(cat "$dir"/out.* | head -c 600)"
+            compare_destination after_kill
+            run_interactive "$dir/out"
+            check_interactive_complete "a run after 2 failed registrations at once"
+        fi
     done
     round=
 }

@@ -43,7 +43,8 @@ TEST_F(ConsoleFixture, SmallFilesCountInWholeBlocksAgainstTheFreeSpace) {
         const ConsoleRun run = install(small.string());
         EXPECT_EQ(run.exitStatus, 2) << run.standardError;
         EXPECT_EQ(resultValue(), "2");
-        // "... not enough free space in DEST ...: 800 KB are needed, 492 KB are free. ..."
+        // "... not enough free space in DEST ...: 819.20 KB are needed, 503.81 KB are free.
+        // ...", in the size label's units (1 KB = 1,000 bytes).
         const std::string& err = run.standardError;
         ASSERT_NE(err.find("not enough free space in " + small.string()), std::string::npos) << err;
         const std::size_t needed = err.find(" KB are needed, ");
@@ -51,11 +52,15 @@ TEST_F(ConsoleFixture, SmallFilesCountInWholeBlocksAgainstTheFreeSpace) {
         const std::size_t start = err.rfind(' ', needed - 1) + 1;
         const std::size_t freeEnd = err.find(" KB are free", needed);
         ASSERT_NE(freeEnd, std::string::npos) << err;
-        const int neededKb = std::stoi(err.substr(start, needed - start));
-        const int freeKb = std::stoi(err.substr(needed + 16, freeEnd - needed - 16));
-        EXPECT_GE(neededKb, 800) << err;
-        EXPECT_LE(neededKb, 820) << err;
-        EXPECT_LT(freeKb, 512) << err;
+        const auto kilobytes = [](std::string text) {
+            std::erase(text, ',');
+            return std::stod(text);
+        };
+        const double neededKb = kilobytes(err.substr(start, needed - start));
+        const double freeKb = kilobytes(err.substr(needed + 16, freeEnd - needed - 16));
+        EXPECT_GE(neededKb, 819.2) << err;
+        EXPECT_LE(neededKb, 840) << err;
+        EXPECT_LT(freeKb, 524.3) << err;
         EXPECT_NE(err.find(c.closing), std::string::npos) << err;
         EXPECT_EQ(countFiles(small / "ICCProFile"), 0);
         EXPECT_EQ(countFiles(small / "XML Descriptions"), c.xmlFiles);

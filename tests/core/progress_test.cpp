@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "core/startup/program_end.h"
+#include "core/util/text/event_log.h"
 #include "support/core_fixture.h"
 
 namespace chromaset::test {
@@ -67,6 +70,37 @@ TEST_F(ProgressTest, YesEndsTheProgramWithResultTwo) {
     EXPECT_EQ(session->resultWritten, "2");
     EXPECT_EQ(installValue("ICCInstallerRetValue"), "2");
     EXPECT_FALSE(session->progressOpen);
+}
+
+// A signal to end is a cancel at any point of the run; the log says which signal came and
+// where the run was, not that the user cancelled a copy.
+TEST_F(ProgressTest, ASignalEndsTheRunAndTheLogSaysWhereItWas) {
+    struct Case {
+        bool progressOpen;
+        int32_t filesCopied;
+        const char* outcome;
+    } cases[] = {
+        {false, 0, "outcome: cancelled by SIGTERM before any copy"},
+        {true, 0, "outcome: cancelled by SIGTERM during copying"},
+        {false, 3, "outcome: cancelled by SIGTERM between copies (3 files copied before it)"},
+    };
+    const std::string log = path("run.log");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        std::remove(log.c_str());
+        ASSERT_TRUE(openEventLog(log));
+        session->resultWritten.clear();
+        session->filesCopied = c.filesCopied;
+        if (c.progressOpen) openProgressWindow(*session, 2);
+        EXPECT_THROW(endOnTerminationSignal(*session, "SIGTERM"), ProgramEnded);
+        openEventLog("");
+        EXPECT_EQ(session->resultWritten, "2");
+        EXPECT_EQ(result(), "2");
+        EXPECT_FALSE(session->progressOpen);
+        const std::string text = readFile("run.log");
+        EXPECT_NE(text.find(std::string(c.outcome) + "\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("by the user"), std::string::npos) << text;
+    }
 }
 
 }  // namespace

@@ -7,14 +7,18 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/util/registry/registry_util.h"
+#include "core/util/text/event_log.h"
+#include "platform/registry/sqlite_hive.h"
 #include "scripted_picker.h"
 #include "support/core_fixture.h"
 
@@ -37,6 +41,71 @@ ConfigurationFunctions loadLibrary(const char* path) {
         reinterpret_cast<decltype(functions.releaseDllData)>(dlsym(handle, "releaseDllData"));
     return functions;
 }
+
+// A hive over another, for watching a registration from outside: each value written through
+// it is first shown to `beforeWrite`, which may refuse it with a status; everything else
+// passes through.
+class WatchedHive : public RegistryHive {
+  public:
+    using WriteHook = std::function<int32_t(std::string_view key, std::string_view name)>;
+
+    explicit WatchedHive(RegistryHive& inner) : inner_(inner) { setRootName(inner.rootName()); }
+
+    WriteHook beforeWrite;
+
+    int32_t createKey(std::string_view path, uint32_t access,
+                      std::unique_ptr<RegistryKey>& key) override {
+        return wrap(path, inner_.createKey(path, access, key), key);
+    }
+    int32_t openKey(std::string_view path, uint32_t access,
+                    std::unique_ptr<RegistryKey>& key) override {
+        return wrap(path, inner_.openKey(path, access, key), key);
+    }
+    int32_t deleteKeyTree(std::string_view path) override { return inner_.deleteKeyTree(path); }
+    void flush() override { inner_.flush(); }
+    int32_t beginTransaction() override { return inner_.beginTransaction(); }
+    int32_t commitTransaction() override { return inner_.commitTransaction(); }
+    void rollbackTransaction() override { inner_.rollbackTransaction(); }
+
+  private:
+    class Key : public RegistryKey {
+      public:
+        Key(WatchedHive& hive, std::string path, std::unique_ptr<RegistryKey> inner)
+            : hive_(hive), path_(std::move(path)), inner_(std::move(inner)) {}
+        int32_t queryValueInfo(std::string_view name, uint32_t& type, uint32_t& size) override {
+            return inner_->queryValueInfo(name, type, size);
+        }
+        int32_t queryValue(std::string_view name, uint32_t& type, std::string& data) override {
+            return inner_->queryValue(name, type, data);
+        }
+        int32_t setValue(std::string_view name, uint32_t type, std::string_view data) override {
+            if (hive_.beforeWrite) {
+                if (const int32_t refused = hive_.beforeWrite(path_, name)) return refused;
+            }
+            return inner_->setValue(name, type, data);
+        }
+        int32_t deleteValue(std::string_view name) override { return inner_->deleteValue(name); }
+        int32_t enumSubKey(uint32_t index, std::string& name) override {
+            return inner_->enumSubKey(index, name);
+        }
+        int32_t enumValue(uint32_t index, std::string& name, uint32_t& type,
+                          std::string& data) override {
+            return inner_->enumValue(index, name, type, data);
+        }
+
+      private:
+        WatchedHive& hive_;
+        std::string path_;
+        std::unique_ptr<RegistryKey> inner_;
+    };
+
+    int32_t wrap(std::string_view path, int32_t status, std::unique_ptr<RegistryKey>& key) {
+        if (key) key = std::make_unique<Key>(*this, std::string(path), std::move(key));
+        return status;
+    }
+
+    RegistryHive& inner_;
+};
 
 const char kConfiguration[] =
     "# written by the target application\r\n"
@@ -109,9 +178,28 @@ class DestinationTest : public CoreFixture {
         return names;
     }
 
+    // The run's registry of the user becomes `hive`, with the settings SetUp made.
+    void useCurrentUserHive(RegistryHive& hive) {
+        auto watched = std::make_unique<Session>(Registry{hive, *localMachine}, ui, fileSystem,
+                                                 textDecoder, components);
+        watched->sourceRoot = session->sourceRoot;
+        watched->iccSourceDir = session->iccSourceDir;
+        watched->packageId = session->packageId;
+        watched->texts = session->texts;
+        session = std::move(watched);
+    }
+
     std::vector<std::string> log;
     ScriptedPicker picker{log};
 };
+
+// The configuration library's getListCount, with a hook that runs at its first call.
+ConfigurationFunctions hookedLibrary;
+std::function<void()> atFirstListCount;
+int16_t listCountAfterHook(const char* listKey) {
+    if (atFirstListCount) std::exchange(atFirstListCount, nullptr)();
+    return hookedLibrary.getListCount(listKey);
+}
 
 using Lines = std::vector<std::string>;
 
@@ -240,6 +328,89 @@ TEST_F(DestinationTest, IdentifierDifferingInCaseIsNotFoundAndRewritesThatKey) {
     EXPECT_EQ(list("photo-2026", layout::kIccListName), (Lines{"2", "Glossy", "Matte"}));
     EXPECT_EQ(list("photo-2026", layout::kXmlListName),
               (Lines{"3", "photo.xml", "fineart.xml", "proof.xml"}));
+}
+
+// A registration is one transaction: another connection to the hive, looking at every
+// write, sees no part of the package until all of it is there.
+TEST_F(DestinationTest, RegistrationIsSeenWholeOrNotAtAll) {
+    const std::string target = makeTarget("app");
+    std::unique_ptr<RegistryHive> other = openSqliteHive(path("hkcu.sqlite"));
+    WatchedHive watched(*currentUser);
+    useCurrentUserHive(watched);
+    int writes = 0;
+    watched.beforeWrite = [&](std::string_view key, std::string_view name) {
+        ++writes;
+        std::unique_ptr<RegistryKey> seen;
+        EXPECT_EQ(other->openKey("Software\\Corvane\\Install\\PHOTO-2026", KEY_QUERY_VALUE, seen),
+                  kRegNotFound)
+            << "at " << key << " " << name;
+        return kRegSuccess;
+    };
+    picker.answers.push_back({target});
+    EXPECT_FALSE(run());
+    EXPECT_EQ(writes, 9);  // each "NUM" and each entry
+    watched.beforeWrite = nullptr;
+    const auto otherList = [&](std::string_view name) {
+        const std::string key = layout::listKey("PHOTO-2026", name);
+        Lines values{readRegValue(key, *other, "NUM")};
+        for (int i = 1; i <= 4; ++i) {
+            const std::string entry = readRegValue(key, *other, std::to_string(i));
+            if (entry != "-1") values.push_back(entry);
+        }
+        return values;
+    };
+    EXPECT_EQ(otherList(layout::kIccListName), (Lines{"2", "Glossy", "Matte"}));
+    EXPECT_EQ(otherList(layout::kTrcListName), (Lines{"1", "Glossy-TRC"}));
+    EXPECT_EQ(otherList(layout::kXmlListName),
+              (Lines{"3", "photo.xml", "fineart.xml", "proof.xml"}));
+}
+
+// A write that fails part-way undoes the registration: no package key, no half list that a
+// later run would take for the package's. The run itself goes on, as after any failed write.
+TEST_F(DestinationTest, AWriteThatFailsLeavesNoPartOfThePackage) {
+    const std::string target = makeTarget("app");
+    WatchedHive watched(*currentUser);
+    useCurrentUserHive(watched);
+    watched.beforeWrite = [](std::string_view key, std::string_view name) {
+        const bool trcEntry = key.find(layout::kTrcListName) != std::string_view::npos;
+        return trcEntry && name == "1" ? kRegDiskFull : kRegSuccess;
+    };
+    picker.answers.push_back({target});
+    EXPECT_FALSE(run());
+    EXPECT_EQ(session->packageId, "PHOTO-2026");
+    EXPECT_EQ(subkeysOfInstallKey(), (Lines{}));
+    EXPECT_EQ(list("PHOTO-2026", layout::kIccListName), (Lines{"-1"}));
+}
+
+// Two runs registering one package at once: the one that comes second to the registry finds
+// the package there and keeps the first one's lists, as if it had looked a moment later.
+TEST_F(DestinationTest, APackageRegisteredMeanwhileKeepsTheOtherRunsLists) {
+    const std::string target = makeTarget("app");
+    std::unique_ptr<RegistryHive> other = openSqliteHive(path("hkcu.sqlite"));
+    atFirstListCount = [&] {
+        const std::string iccKey = layout::listKey("PHOTO-2026", layout::kIccListName);
+        writeRegValue(iccKey, *other, "NUM", "1");
+        writeRegValue(iccKey, *other, "1", "Other");
+    };
+    picker.answers.push_back({target});
+    ASSERT_TRUE(openEventLog(path("run.log")));
+    try {
+        chooseDestination(*session, picker, [] {
+            hookedLibrary = loadLibrary(QUORVEL_LIBRARY);
+            ConfigurationFunctions functions = hookedLibrary;
+            functions.getListCount = listCountAfterHook;
+            return functions;
+        });
+    } catch (const ProgramEnded&) {
+        ADD_FAILURE() << "the run ended";
+    }
+    openEventLog("");
+    EXPECT_EQ(atFirstListCount, nullptr);
+    EXPECT_EQ(list("PHOTO-2026", layout::kIccListName), (Lines{"1", "Other"}));
+    EXPECT_EQ(list("PHOTO-2026", layout::kXmlListName), (Lines{"-1"}));
+    EXPECT_EQ(installValue("PackageID"), "PHOTO-2026");
+    EXPECT_NE(readFile("run.log").find("registered meanwhile by another run"), std::string::npos)
+        << readFile("run.log");
 }
 
 TEST_F(DestinationTest, ListMissingFromTheConfigurationWritesNumZero) {

@@ -155,6 +155,34 @@ TEST_P(FrontEndTest, ListsWithoutAllAndModeOneInstallOnlyTheColourSpaces) {
     EXPECT_NE(destination.standardOutput.find(target.string() + "/"), std::string::npos);
 }
 
+// A listed folder the source lacks, and an entry missing below "NUM", make no folder: one
+// warning line names each, on standard error and in the log; the run completes as before.
+TEST_P(FrontEndTest, ListedFoldersTheSourceLacksMakeNoFolderAndAWarningEach) {
+    useFrontEnd();
+    environment["CHROMASET_LOG"] = (root / "run.log").string();
+    setHost("2");
+    setList("INSTALL_ICC_FOLDERNAME", {iccFolders[0], "Not In The Source"});
+    setList("INSTALL_TRC_FOLDERNAME", {densityFolders[0]});
+    setValue("\\PKG\\Install\\INSTALL_TRC_FOLDERNAME", "NUM", "2");
+    ProcessResult run = install({target.string()});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(resultValue(), "1");
+    EXPECT_TRUE(fs::is_directory(target / "ICCProFile" / iccFolders[0]));
+    EXPECT_TRUE(fs::is_directory(target / "Density" / densityFolders[0]));
+    EXPECT_FALSE(fs::exists(target / "ICCProFile" / "Not In The Source"));
+    EXPECT_FALSE(fs::exists(target / "Density" / "-1"));
+    const std::string icc =
+        "ICC list entry 2 \"Not In The Source\" names no folder of the "
+        "installation source (";
+    const std::string trc = "TRC list entry 2 \"-1\" (a missing entry reads so) names no folder";
+    const std::string log = readWhole(root / "run.log");
+    for (const std::string& text : {icc, trc}) {
+        EXPECT_NE(run.standardError.find("Chromaset: warning: " + text), std::string::npos)
+            << run.standardError;
+        EXPECT_NE(log.find(" warning: " + text), std::string::npos) << log;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothFrontEnds, FrontEndTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "unattended" : "window"; });
 
@@ -230,13 +258,13 @@ TEST_F(InstallerRunTest, LogRecordsWritesCopiesAndTheOutcome) {
         masked += line + "\n";
     }
     const std::string icc = "ROOT/source/ICCProfile/", out = "ROOT/target/ICCProFile/";
-    // Every key is spelt one way, with its root. "2" is written twice at start: once as soon
-    // as the registry is open (before a window system could fail to start), once as the
-    // start-up sequence's first step.
+    // Every key is spelt one way, with its root. "2" is written once at start, as soon as the
+    // registry is open (before a window system could fail to start); the start-up sequence
+    // does not write it again.
     const std::string writeResult =
         "T registry: write \"HKCU\\Software\\Corvane\\Install\" value \"ICCInstallerRetValue\" = ";
     std::string expected =
-        writeResult + "\"2\" (REG_SZ)\n" + writeResult + "\"2\" (REG_SZ)\n" +
+        writeResult + "\"2\" (REG_SZ)\n" +
         "T registry: write \"HKCU\\Software\\Corvane\\Install\\PKG\" value \"destPath\" = "
         "\"ROOT/target/\" (REG_SZ)\n"
         "T folder: ROOT/target/ICCProFile\n";
@@ -450,11 +478,11 @@ TEST_F(InstallerRunTest, DestinationThatCannotBeWrittenFailsWithTheReasonForTheP
         << run.standardError;
 }
 
-// A run whose log is a pipe the test reads: once a file has been copied, the process gets
-// `signalNumber`.
-ProcessResult signalledDuringCopy(const fs::path& root,
-                                  std::map<std::string, std::string> environment,
-                                  const std::vector<std::string>& arguments, int signalNumber) {
+// A run whose log is a pipe the test reads: at the first line that holds `trigger`, the
+// process gets `signalNumber`. `logText` receives the whole log.
+ProcessResult signalledAt(const fs::path& root, std::map<std::string, std::string> environment,
+                          const std::vector<std::string>& arguments, int signalNumber,
+                          const char* trigger, std::string* logText = nullptr) {
     const fs::path log = root / "run.log";
     EXPECT_EQ(mkfifo(log.c_str(), 0600), 0);
     environment["CHROMASET_LOG"] = log.string();
@@ -464,14 +492,22 @@ ProcessResult signalledDuringCopy(const fs::path& root,
     bool sent = false;
     char line[8192];
     while (lines && std::fgets(line, sizeof line, lines)) {
-        if (!sent && std::strstr(line, " copy: ")) {
+        if (logText) *logText += line;
+        if (!sent && std::strstr(line, trigger)) {
             kill(running.pid, signalNumber);
             sent = true;
         }
     }
     if (lines) std::fclose(lines);
-    EXPECT_TRUE(sent) << "no file was copied";
+    EXPECT_TRUE(sent) << "the log never showed " << trigger;
     return finishProcess(running);
+}
+
+// Once a file has been copied.
+ProcessResult signalledDuringCopy(const fs::path& root,
+                                  std::map<std::string, std::string> environment,
+                                  const std::vector<std::string>& arguments, int signalNumber) {
+    return signalledAt(root, std::move(environment), arguments, signalNumber, " copy: ");
 }
 
 class SignalledRunTest : public InstallerRunTest,
@@ -505,6 +541,36 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalledRunTest,
                          [](const auto& info) {
                              return std::string(info.param.first ? "unattended" : "window") +
                                     "_signal" + std::to_string(info.param.second);
+                         });
+
+// A signal at the first moment the log shows: as soon as the result value says "2", before
+// the front end (a window module, or the terminal's) is up. The run ends as a cancel, with
+// "2" and exit 2, and the log says which signal ended it; it is never killed by the signal's
+// default action, nor left reading an earlier run's "1".
+class EarlySignalTest : public InstallerRunTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EarlySignalTest, EndsAsACancel) {
+    if (!GetParam()) {
+        environment["CHROMASET_UNATTENDED"] = "";
+        environment["QT_QPA_PLATFORM"] = "offscreen";
+    }
+    setHost("2");
+    setList("INSTALL_ICC_FOLDERNAME", iccFolders);
+    setList("INSTALL_TRC_FOLDERNAME", densityFolders);
+    setValue("", "ICCInstallerRetValue", "1");  // a stale success of an earlier run
+    std::string log;
+    ProcessResult run = signalledAt(root, environment, {target.string()}, SIGTERM,
+                                    "\"ICCInstallerRetValue\" = \"2\"", &log);
+    EXPECT_EQ(run.killedBy, 0);
+    EXPECT_EQ(run.exitStatus, 2) << run.standardError;
+    EXPECT_EQ(resultValue(), "2");
+    EXPECT_NE(log.find("outcome: cancelled by SIGTERM"), std::string::npos) << log;
+    EXPECT_EQ(log.find("by the user"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EarlySignalTest, ::testing::Values(true, false),
+                         [](const auto& info) {
+                             return std::string(info.param ? "unattended" : "window");
                          });
 
 // Tree mode: both lists "ALL". An unattended run presses Next with the sets CHROMASET_SELECT

@@ -204,8 +204,14 @@ TEST_F(ProgressTest, WindowManagersCloseActsAsCancel) {
 
 class SignalDuringCopy : public ProgressTest, public ::testing::WithParamInterface<int> {};
 
-// A signal to end the process is the confirmation's Yes, taken between two files.
+// A signal to end the process, put in the pipe by the program's one handler, is the
+// confirmation's Yes, taken between two files.
 TEST_P(SignalDuringCopy, IsAConfirmedCancel) {
+    ASSERT_TRUE(installTerminationHandler());
+    struct Removed {
+        ~Removed() { removeTerminationHandler(); }
+    } removed;
+    front.watchTerminationSignals(terminationSignals());
     openProgress(10);
     int copied = 0;
     auto copyLoop = [&] {

@@ -94,28 +94,42 @@ TEST_F(CopyByListsTest, NameListedTwiceIsCountedTwiceAndCopiedOnce) {
               (FolderContent{{"ModelA/", ""}, {"ModelA/a1.icc", "a1"}, {"ModelA/a2.icc", "a2"}}));
 }
 
-TEST_F(CopyByListsTest, EveryItemGetsItsFolderEvenWithoutFiles) {
+// A listed folder the source holds gets its folder even without files; one the source lacks,
+// and an entry missing below "NUM" (it reads "-1"), get none, since every later run would take
+// an empty folder for an installed one. Each such entry is named in one warning, unless its
+// destination folder is there already.
+TEST_F(CopyByListsTest, OnlyFoldersTheSourceHoldsAreMadeAndEachMissingOneIsWarnedOfOnce) {
     sourceFile("ICCProfile/ModelA/a1.icc", "a1");
     sourceFile("ICCProfile/ModelA/sub/deep.icc", "deep");  // subfolders are not copied
     fs::create_directories(source + "ICCProfile/Empty");
     fs::create_directories(source + "install/PPDFolder/English/pkg");
     sourceFile("install/PPDFolder/English/pkg/.hidden.ppd");
-    setIccList({"ModelA", "Empty", "Missing"});
+    fs::create_directories(dest + "ICCProFile/Installed");
+    setIccList({"ModelA", "Empty", "Missing", "Installed", "Missing"});
     // Entry 2 of a list of 2 is missing: it reads "-1".
     setTrcList({"TrcA"});
     writeRegValue(layout::listKey(session->packageId, layout::kTrcListName), *currentUser, "NUM",
                   "2");
     EXPECT_FALSE(runCopy());
     EXPECT_EQ(ui.progressMaximum, 1);
-    EXPECT_EQ(contentOf(dest), (FolderContent{{"Density/", ""},
-                                              {"Density/-1/", ""},
-                                              {"Density/TrcA/", ""},
-                                              {"ICCProFile/", ""},
+    EXPECT_EQ(contentOf(dest), (FolderContent{{"ICCProFile/", ""},
                                               {"ICCProFile/Empty/", ""},
-                                              {"ICCProFile/Missing/", ""},
+                                              {"ICCProFile/Installed/", ""},
                                               {"ICCProFile/ModelA/", ""},
                                               {"ICCProFile/ModelA/a1.icc", "a1"},
                                               {"PPD/", ""}}));
+    const std::string tail = "); nothing is installed for it";
+    EXPECT_EQ(ui.warnings,
+              (std::vector<std::string>{
+                  "ICC list entry 3 \"Missing\" names no folder of the installation source (" +
+                      source + "ICCProfile/Missing" + tail,
+                  "ICC list entry 5 \"Missing\" names no folder of the installation source (" +
+                      source + "ICCProfile/Missing" + tail,
+                  "TRC list entry 1 \"TrcA\" names no folder of the installation source (" +
+                      source + "density/TrcA" + tail,
+                  "TRC list entry 2 \"-1\" (a missing entry reads so) names no folder of the "
+                  "installation source (" +
+                      source + "density/-1" + tail}));
 }
 
 TEST_F(CopyByListsTest, EntriesAreCutAtANulAndNamesLeadingOutsideNameNothing) {

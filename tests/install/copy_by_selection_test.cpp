@@ -140,15 +140,26 @@ TEST_F(CopyBySelectionTest, TwoSetsSharingAFolderCopyItOnceAndEndAtAHundredPerce
     EXPECT_EQ(contentOf(dest + "ICCProFile/IccA").size(), 2u);
 }
 
+// A folder the source lacks makes no folder; one warning names it, however many sets share
+// it, and none when its destination folder is there already.
 TEST_F(CopyBySelectionTest, AnIccFolderMissingAtTheSourceCopiesTheDensityFolderAndPpdOnly) {
-    model = makeModelTree({{"C", "w", "NoSuchIcc", "TrcA", "ax.ppd"}});
-    toggleSet(*model, "Cw");
+    writeFile(dest + "Density/GoneTrc/old.trc", "old");
+    model = makeModelTree(
+        {{"C", "w", "NoSuchIcc", "TrcA", "ax.ppd"}, {"C", "v", "NoSuchIcc", "GoneTrc", ""}});
+    toggleSet(*model, "C");
     EXPECT_FALSE(copy());
     EXPECT_EQ(contentOf(dest), (FolderContent{{"Density/", ""},
+                                              {"Density/GoneTrc/", ""},
+                                              {"Density/GoneTrc/old.trc", "old"},
                                               {"Density/TrcA/", ""},
                                               {"Density/TrcA/t1.trc", "t1"},
                                               {"PPD/", ""},
                                               {"PPD/ax.ppd", "ax"}}));
+    EXPECT_EQ(
+        ui.warnings,
+        (std::vector<std::string>{"ICC folder \"NoSuchIcc\" of set \"Cw\" is not in the "
+                                  "installation source (" +
+                                  source + "ICCProfile/NoSuchIcc); nothing is installed for it"}));
 }
 
 TEST_F(CopyBySelectionTest, NamesLeadingOutsideOrEmptyNameNothing) {
@@ -283,6 +294,18 @@ TEST_F(CopyBySelectionTest, CopiesAheadIntoLaterSetsAndDropsThatWorkForASetSwitc
                                         "ICCProFile/IccA/a2.icc"}));
     EXPECT_EQ(ui.labels,
               (std::vector<std::string>{dest + "ICCProFile/IccA", "IccA/a1.icc", "IccA/a2.icc"}));
+}
+
+// The free space is checked for what will be copied: a folder that two selected sets share
+// is copied once, so its bytes count once, as the size label counts them.
+TEST_F(CopyBySelectionTest, AFolderSharedBySetsNeedsItsFreeSpaceOnce) {
+    if (!mountSmallDestination(512)) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    sourceFile("ICCProfile/IccA/a1.icc", std::string(300 * 1000, 'a'));
+    toggleSet(*model, "A");  // Ax and Ay share IccA; twice its size would not fit
+    EXPECT_FALSE(copy()) << (ui.messages.empty() ? "" : ui.messages[0].text);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(fs::file_size(dest + "ICCProFile/IccA/a1.icc"), 300u * 1000u);
+    EXPECT_EQ(ui.percents.back(), "100%");
 }
 
 TEST_F(CopyBySelectionTest, TooLittleFreeSpaceEndsWithTwoBeforeAnythingIsCopied) {

@@ -27,9 +27,8 @@ TEST_F(CopyFailureTest, TooLittleFreeSpaceCopiesNothing) {
     EXPECT_TRUE(runCopy());
     EXPECT_EQ(resultValue(), "2");
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find("3.0 MB are needed"), std::string::npos)
-        << ui.messages[0].text;
-    EXPECT_NE(ui.messages[0].text.find("512 KB are free"), std::string::npos)
+    // In the size label's units: decimal, two decimals (3 MiB and one block; 512 KiB).
+    EXPECT_NE(ui.messages[0].text.find("3.15 MB are needed, 524.29 KB are free"), std::string::npos)
         << ui.messages[0].text;
     EXPECT_FALSE(ui.called("progress shown"));
     EXPECT_EQ(contentOf(dest), FolderContent{});

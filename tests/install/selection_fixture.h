@@ -19,9 +19,11 @@ struct SetRecord {
     std::string ppd;
 };
 
-inline std::unique_ptr<ModelTree> makeModelTree(const std::vector<SetRecord>& records) {
-    auto model = std::make_unique<ModelTree>(
-        NameFold([](std::string_view name) { return std::string(name); }));
+// Names compare exactly unless `fold` says otherwise.
+inline std::unique_ptr<ModelTree> makeModelTree(
+    const std::vector<SetRecord>& records,
+    NameFold fold = [](std::string_view name) { return std::string(name); }) {
+    auto model = std::make_unique<ModelTree>(std::move(fold));
     CheckTree& tree = model->tree;
     const NodeId root = tree.addNode(kNoNode, "root", "Printers");
     tree.setState(root, CheckState::None);

@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files/posix_file_system.h"
 #include "selection_fixture.h"
 
 namespace chromaset::test {
 namespace {
 
+// Names compared as the program compares them: by the file system's fold.
 std::unique_ptr<ModelTree> sampleTree() {
+    static const PosixFileSystem files;
     return makeModelTree({{"A", "x", "", "", ""},
                           {"A", "y", "", "", ""},
                           {"B", "z", "", "", ""},
-                          {"Photo Pro", "Matte Paper", "", "", ""}});
+                          {"Photo Pro", "Matte Paper", "", "", ""}},
+                         [](std::string_view name) { return files.foldedName(name); });
 }
 
 // The states of the sets Ax, Ay, Bz, the Photo Pro set and the models A, B, root.
@@ -47,10 +51,13 @@ TEST(SelectionRequestTest, SelectsExactlyTheNamedSets) {
         {"A\tx", "ANNNSNS", {}},
         {"A\t*\nB\tz", "AAANAAS", {}},
         {"Photo Pro\tMatte Paper\n", "NNNANNS", {}},
-        {"A\tX\nC\t*\nA\tx",
+        {"A\tW\nC\t*\nA\tx",
          "ANNNSNS",
-         {"no set \"X\" of model \"A\" in the tree", "no model \"C\" in the tree"}},
+         {"no set \"W\" of model \"A\" in the tree", "no model \"C\" in the tree"}},
         {"A\tx\nA\tx", "ANNNSNS", {}},
+        // Model and set names alike, without regard to case.
+        {"a\tX\nb\t*", "ANANSAS", {}},
+        {"PHOTO PRO\tmatte paper", "NNNANNS", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

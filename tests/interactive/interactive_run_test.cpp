@@ -151,16 +151,27 @@ TEST_F(InteractiveRunTest, SignalWhileTheWindowedPickerIsOpenEndsWithTwo) {
     environment["CHROMASET_UNATTENDED"] = "";
     environment["QT_QPA_PLATFORM"] = "offscreen";
     setValue(kInstallKey + "\\-1", "UserPath", target.string());
+    const fs::path log = root / "run.log";
+    environment["CHROMASET_LOG"] = log.string();
     RunningProcess running =
         startProcess(CHROMASET_PROGRAM, {}, environment, (source / "Install").string());
-    // The picker waits for a person; the signal is a confirmed cancel.
-    usleep(1500 * 1000);
+    // The picker waits for a person; the signal, once the log says it opens, is a confirmed
+    // cancel.
+    bool opened = false;
+    for (int waited = 0; waited < 30000 && !opened; waited += 10) {
+        opened = readWhole(log).find(" picker: the folder picker opens on ") != std::string::npos;
+        if (!opened) usleep(10 * 1000);
+    }
+    EXPECT_TRUE(opened) << readWhole(log);
     ::kill(running.pid, SIGINT);
     ProcessResult run = finishProcess(running, 30);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitStatus, 2) << run.standardError;
     EXPECT_EQ(value(kInstallKey, "ICCInstallerRetValue"), "2");
     EXPECT_FALSE(fs::exists(target / "XML Descriptions"));
+    EXPECT_NE(readWhole(log).find("outcome: cancelled by SIGINT before any copy"),
+              std::string::npos)
+        << readWhole(log);
 }
 
 TEST_F(InteractiveRunTest, MalformedConfigurationIsReportedWithFileAndLineAndFails) {

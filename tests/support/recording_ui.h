@@ -20,6 +20,7 @@ class RecordingUi : public UserInterface {
     };
 
     std::vector<Message> messages;
+    std::vector<std::string> warnings;
     // The window operations, in order: "main shown", "main hidden", "next enabled",
     // "next disabled", "topmost <window> <mode>", "progress shown", "progress closed",
     // "confirmation shown: <question>", "confirmation closed".
@@ -44,6 +45,7 @@ class RecordingUi : public UserInterface {
     // before the first file is copied.
     std::function<void()> onProgressShown;
 
+    void showWarning(const std::string& text) override { warnings.push_back(text); }
     void showMessage(const std::string& text, const std::string& title) override {
         messages.push_back({text, title});
         if (onMessage) onMessage(messages.back());

@@ -71,33 +71,46 @@ uint64_t inWholeBlocks(uint64_t size) {
     return (size + kBlock - 1) / kBlock * kBlock;
 }
 
-void addFiles(const FileSystem& files, CopyTotals& totals, const std::string& folder) {
+// `countBytes` false: the files count for the bar, but their bytes are counted already.
+void addFiles(const FileSystem& files, CopyTotals& totals, const std::string& folder,
+              bool countBytes) {
     // An empty path names no folder (it is what a name refused as outside input leaves).
     if (folder.empty()) return;
     const std::string resolved = ensureTrailingBackslash(files.resolvePath(folder));
     const std::vector<std::string> names = files.listFiles(resolved);
     for (const std::string& name : names) {
-        totals.bytes += inWholeBlocks(files.fileSize(resolved + name));
+        if (countBytes) totals.bytes += inWholeBlocks(files.fileSize(resolved + name));
     }
     totals.files += static_cast<int32_t>(names.size());
 }
 
+// The bar counts an item's files each time the plan names it; the free space it needs counts
+// each destination folder and file once, as the size label does, since a folder or PPD file
+// that several sets share is copied once.
 CopyTotals countFiles(const FileSystem& files, CopyPlan& plan) {
     CopyTotals totals;
     DestinationNames present(files);
+    std::set<std::string> counted;  // destinations whose bytes are counted, folded
+    const auto firstTime = [&](const std::string& destination) {
+        return counted.insert(files.foldedName(withoutTrailingSeparators(destination))).second;
+    };
     plan.restart();
     while (std::optional<CopyItem> item = plan.next()) {
         if (item->kind == CopyItem::Kind::singleFile) {
             if (fileExists(files, item->source) == 1) {
                 totals.files += 1;
-                totals.bytes += inWholeBlocks(files.fileSize(files.resolvePath(item->source)));
+                if (firstTime(ensureTrailingBackslash(item->destination) +
+                              fileNameOfPath(item->source))) {
+                    totals.bytes += inWholeBlocks(files.fileSize(files.resolvePath(item->source)));
+                }
             }
             continue;
         }
         if (item->kind == CopyItem::Kind::newFolder && present.installed(item->destination)) {
             continue;
         }
-        addFiles(files, totals, item->source);
+        addFiles(files, totals, item->source,
+                 item->kind != CopyItem::Kind::newFolder || firstTime(item->destination));
     }
     return totals;
 }
@@ -572,8 +585,10 @@ int16_t runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tunin
     if (!freeSpaceKnown) {
         logEvent("warning", "the free space of " + session.destRoot + " cannot be learnt");
     } else if (freeBytes < totals.bytes) {
+        const FixedNumberFormat english(",", ".");
         const std::string message = freeSpaceMessage(
             session.destRoot, totals.bytes, freeBytes, session.filesCopied > 0,
+            session.numberFormat ? *session.numberFormat : english,
             [&](std::string_view pattern) { return session.ui.translatedPattern(pattern); });
         if (ofSelection) refuseSelectionThatDoesNotFit(session, message);
         endWithFailure(session, message);

@@ -2,27 +2,22 @@
 
 #include <cstdio>
 
+#include "core/tree/selection_size.h"
+#include "core/util/text/event_log.h"
+
 namespace chromaset {
 
-std::string readableSize(uint64_t bytes) {
-    constexpr double kKilo = 1024.0;
-    const double value = static_cast<double>(bytes);
-    char text[64];
-    if (value < kKilo * kKilo) {
-        std::snprintf(text, sizeof text, "%.0f KB", value / kKilo);
-    } else if (value < kKilo * kKilo * kKilo) {
-        std::snprintf(text, sizeof text, "%.1f MB", value / (kKilo * kKilo));
-    } else {
-        std::snprintf(text, sizeof text, "%.1f GB", value / (kKilo * kKilo * kKilo));
-    }
-    return text;
+void warn(Session& session, const std::string& text) {
+    logEvent("warning", text);
+    session.ui.showWarning(text);
 }
 
 std::string freeSpaceMessage(const std::string& destination, uint64_t needed, uint64_t free,
-                             bool copiedBefore, const OwnTextTranslator& translate) {
+                             bool copiedBefore, const NumberFormat& format,
+                             const OwnTextTranslator& translate) {
     // A size's unit is ours to translate, its number is not.
-    const auto size = [&](uint64_t bytes) {
-        const std::string text = readableSize(bytes);
+    const auto size = [&](uint64_t bytes, bool gigabytes) {
+        const std::string text = sizeInLabelUnits(static_cast<double>(bytes), format, gigabytes);
         const size_t blank = text.rfind(' ');
         return ownText(translate, "%1 %2",
                        {text.substr(0, blank), ownText(translate, text.substr(blank + 1))});
@@ -30,7 +25,7 @@ std::string freeSpaceMessage(const std::string& destination, uint64_t needed, ui
     return ownText(translate,
                    "There is not enough free space in %1 to install the profiles: %2 are "
                    "needed, %3 are free.",
-                   {destination, size(needed), size(free)}) +
+                   {destination, size(needed, false), size(free, true)}) +
            " " +
            ownText(translate,
                    copiedBefore ? "The profiles were not copied." : "Nothing was copied.");

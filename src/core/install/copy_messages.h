@@ -6,18 +6,22 @@
 #include <system_error>
 
 #include "core/install/staged_folder_copy.h"
+#include "core/session.h"
+#include "core/tree/number_format.h"
 #include "core/ui/own_texts.h"
 
 namespace chromaset {
 
-// A size for people: "512 KB", "437.2 MB", "1.5 GB" (powers of 1024).
-std::string readableSize(uint64_t bytes);
+// A warning line, on the terminal and in the log; the run goes on.
+void warn(Session& session, const std::string& text);
 
-// Ends with "Nothing was copied." only when the run has copied nothing before (`copiedBefore`
-// false); otherwise it says that the profiles were not copied.
+// The sizes in the size label's units ("199.97 MB are needed, 20.00 MB are free", decimal
+// units, the user's separators). Ends with "Nothing was copied." only when the run has copied
+// nothing before (`copiedBefore` false); otherwise it says that the profiles were not copied.
 // One of our own texts, translated by `translate` when given.
 std::string freeSpaceMessage(const std::string& destination, uint64_t needed, uint64_t free,
-                             bool copiedBefore, const OwnTextTranslator& translate = {});
+                             bool copiedBefore, const NumberFormat& format,
+                             const OwnTextTranslator& translate = {});
 std::string fileFailureMessage(const std::string& source, const std::string& destination,
                                std::error_code error);
 std::string folderFailureMessage(const std::string& folder, const StagingResult& result);

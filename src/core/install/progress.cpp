@@ -58,15 +58,36 @@ void confirmNo(Session& session) {
     ui.showProgressWindow();
 }
 
-void confirmYes(Session& session) {
+namespace {
+
+[[noreturn]] void endCancelled(Session& session, const std::string& what) {
     // A cancelled installation is not a successful one: the host must not read "1".
     writeResultValue(session, layout::kResultFailed);
-    logEvent("outcome", "cancelled by the user during copying");
+    logEvent("outcome", what);
     UserInterface& ui = session.ui;
     ui.closeConfirmation();
     if (session.progressOpen) closeProgressWindow(session);
     ui.setMainWindowVisible(false);
     endProgram();
+}
+
+}  // namespace
+
+void confirmYes(Session& session) {
+    endCancelled(session, "cancelled by the user during copying");
+}
+
+void endOnTerminationSignal(Session& session, const std::string& signalName) {
+    std::string what = "cancelled by " + signalName;
+    if (session.progressOpen) {
+        what += " during copying";
+    } else if (session.filesCopied == 0) {
+        what += " before any copy";
+    } else {
+        what +=
+            " between copies (" + std::to_string(session.filesCopied) + " files copied before it)";
+    }
+    endCancelled(session, what);
 }
 
 }  // namespace chromaset

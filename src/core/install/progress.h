@@ -24,5 +24,8 @@ void confirmNo(Session& session);
 // files. Copy procedures see ProgramEnded come out of processPendingEvents and put their
 // completed folders in place before they let it pass.
 [[noreturn]] void confirmYes(Session& session);
+// A signal to end the process (`signalName`, "SIGTERM"): the same end as the confirmation's
+// Yes, wherever the run is; the log says which signal came and at what point of the run.
+[[noreturn]] void endOnTerminationSignal(Session& session, const std::string& signalName);
 
 }  // namespace chromaset

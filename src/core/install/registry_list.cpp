@@ -50,7 +50,18 @@ bool namesNothing(std::string_view name) {
 std::vector<std::string> readListedFolders(Session& session, std::string_view listKey,
                                            std::string_view listLabel) {
     std::vector<std::string> names;
+    for (ListedFolder& folder : readNumberedListedFolders(session, listKey, listLabel)) {
+        names.push_back(std::move(folder.name));
+    }
+    return names;
+}
+
+std::vector<ListedFolder> readNumberedListedFolders(Session& session, std::string_view listKey,
+                                                    std::string_view listLabel) {
+    std::vector<ListedFolder> names;
+    int32_t number = 0;
     for (std::string& entry : readListEntries(session, listKey)) {
+        ++number;
         if (namesNothing(entry)) {
             std::string shown = entry;
             for (char& c : shown) {
@@ -60,7 +71,7 @@ std::vector<std::string> readListedFolders(Session& session, std::string_view li
                                  "\" names no folder inside its destination");
             continue;
         }
-        names.push_back(std::move(entry));
+        names.push_back({number, std::move(entry)});
     }
     return names;
 }

@@ -32,4 +32,12 @@ bool namesNothing(std::string_view name);
 std::vector<std::string> readListedFolders(Session& session, std::string_view listKey,
                                            std::string_view listLabel);
 
+// The same with each entry's number in the list.
+struct ListedFolder {
+    int32_t entry = 0;
+    std::string name;
+};
+std::vector<ListedFolder> readNumberedListedFolders(Session& session, std::string_view listKey,
+                                                    std::string_view listLabel);
+
 }  // namespace chromaset

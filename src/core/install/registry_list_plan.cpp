@@ -1,7 +1,10 @@
 #include "core/install/registry_list_plan.h"
 
+#include "core/install/copy_messages.h"
 #include "core/install/registry_list.h"
 #include "core/startup/registry_layout.h"
+#include "core/util/files/disk_util.h"
+#include "core/util/registry/registry_util.h"
 #include "core/util/text/path_text.h"
 
 namespace chromaset {
@@ -21,8 +24,24 @@ void RegistryListPlan::restart() {
     };
     items_.clear();
     next_ = 0;
+    const FileSystem& files = session_.fileSystem;
     for (const FolderList& list : lists) {
-        for (const std::string& name : readListedFolders(session_, list.key, list.label)) {
+        for (const ListedFolder& entry :
+             readNumberedListedFolders(session_, list.key, list.label)) {
+            const std::string& name = entry.name;
+            if (folderExists(files, list.sourceDir + name) == 0) {
+                // Nothing to install; a folder there already is no concern of this run.
+                const std::string number = std::to_string(entry.entry);
+                if (folderExists(files, list.destDir + name) == 0 &&
+                    warned_.insert(std::string(list.label) + " " + number).second) {
+                    warn(session_,
+                         std::string(list.label) + " list entry " + number + " \"" + name + "\"" +
+                             (name == kRegReadFailed ? " (a missing entry reads so)" : "") +
+                             " names no folder of the installation source (" + list.sourceDir +
+                             name + "); nothing is installed for it");
+                }
+                continue;
+            }
             CopyItem item;
             item.kind = CopyItem::Kind::newFolder;
             item.source = list.sourceDir + name;

@@ -2,6 +2,7 @@
 // order, then every folder of its TRC (density) list, then the files of the PPD source folder.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 
 namespace chromaset {
 
+// An entry whose folder the source lacks (a missing entry reads "-1") is no item: no empty
+// folder is made for it, which every later run would take as installed. One warning names it,
+// when its destination folder does not exist either.
 class RegistryListPlan : public CopyPlan {
   public:
     explicit RegistryListPlan(Session& session) : session_(session) {}
@@ -21,6 +25,7 @@ class RegistryListPlan : public CopyPlan {
     Session& session_;
     std::vector<CopyItem> items_;
     size_t next_ = 0;
+    std::set<std::string> warned_;  // the entries warned of, by list and number
 };
 
 }  // namespace chromaset

@@ -1,5 +1,6 @@
 #include "core/install/selection_plan.h"
 
+#include "core/install/copy_messages.h"
 #include "core/install/registry_list.h"
 #include "core/util/files/disk_util.h"
 #include "core/util/text/event_log.h"
@@ -81,7 +82,17 @@ void SelectionPlan::addItemsOf(const ModelInfoRecord& record, std::deque<CopyIte
     for (const Folder& folder : folders) {
         if (!usableName(folder.name, folder.what, record)) continue;
         // A folder missing at the source is passed over whole: no destination folder either.
-        if (folderExists(files, folder.sourceDir + folder.name) == 0) continue;
+        // One warning names it, when its destination folder does not exist either.
+        if (folderExists(files, folder.sourceDir + folder.name) == 0) {
+            const std::string source = folder.sourceDir + folder.name;
+            if (folderExists(files, folder.destDir + folder.name) == 0 &&
+                warned_.insert(source).second) {
+                warn(session_, std::string(folder.what) + " \"" + folder.name + "\" of set \"" +
+                                   record.setKey() + "\" is not in the installation source (" +
+                                   source + "); nothing is installed for it");
+            }
+            continue;
+        }
         CopyItem item;
         item.kind = CopyItem::Kind::newFolder;
         item.source = folder.sourceDir + folder.name;

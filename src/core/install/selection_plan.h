@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <deque>
+#include <set>
+#include <string>
 
 #include "core/install/copy_plan.h"
 #include "core/session.h"
@@ -40,6 +42,7 @@ class SelectionPlan : public CopyPlan {
     Walk walk_;
     Walk look_;  // ahead of walk_ by `lookedAt_` items
     size_t lookedAt_ = 0;
+    std::set<std::string> warned_;  // the source folders warned of as missing
 };
 
 // True when the tree shows the record's set node as "All".

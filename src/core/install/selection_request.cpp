@@ -45,11 +45,24 @@ std::vector<std::string> applySelectionRequest(ModelTree& model, const Selection
     CheckTree& tree = model.tree;
     std::set<NodeId> chosen;
     std::vector<std::string> unmatched;
+    // Model and set names are compared the one way names are compared everywhere: folded.
+    struct FoldedNames {
+        std::string model;
+        std::string set;
+    };
+    std::vector<FoldedNames> records;
+    records.reserve(model.modelInfoList.size());
+    for (const ModelInfoRecord& record : model.modelInfoList) {
+        records.push_back({model.fold(record.modelName), model.fold(record.setName)});
+    }
     for (const SetRequest& wanted : request.sets) {
         bool matched = false;
-        for (const ModelInfoRecord& record : model.modelInfoList) {
-            if (record.modelName != wanted.model) continue;
-            if (wanted.set != "*" && record.setName != wanted.set) continue;
+        const std::string wantedModel = model.fold(wanted.model);
+        const std::string wantedSet = wanted.set == "*" ? std::string() : model.fold(wanted.set);
+        for (size_t index = 0; index < model.modelInfoList.size(); ++index) {
+            const ModelInfoRecord& record = model.modelInfoList[index];
+            if (records[index].model != wantedModel) continue;
+            if (wanted.set != "*" && records[index].set != wantedSet) continue;
             const NodeId node = tree.nodeByKey(record.setKey());
             if (node == kNoNode) continue;
             chosen.insert(node);

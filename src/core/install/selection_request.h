@@ -28,7 +28,8 @@ struct SelectionRequest {
 SelectionRequest parseSelectionRequest(std::string_view text);
 
 // Makes the tree's selection the requested one: every set node that a request names "All",
-// every other set node "None", the model nodes and the root following. Returns one text per
+// every other set node "None", the model nodes and the root following. Model and set names
+// match as the tree's fold compares names (without regard to case). Returns one text per
 // request that names no set of the tree.
 std::vector<std::string> applySelectionRequest(ModelTree& model, const SelectionRequest& request);
 

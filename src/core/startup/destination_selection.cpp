@@ -56,6 +56,7 @@ void askForFolder(Session& session, FolderPicker& picker) {
             session.destRoot = getProgramFilesFolder(session.registry.localMachine);
         }
         picker.setPath(session.destRoot);
+        logEvent("picker", "the folder picker opens on " + session.destRoot);
         picker.show();
         session.destRoot = picker.path();
         if (picker.cancelled()) endCancelled(session);
@@ -72,10 +73,19 @@ void askForFolder(Session& session, FolderPicker& picker) {
     }
 }
 
+struct ListValue {
+    std::string key;
+    std::string name;
+    std::string value;
+};
+
+// A new package: its key and its three lists, in one transaction of the registry, so that a
+// reader (a later run, or one registering the same package at this moment) sees either no
+// package or the whole of it, never "NUM" without its entries. What the configuration library
+// gives is gathered first, in the library's own order of calls, so that the registry's write
+// lock is held only while the values are written. A package that another run registered
+// meanwhile keeps that run's lists. A write that fails undoes the whole registration.
 void registerPackage(Session& session, ConfigurationLibrary& configuration) {
-    RegistryHive& hive = session.registry.currentUser;
-    createRegKey(session.packageKey(), hive);
-    createRegKey(layout::packageInstallKey(session.packageId), hive);
     const std::string dataFile = configurationFileIn(session.destRoot);
     const struct {
         std::string_view name;
@@ -85,12 +95,44 @@ void registerPackage(Session& session, ConfigurationLibrary& configuration) {
         {layout::kTrcListName, CountWrite::afterRelease},
         {layout::kXmlListName, CountWrite::beforeRelease},
     };
+    std::vector<ListValue> values;
     for (const auto& list : lists) {
         const std::string key = layout::listKey(session.packageId, list.name);
         configuration.copyList(dataFile, list.name, list.countWrite,
                                [&](const std::string& valueName, const std::string& value) {
-                                   writeRegValue(key, hive, valueName, value);
+                                   values.push_back({key, valueName, value});
                                });
+    }
+
+    RegistryHive& hive = session.registry.currentUser;
+    RegistryTransaction transaction(hive);
+    if (transaction.beginStatus() != kRegSuccess) {
+        logEvent("registry", "package " + session.packageId +
+                                 " not registered: the registry cannot be written, status " +
+                                 std::to_string(transaction.beginStatus()));
+        return;
+    }
+    if (packageRegistered(session, session.packageId)) {
+        writeRegValue(layout::kInstallKey, hive, layout::kPackageIdValue, session.packageId);
+        transaction.commit();
+        logEvent("registry", "package " + session.packageId +
+                                 " was registered meanwhile by another run; its lists are kept");
+        return;
+    }
+    createRegKey(session.packageKey(), hive);
+    createRegKey(layout::packageInstallKey(session.packageId), hive);
+    int32_t status = kRegSuccess;
+    for (const ListValue& value : values) {
+        status = writeRegValue(value.key, hive, value.name, value.value);
+        if (status != kRegSuccess) break;
+    }
+    if (status == kRegSuccess) status = transaction.commit();
+    if (status != kRegSuccess) {
+        transaction.rollback();
+        logEvent("registry", "package " + session.packageId +
+                                 " not registered: a write failed, status " +
+                                 std::to_string(status) + "; nothing of it was written");
+        return;
     }
     logEvent("registry", "package " + session.packageId + " registered");
 }

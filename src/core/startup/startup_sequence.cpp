@@ -101,11 +101,13 @@ std::string absoluteCommandLine(const std::string& text, const std::string& curr
 void runStartupSequence(Session& session) {
     // The folder picker is built in, so nothing needs registering. The result value says
     // "failed" until a run ends successfully: one that is killed on the way is not read as a
-    // success.
-    // A run whose outcome cannot be reported installs nothing.
-    if (const int32_t status = writeResultValue(session, layout::kResultFailed);
-        status != kRegSuccess) {
-        endWithFailure(session, resultWriteFailureMessage(status, false));
+    // success. The program writes it at its first moment; only a run that was not handed it
+    // written writes it here. A run whose outcome cannot be reported installs nothing.
+    if (session.resultWritten != layout::kResultFailed) {
+        if (const int32_t status = writeResultValue(session, layout::kResultFailed);
+            status != kRegSuccess) {
+            endWithFailure(session, resultWriteFailureMessage(status, false));
+        }
     }
 
     session.commandLinePath = session.commandLineText;

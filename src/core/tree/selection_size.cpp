@@ -14,6 +14,10 @@ std::string withUnit(double bytes, bool gigabytes, const NumberFormat& format) {
 
 }  // namespace
 
+std::string sizeInLabelUnits(double bytes, const NumberFormat& format, bool gigabytes) {
+    return withUnit(bytes, gigabytes, format);
+}
+
 double selectionTotal(const CheckTree& tree, const std::vector<ModelInfoRecord>& entries,
                       const SizeTable& iccSizes, const SizeTable& trcSizes, const NameFold& fold) {
     double total = 0;

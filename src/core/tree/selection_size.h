@@ -27,6 +27,10 @@ double selectionTotal(const CheckTree& tree, const std::vector<ModelInfoRecord>&
 // with two decimals, else in Bytes without decimals (decimal units: 1 KB = 1,000 bytes).
 std::string sizeLabelText(std::string_view prefix, double total, const NumberFormat& format);
 
+// A size as the label writes its figure and unit; with `gigabytes`, as the free-space line
+// does (GB above 1,000,000,000 bytes). The free-space check's message speaks in these units.
+std::string sizeInLabelUnits(double bytes, const NumberFormat& format, bool gigabytes = false);
+
 // The line under the size label: "Space available: " and the free bytes in the label's units
 // (with GB above 1,000,000,000 bytes).
 // The line is one of our own texts, translated by `translate` when given.

@@ -18,6 +18,9 @@ class UiEvents {
     virtual void progressCancelClicked() = 0;  // the progress window's Cancel
     virtual void confirmYesClicked() = 0;      // the cancel confirmation's Yes
     virtual void confirmNoClicked() = 0;       // the cancel confirmation's No
+    // A signal to end the process came (`signalName`, "SIGTERM"): a cancel that needs no
+    // confirmation, at any point of the run.
+    virtual void terminationRequested(const std::string& /*signalName*/) { confirmYesClicked(); }
     // The model tree: the user asks to toggle a node (its picture clicked, or the space bar
     // on it), and the Reset button.
     virtual void treeToggleRequested(int32_t /*node*/) {}

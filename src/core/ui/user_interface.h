@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,12 @@ class UserInterface {
 
     // A message box with the OK button alone and no icon; returns once it is answered.
     virtual void showMessage(const std::string& text, const std::string& title) = 0;
+    // A warning that asks nothing of the user and stops nothing: one line on standard error,
+    // "Chromaset: warning: TEXT". A front end that keeps a line of its own there ends it first.
+    virtual void showWarning(const std::string& text) {
+        std::fprintf(stderr, "Chromaset: warning: %s\n", text.c_str());
+        std::fflush(stderr);
+    }
 
     // The main window.
     virtual void setMainText(MainText /*which*/, const std::string& /*text*/) {}

@@ -31,7 +31,13 @@ class SqliteHive : public RegistryHive {
     int32_t deleteKeyTree(std::string_view path) override;
     void flush() override;
 
-    // One transaction around many operations (an import): they all happen or none.
+    int32_t beginTransaction() override { return begin(); }
+    int32_t commitTransaction() override { return commit(); }
+    void rollbackTransaction() override { rollback(); }
+
+    // One transaction around many operations (an import, a package's registration): they all
+    // happen or none. It takes the hive's write lock at once, so that what it reads stays
+    // true until it commits.
     int32_t begin();
     // Makes the transaction's pages durable in the log without committing it (a full file
     // system fails here, while a rollback still undoes everything).

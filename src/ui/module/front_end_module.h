@@ -8,6 +8,7 @@
 
 #include "core/ui/ui_events.h"
 #include "core/ui/user_interface.h"
+#include "platform/signals/termination_signals.h"
 
 namespace chromaset {
 
@@ -34,6 +35,8 @@ struct WindowedRunHost {
     // The window system cannot be used (the display cannot be opened). Must not return: the
     // toolkit cannot go on. `reason` is the toolkit's own explanation.
     std::function<void(const std::string& reason)> windowSystemFailed;
+    // The program's one handler of the signals to end; the windows take them from here.
+    TerminationSignalSource terminationSignals;
 };
 
 // Makes the toolkit's application object and the windows, calls host.run and gives its exit

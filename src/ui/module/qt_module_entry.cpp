@@ -44,6 +44,7 @@ extern "C" __attribute__((visibility("default"))) int chromaset_run_windowed(
         QApplication application(*host->argc, host->argv);
         windowSystemReady = true;
         chromaset::QtFrontEnd frontEnd;
+        frontEnd.watchTerminationSignals(host->terminationSignals);
         status = host->run(frontEnd);
     }
     qInstallMessageHandler(nullptr);

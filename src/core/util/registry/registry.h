@@ -77,6 +77,14 @@ class RegistryHive {
     // Makes everything written so far durable on disk.
     virtual void flush() = 0;
 
+    // Several operations as one, from beginTransaction to commitTransaction: no other reader
+    // of the hive sees any of them before the commit, and a process that ends before it, or a
+    // rollback, leaves none of them. Operations inside read what the transaction wrote. A hive
+    // without transactions does each operation at once (the defaults).
+    virtual int32_t beginTransaction() { return kRegSuccess; }
+    virtual int32_t commitTransaction() { return kRegSuccess; }
+    virtual void rollbackTransaction() {}
+
     // The root's short name ("HKCU"), with which the log spells the hive's keys; empty for a
     // hive that has none.
     const std::string& rootName() const { return rootName_; }

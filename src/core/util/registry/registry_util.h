@@ -24,6 +24,39 @@ std::string readRegValue(std::string_view keyPath, RegistryHive& hive, std::stri
 void deleteRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name);
 void createRegKey(std::string_view keyPath, RegistryHive& hive);
 
+// Several operations of one hive made one (RegistryHive::beginTransaction): begun when made,
+// rolled back when it goes without a commit.
+class RegistryTransaction {
+  public:
+    explicit RegistryTransaction(RegistryHive& hive)
+        : hive_(hive), beginStatus_(hive.beginTransaction()) {}
+    ~RegistryTransaction() {
+        if (open()) hive_.rollbackTransaction();
+    }
+    RegistryTransaction(const RegistryTransaction&) = delete;
+    RegistryTransaction& operator=(const RegistryTransaction&) = delete;
+
+    // The status of the beginning: anything but success means no transaction is open.
+    int32_t beginStatus() const { return beginStatus_; }
+    int32_t commit() {
+        if (!open()) return beginStatus_ == kRegSuccess ? kRegInvalidHandle : beginStatus_;
+        ended_ = true;
+        return hive_.commitTransaction();
+    }
+    void rollback() {
+        if (!open()) return;
+        ended_ = true;
+        hive_.rollbackTransaction();
+    }
+
+  private:
+    bool open() const { return beginStatus_ == kRegSuccess && !ended_; }
+
+    RegistryHive& hive_;
+    int32_t beginStatus_;
+    bool ended_ = false;
+};
+
 // The inner steps.
 int32_t writeOpenKeyValue(RegistryKey* key, std::string_view name, uint32_t type,
                           std::string_view value);
