@@ -178,6 +178,13 @@ class DestinationTest : public CoreFixture {
         return names;
     }
 
+    // The user's hive becomes a hive file, for tests that look at it from another connection.
+    void useCurrentUserHiveFile() {
+        std::unique_ptr<RegistryHive> file = openSqliteHive(path("hkcu.sqlite"));
+        useCurrentUserHive(*file);
+        currentUser = std::move(file);
+    }
+
     // The run's registry of the user becomes `hive`, with the settings SetUp made.
     void useCurrentUserHive(RegistryHive& hive) {
         auto watched = std::make_unique<Session>(Registry{hive, *localMachine}, ui, fileSystem,
@@ -334,6 +341,7 @@ TEST_F(DestinationTest, IdentifierDifferingInCaseIsNotFoundAndRewritesThatKey) {
 // write, sees no part of the package until all of it is there.
 TEST_F(DestinationTest, RegistrationIsSeenWholeOrNotAtAll) {
     const std::string target = makeTarget("app");
+    useCurrentUserHiveFile();
     std::unique_ptr<RegistryHive> other = openSqliteHive(path("hkcu.sqlite"));
     WatchedHive watched(*currentUser);
     useCurrentUserHive(watched);
@@ -386,6 +394,7 @@ TEST_F(DestinationTest, AWriteThatFailsLeavesNoPartOfThePackage) {
 // the package there and keeps the first one's lists, as if it had looked a moment later.
 TEST_F(DestinationTest, APackageRegisteredMeanwhileKeepsTheOtherRunsLists) {
     const std::string target = makeTarget("app");
+    useCurrentUserHiveFile();
     std::unique_ptr<RegistryHive> other = openSqliteHive(path("hkcu.sqlite"));
     atFirstListCount = [&] {
         const std::string iccKey = layout::listKey("PHOTO-2026", layout::kIccListName);

@@ -301,6 +301,46 @@ int32_t MemoryHive::deleteKeyTree(std::string_view path) {
     return kRegSuccess;
 }
 
+struct MemoryHive::SavedNode {
+    std::shared_ptr<Node> node;
+    bool deleted;
+    std::map<std::string, std::shared_ptr<Node>> subkeys;
+    std::vector<Node::Value> values;
+};
+
+int32_t MemoryHive::beginTransaction() {
+    std::lock_guard lock(mutex_);
+    if (transaction_) return kRegInvalidParameter;
+    std::vector<SavedNode> saved;
+    std::vector<std::shared_ptr<Node>> pending{root_};
+    while (!pending.empty()) {
+        std::shared_ptr<Node> node = std::move(pending.back());
+        pending.pop_back();
+        for (const auto& [name, child] : node->subkeys) pending.push_back(child);
+        saved.push_back(SavedNode{node, node->deleted, node->subkeys, node->values});
+    }
+    transaction_ = std::move(saved);
+    return kRegSuccess;
+}
+
+int32_t MemoryHive::commitTransaction() {
+    std::lock_guard lock(mutex_);
+    if (!transaction_) return kRegInvalidParameter;
+    transaction_.reset();
+    return kRegSuccess;
+}
+
+void MemoryHive::rollbackTransaction() {
+    std::lock_guard lock(mutex_);
+    if (!transaction_) return;
+    for (SavedNode& saved : *transaction_) {
+        saved.node->deleted = saved.deleted;
+        saved.node->subkeys = std::move(saved.subkeys);
+        saved.node->values = std::move(saved.values);
+    }
+    transaction_.reset();
+}
+
 void MemoryHive::flush() {
     std::lock_guard lock(mutex_);
     ++flushes_;

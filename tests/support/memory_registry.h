@@ -75,6 +75,12 @@ class MemoryHive : public RegistryHive {
                     std::unique_ptr<RegistryKey>& key) override;
     int32_t deleteKeyTree(std::string_view path) override;
     void flush() override;
+    // A transaction keeps what every key held at its start; a rollback puts that back into the
+    // same keys (so keys opened before it stay valid), a commit keeps the changes. One at a
+    // time, as a single connection to the hive file has it.
+    int32_t beginTransaction() override;
+    int32_t commitTransaction() override;
+    void rollbackTransaction() override;
     // How often flush was called.
     int flushes() const;
 
@@ -92,6 +98,8 @@ class MemoryHive : public RegistryHive {
 
     mutable std::recursive_mutex mutex_;
     std::shared_ptr<Node> root_;
+    struct SavedNode;
+    std::optional<std::vector<SavedNode>> transaction_;
     std::vector<Failure> failures_;
     std::vector<std::string> changes_;
     int flushes_ = 0;

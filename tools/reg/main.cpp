@@ -21,6 +21,18 @@
 namespace chromaset {
 namespace {
 
+#ifdef _WIN32
+// On Windows the tool works on the system's own registry.
+#define KEY_ROOTS \
+    "or HKLM or HKEY_LOCAL_MACHINE,\n        the current user's and the machine's registry."
+#else
+#define KEY_ROOTS                                                                              \
+    "(the file $CHROMASET_HKCU, by default\n"                                                  \
+    "        ${XDG_CONFIG_HOME:-$HOME/.config}/chromaset/hkcu.sqlite) or HKLM or\n"            \
+    "        HKEY_LOCAL_MACHINE (the file $CHROMASET_HKLM, by default " CHROMASET_MACHINE_HIVE \
+    ")."
+#endif
+
 constexpr const char* kUsage = R"(Usage:
   chromaset-reg query  KEY [/v NAME | /ve] [/s]
   chromaset-reg add    KEY [/v NAME | /ve] [/t TYPE] [/s SEP] [/d DATA] [/f]
@@ -29,9 +41,7 @@ constexpr const char* kUsage = R"(Usage:
   chromaset-reg import FILE
   chromaset-reg --help | --version
 
-KEY     ROOT\path; ROOT is HKCU or HKEY_CURRENT_USER (the file $CHROMASET_HKCU, by default
-        ${XDG_CONFIG_HOME:-$HOME/.config}/chromaset/hkcu.sqlite) or HKLM or
-        HKEY_LOCAL_MACHINE (the file $CHROMASET_HKLM, by default )" CHROMASET_MACHINE_HIVE R"().
+KEY     ROOT\path; ROOT is HKCU or HKEY_CURRENT_USER )" KEY_ROOTS R"(
 /v NAME the value NAME; /ve the default value; /va (delete) every value of the key.
 /s      query: the key and all its subkeys (with /v or /ve: every key holding the value,
         then "End of search: N match(es) found."); add: the one character that separates
