@@ -72,6 +72,11 @@ void ConsoleFrontEnd::showMessage(const std::string& text, const std::string& ti
     std::fflush(stderr);
 }
 
+void ConsoleFrontEnd::showMessageWithDetail(const std::string& text, const std::string& title,
+                                            const std::string& detail) {
+    showMessage(detail.empty() ? text : text + " (" + detail + ")", title);
+}
+
 void ConsoleFrontEnd::showProgressWindow() {
     if (progressShown_) return;
     progressShown_ = true;

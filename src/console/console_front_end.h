@@ -24,6 +24,9 @@ class ConsoleFrontEnd : public UserInterface {
     void setSelection(std::optional<std::string> text) { selection_ = std::move(text); }
 
     void showMessage(const std::string& text, const std::string& title) override;
+    // The message and, in parentheses, what it is about.
+    void showMessageWithDetail(const std::string& text, const std::string& title,
+                               const std::string& detail) override;
 
     void showProgressWindow() override;
     void setProgressLabel(const std::string& text) override;
