@@ -375,8 +375,8 @@ TEST_F(InstallerRunTest, MissingTargetFolderFailsWithTheMissingFolderTextAndCrea
     ProcessResult run = install({missing.string()});
     EXPECT_EQ(run.exitStatus, 2);
     // The text as the start-up texts give it; the terminal adds which folder.
-    EXPECT_EQ(run.standardError, "Chromaset: The selected folder does not exist. (" +
-                                     missing.string() + "/)\n");
+    EXPECT_EQ(run.standardError,
+              "Chromaset: The selected folder does not exist. (" + missing.string() + "/)\n");
     EXPECT_EQ(resultValue(), "2");
     EXPECT_FALSE(fs::exists(root / "no"));
 }
