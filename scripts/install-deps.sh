@@ -17,6 +17,7 @@ else
         qt6-base-dev qt6-base-dev-tools libgl-dev
         libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xauth fonts-dejavu-core fonts-noto-cjk
+        ansible
     )
 fi
 
