@@ -194,6 +194,31 @@ TEST_F(AdminRunTest, FailedRunsWriteTheirReportWithTheMessage) {
     EXPECT_NE(noFile.standardError.find("--report needs the name of the file"), std::string::npos);
 }
 
+TEST_F(AdminRunTest, AMissingSourceWithNoRegistrySetUpSaysWhereItLookedAndWhy) {
+    std::error_code ignored;
+    fs::remove(root / "hkcu.sqlite", ignored);
+    const fs::path cwd = root / "somewhere";
+    fs::create_directories(cwd);
+    ProcessResult failed =
+        runProcess(CHROMASET_PROGRAM, {target.string()}, environment, cwd.string());
+    EXPECT_EQ(failed.exitStatus, 2);
+    // The text as specified names the first place looked in (the parent of the current
+    // folder); the terminal and the log add why there and where else.
+    const std::string expected =
+        "Chromaset: " + root.string() +
+        "/Install/ICC/Hueport.exe is missing (the registry value isInstLaunchICC of "
+        "HKCU\\Software\\Corvane\\Install is unset, so the parent of the current folder was "
+        "tried (iccinstallerPath is unset too); the current folder " +
+        cwd.string() + "/ was tried too)\n";
+    EXPECT_EQ(failed.standardError, expected);
+    const std::string log = readWhole(defaultLog());
+    EXPECT_NE(log.find(" message: " + expected.substr(11)), std::string::npos) << log;
+    EXPECT_NE(log.find("; source " + root.string() + "/ (not a source); destination " +
+                       target.string() + "/"),
+              std::string::npos)
+        << log;
+}
+
 TEST_F(AdminRunTest, TheDefaultLogBeginsEachRunWithItsLineAndKeepsTheLastRuns) {
     ASSERT_EQ(run({target.string()}).exitStatus, 0);
     const std::string log = readWhole(defaultLog());
