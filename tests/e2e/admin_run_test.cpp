@@ -148,6 +148,15 @@ TEST_F(AdminRunTest, DryRunFailsWhereTheRunWouldAndStillChangesNothing) {
     EXPECT_NE(json.find("something that is not a folder"), std::string::npos) << json;
 }
 
+TEST_F(AdminRunTest, DryRunOnADamagedUserHiveFailsAsTheRunWouldAndLeavesTheFileAlone) {
+    std::ofstream(root / "hkcu.sqlite", std::ios::trunc) << std::string(8192, 'x');
+    const std::string damaged = readWhole(root / "hkcu.sqlite");
+    ProcessResult dry = run({"--dry-run", target.string()});
+    EXPECT_EQ(dry.exitStatus, 2);
+    EXPECT_NE(dry.standardError.find("damaged"), std::string::npos) << dry.standardError;
+    EXPECT_EQ(readWhole(root / "hkcu.sqlite"), damaged);
+}
+
 TEST_F(AdminRunTest, ReportsTellAFirstRunFromARerunThatOnlyReplacesThePpdFiles) {
     const fs::path first = root / "first.json", second = root / "second.json";
     ASSERT_EQ(run({"--report", first.string(), target.string()}).exitStatus, 0);

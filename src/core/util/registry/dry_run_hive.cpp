@@ -195,7 +195,8 @@ int32_t DryRunHive::createKey(std::string_view path, uint32_t access,
     std::string normal;
     if (!normalise(path, normal)) return kRegBadPathname;
     std::unique_ptr<RegistryKey> base;
-    base_.openKey(normal, access, base);
+    // A hive that cannot be read at all fails here as it would fail a real write.
+    if (base_.openKey(normal, access, base) == kRegBadDatabase) return kRegBadDatabase;
     if (!base) {
         // Made in memory, with every missing parent, as the store would make them.
         size_t end = 0;
