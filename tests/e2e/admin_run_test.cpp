@@ -211,7 +211,7 @@ TEST_F(AdminRunTest, AMissingSourceWithNoRegistrySetUpSaysWhereItLookedAndWhy) {
     ProcessResult failed =
         runProcess(CHROMASET_PROGRAM, {target.string()}, environment, cwd.string());
     EXPECT_EQ(failed.exitStatus, 2);
-    // The text as specified names the first place looked in (the parent of the current
+    // The message itself names the first place looked in (the parent of the current
     // folder); the terminal and the log add why there and where else.
     const std::string expected =
         "Chromaset: " + root.string() +
