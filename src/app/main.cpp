@@ -30,8 +30,7 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: chromaset [TARGET-FOLDER]\n"
-    "       chromaset [--dry-run] [--report FILE] [TARGET-FOLDER]\n"
+    "Usage: chromaset [--dry-run] [--report FILE] [TARGET-FOLDER]\n"
     "       chromaset --help | -h | --version\n"
     "Installs colour profiles (ICC folders, density curves, PPD files, XML descriptions)\n"
     "from the installation source into the target application's folder.\n"
