@@ -2,6 +2,7 @@
 // The administrator's side of real runs: the default log and its bound, --dry-run and
 // --report FILE, against generated sample data and sandbox hives.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -201,6 +202,19 @@ TEST_F(AdminRunTest, FailedRunsWriteTheirReportWithTheMessage) {
     ProcessResult noFile = run({"--report"});
     EXPECT_EQ(noFile.exitStatus, 2);
     EXPECT_NE(noFile.standardError.find("--report needs the name of the file"), std::string::npos);
+}
+
+TEST_F(AdminRunTest, AReportThatCannotBeWrittenCostsOneWarningAndNotTheRun) {
+    const fs::path fifo = root / "report.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(root / "a-folder");
+    for (const fs::path& report :
+         {root / "no" / "such" / "folder" / "r.json", root / "a-folder", fifo}) {
+        ProcessResult installed = run({"--report", report.string(), target.string()});
+        EXPECT_EQ(installed.exitStatus, 0) << report;
+        EXPECT_EQ(count(installed.standardError, "the report " + report.string()), 1u)
+            << installed.standardError;
+    }
 }
 
 TEST_F(AdminRunTest, AMissingSourceWithNoRegistrySetUpSaysWhereItLookedAndWhy) {
