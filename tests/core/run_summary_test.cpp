@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/run_installer.h"
 #include "core/util/registry/dry_run_hive.h"
 #include "core/util/registry/registry_util.h"
 #include "platform/registry/sqlite_hive.h"
+#include "support/memory_run.h"
 #include "support/temp_folder.h"
 
 namespace chromaset::test {
@@ -79,6 +81,44 @@ TEST_F(DryRunHiveTest, WritesAreSeenThroughItAndNeverReachTheHive) {
     // What it cannot hold back it refuses.
     EXPECT_EQ(dry->deleteKeyTree(install + "\\B"), kRegAccessDenied);
     EXPECT_EQ(readRegValue(install + "\\B", *real, "x"), "1");
+}
+
+// A dry run of a whole installation on the in-memory fakes: the plan comes out in the
+// summary, and neither the file system nor the hive sees a change or even an attempt at one
+// (a refused change would be a warning).
+TEST(DryRunOnFakes, ThePlanIsReportedAndNothingIsChangedOrTried) {
+    MemoryRun run;
+    run.makeSource("/src/");
+    run.files->addFile("/src/ICCProfile/ModelA/a.icc", "aaaa");
+    run.files->addFile("/src/ICCProfile/ModelB/b.icc", "b");
+    run.files->addFile("/src/ICCProfile/RGB/RGB.icc", "rgb");
+    run.files->addFile("/target/ICCProFile/ModelB/b.icc", "installed");
+    run.setInstallValue(layout::kLaunchModeValue, "2");
+    run.setInstallValue(layout::kSourcePathValue, "/src/");
+    run.setInstallValue(layout::kPackageIdValue, "PKG");
+    run.setInstallValue(layout::kLanguageValue, "English");
+    run.setList("PKG", layout::kIccListName, {"ModelA", "ModelB"});
+    run.setList("PKG", layout::kTrcListName, {});
+    const size_t changesBefore = run.files->made().size();
+    RunSummaryData summary;
+    RunContext context{run.hives.registry(), run.components, "/target", "/cwd",
+                       *run.files,           run.decoder};
+    context.dryRun = true;
+    context.summary = &summary;
+    RecordingUi ui;
+    EXPECT_EQ(runInstaller(context, ui, [](UiEvents&) {}), 0);
+    EXPECT_EQ(run.files->made().size(), changesBefore);
+    EXPECT_EQ(run.result(), "");
+    EXPECT_FALSE(run.hives.currentUser.get("Software\\Corvane\\Install\\PKG", "destPath"));
+    EXPECT_TRUE(summary.warnings.empty()) << summary.warnings[0];
+    ASSERT_EQ(summary.installed.size(), 2u);
+    EXPECT_EQ(summary.installed[0].path, "/target/ICCProFile/ModelA");
+    EXPECT_EQ(summary.installed[0].bytes, 4u);
+    EXPECT_EQ(summary.installed[1].path, "/target/ICCProFile/RGB");
+    ASSERT_EQ(summary.skipped.size(), 1u);
+    EXPECT_EQ(summary.skipped[0].path, "/target/ICCProFile/ModelB");
+    // ModelA's file and RGB's, each taking a whole block at the destination.
+    EXPECT_EQ(summary.bytesNeeded, 8192u);
 }
 
 TEST(RunSummaryTest, AValueWrittenAgainIsListedOnceWithItsLastData) {
