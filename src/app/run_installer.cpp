@@ -13,7 +13,11 @@
 #include "core/util/files/read_only_file_system.h"
 #include "core/util/registry/dry_run_hive.h"
 #include "core/util/text/event_log.h"
+#ifdef _WIN32
+#include "platform/win32/text/win32_text.h"
+#else
 #include "platform/text/icu_number_format.h"
+#endif
 
 namespace chromaset {
 
@@ -43,7 +47,11 @@ int runInstaller(const RunContext& context, UserInterface& frontEnd,
     session.currentFolder = context.currentFolder;
     session.commandLineText = absoluteCommandLine(context.arguments, context.currentFolder);
     // The size label's separators come from the user's locale.
+#ifdef _WIN32
+    const Win32NumberFormat numberFormat;
+#else
     const IcuNumberFormat numberFormat;
+#endif
     session.numberFormat = &numberFormat;
     Installer installer(session);
     connect(installer);
