@@ -32,7 +32,7 @@ case "${1:-}" in
             qt6-base-dev-tools libgtest-dev libgmock-dev libbenchmark-dev
             xvfb xauth fonts-dejavu-core fonts-noto-cjk
             scdoc man-db groff-base
-            debhelper dpkg-dev lintian debootstrap
+            debhelper dpkg-dev lintian debootstrap ansible
             "${windows[@]}"
         )
         ;;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "app/admin_run.h"
 #include "app/run_installer.h"
 #include "console/console_front_end.h"
 #include "core/startup/registry_layout.h"
@@ -30,7 +31,7 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: chromaset [TARGET-FOLDER]\n"
+    "Usage: chromaset [--dry-run] [--report FILE] [TARGET-FOLDER]\n"
     "       chromaset --help | -h | --version\n"
     "Installs colour profiles (ICC folders, density curves, PPD files, XML descriptions)\n"
     "from the installation source into the target application's folder.\n"
@@ -44,6 +45,9 @@ const char kUsage[] =
     "names the package, which is registered with its lists when it is new. Started from the\n"
     "installation source's Install folder, it finds the source there.\n"
     "\n"
+    "  --dry-run        print what would be installed, replaced and skipped; change nothing\n"
+    "  --report FILE    write a JSON summary of the run (also of a failed run) to FILE\n"
+    "\n"
     "Environment:\n"
     "  CHROMASET_UNATTENDED=1   run without windows; messages go to standard error\n"
     "  CHROMASET_HKCU=FILE      the user's registry file\n"
@@ -51,7 +55,8 @@ const char kUsage[] =
     "  CHROMASET_HKLM=FILE      the machine's registry file\n"
     "                           (default " CHROMASET_MACHINE_HIVE
     ")\n"
-    "  CHROMASET_LOG=FILE       append a line for every change made and the outcome\n"
+    "  CHROMASET_LOG=FILE       append a line for every change made and the outcome (default\n"
+    "                           $XDG_STATE_HOME/chromaset/chromaset.log; empty: no log)\n"
     "  CHROMASET_SELECT=LINES   without windows, the sets to install in tree mode: one\n"
     "                           MODEL<TAB>SET a line, MODEL<TAB>* for all of a model\n"
     "  CHROMASET_CODEPAGE=N     the code page of the source's legacy text files\n"
@@ -99,9 +104,13 @@ std::string currentFolder() {
     return error ? std::string("/") : folder;
 }
 
+// The administrator's side of the run: options, log, report.
+chromaset::AdminRun* adminRun = nullptr;
+
 // A run that cannot start; the result value says "2" already.
 int failBeforeStart(const std::string& reason) {
     chromaset::logEvent("outcome", reason + ", result 2");
+    if (adminRun) adminRun->failed(reason);
     return 2;
 }
 
@@ -120,6 +129,10 @@ chromaset::RegistryHive* failureHive = nullptr;
         failureHive->flush();
     }
     chromaset::logEvent("outcome", "window system unusable, result 2");
+    if (adminRun) {
+        adminRun->failed("no window can be shown (" + reason + ")");
+        adminRun->finish(2);
+    }
     std::_Exit(2);
 }
 
@@ -137,7 +150,7 @@ int runWindowed(const chromaset::RunContext& context, chromaset::DlComponentLoad
         return failBeforeStart("window front end not loaded");
     }
     auto entry = reinterpret_cast<WindowedEntry>(module->function(kQtModuleEntry));
-    failureHive = &context.registry.currentUser;
+    if (!context.dryRun) failureHive = &context.registry.currentUser;
     WindowedRunHost host;
     host.argc = &argc;
     host.argv = argv;
@@ -159,28 +172,23 @@ int main(int argc, char** argv) {
     // Before anything else: a signal to end waits until the result value says "2" and the one
     // handler stands, so that neither a stale "1" nor the default action ends the run.
     blockTerminationSignals();
-    const std::string arguments = joinArguments(argc, argv);
-    if (arguments == "--help" || arguments == "-h") {
+    const std::string wholeText = joinArguments(argc, argv);
+    if (wholeText == "--help" || wholeText == "-h") {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (arguments == "--version") {
+    if (wholeText == "--version") {
         std::printf("chromaset %s\n", CHROMASET_VERSION);
         return 0;
     }
     // A reader of the log that goes away must cost log lines, not the run.
     std::signal(SIGPIPE, SIG_IGN);
-    if (const char* log = std::getenv("CHROMASET_LOG"); log && *log) {
-        std::string reason;
-        if (std::FILE* file = openLogFile(log, reason)) {
-            adoptEventLog(file);
-        } else {
-            std::fprintf(stderr,
-                         "Chromaset: the log %s cannot be written (%s); the run goes on "
-                         "without it.\n",
-                         log, reason.c_str());
-        }
-    }
+    AdminOptions options = parseAdminOptions(argc, argv);
+    const std::string arguments = options.folderText;
+    const bool dryRun = options.dryRun;
+    const std::string optionError = options.error;
+    AdminRun admin(std::move(options), wholeText);
+    adminRun = &admin;
 
     std::unique_ptr<RegistryHive> currentUser = openSqliteHive(currentUserHivePath());
     std::unique_ptr<RegistryHive> localMachine = openSqliteHive(localMachineHivePath());
@@ -189,9 +197,10 @@ int main(int argc, char** argv) {
     Registry registry{*currentUser, *localMachine};
     // "2" until a run ends successfully, from the first moment on: a run killed while the
     // window system starts is not read as a success of an earlier run either.
+    // A dry run changes nothing, the result value included.
     const bool failureWritten =
-        writeRegValue(layout::kInstallKey, registry.currentUser, layout::kResultValue,
-                      layout::kResultFailed) == kRegSuccess;
+        !dryRun && writeRegValue(layout::kInstallKey, registry.currentUser, layout::kResultValue,
+                                 layout::kResultFailed) == kRegSuccess;
     installTerminationHandler();
     if (const int early = takeTerminationSignal()) {
         // It came before the run could start: the run ends as a cancel.
@@ -199,21 +208,26 @@ int main(int argc, char** argv) {
                                 " before the run started, result 2");
         currentUser->flush();
         localMachine->flush();
-        return 2;
+        adminRun = nullptr;
+        return admin.finish(2);
     }
 
     PosixFileSystem fileSystem;
     IcuTextDecoder textDecoder;
     int status;
-    if (!arguments.empty() && arguments.front() == '-') {
+    if (!optionError.empty()) {
+        std::fprintf(stderr, "Chromaset: %s\n", optionError.c_str());
+        std::fputs(kUsage, stderr);
+        status = failBeforeStart(optionError);
+    } else if (!arguments.empty() && arguments.front() == '-') {
         // Not a known option, and no folder: one named so is reached as ./-name.
         std::fprintf(stderr, "Chromaset: %s\n", optionProblem(arguments).c_str());
         std::fputs(kUsage, stderr);
         status = failBeforeStart("unknown option");
     } else {
         DlComponentLoader components(CHROMASET_INSTALLED_COMPONENTS);
-        RunContext context{registry,        components, arguments,
-                           currentFolder(), fileSystem, textDecoder};
+        RunContext context{registry,   components,  arguments, currentFolder(),
+                           fileSystem, textDecoder, dryRun,    &admin.summary()};
         context.failureWrittenAtStart = failureWritten;
         const char* unattended = std::getenv("CHROMASET_UNATTENDED");
         if (unattended && std::strcmp(unattended, "1") == 0) {
@@ -236,5 +250,6 @@ int main(int argc, char** argv) {
     }
     currentUser->flush();
     localMachine->flush();
-    return status;
+    adminRun = nullptr;
+    return admin.finish(status);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "core/installer.h"
 #include "core/session.h"
@@ -9,6 +10,8 @@
 #include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/startup/startup_sequence.h"
+#include "core/util/files/read_only_file_system.h"
+#include "core/util/registry/dry_run_hive.h"
 #include "core/util/text/event_log.h"
 #include "platform/signals/termination_signals.h"
 #ifdef _WIN32
@@ -21,8 +24,27 @@ namespace chromaset {
 
 int runInstaller(const RunContext& context, UserInterface& frontEnd,
                  const std::function<void(UiEvents&)>& connect) {
-    Session session(context.registry, frontEnd, context.fileSystem, context.textDecoder,
-                    context.components);
+    // A dry run sees the real registry and disk and changes neither: its registry writes are
+    // held in memory and listed, and a change of the disk is refused.
+    RunSummary* summary = nullptr;
+    const auto listWrite = [&summary](const std::string& key, const std::string& name,
+                                      const std::string& data, bool deleted) {
+        if (summary) summary->registryChange({key, name, data, deleted});
+    };
+    std::optional<DryRunHive> dryUser;
+    std::optional<DryRunHive> dryMachine;
+    std::optional<ReadOnlyFileSystem> readOnly;
+    if (context.dryRun) {
+        dryUser.emplace(context.registry.currentUser, listWrite);
+        dryMachine.emplace(context.registry.localMachine, listWrite);
+        readOnly.emplace(context.fileSystem);
+    }
+    const Registry registry = context.dryRun ? Registry{*dryUser, *dryMachine} : context.registry;
+    FileSystem& files = context.dryRun ? static_cast<FileSystem&>(*readOnly) : context.fileSystem;
+    Session session(registry, frontEnd, files, context.textDecoder, context.components);
+    summary = &session.summary;
+    session.dryRun = context.dryRun;
+    setActivityObserver(&session.summary);
     session.currentFolder = context.currentFolder;
     session.commandLineText = absoluteCommandLine(context.arguments, context.currentFolder);
     // The size label's separators come from the user's locale.
@@ -47,8 +69,18 @@ int runInstaller(const RunContext& context, UserInterface& frontEnd,
         writeResultValue(session, layout::kResultFailed);
         std::fprintf(stderr, "Chromaset: %s\n", error.what());
     }
-    logEvent("outcome", session.resultWritten.empty() ? std::string("no result value written")
-                                                      : "result value " + session.resultWritten);
+    const std::string outcome = session.resultWritten.empty()
+                                    ? std::string("no result value written")
+                                    : "result value " + session.resultWritten;
+    logEvent("outcome",
+             context.dryRun ? "dry run, nothing written; a real run's " + outcome : outcome);
+    setActivityObserver(nullptr);
+    if (context.dryRun && !session.destRoot.empty()) {
+        // The free space is part of a dry run's account even when nothing is to be copied.
+        uint64_t freeBytes = 0;
+        if (files.freeSpaceOf(session.destRoot, freeBytes)) session.summary.space(0, freeBytes);
+    }
+    if (context.summary) *context.summary = session.summary.snapshot();
     return installer.exitStatus();
 }
 

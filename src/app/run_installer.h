@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/components/component_loader.h"
+#include "core/install/run_summary.h"
 #include "core/ui/ui_events.h"
 #include "core/ui/user_interface.h"
 #include "core/util/files/file_system.h"
@@ -14,7 +15,7 @@
 namespace chromaset {
 
 // What the process hands the run: the registry, the outside components' loader, the argument
-// text and the current folder.
+// text and the current folder, and whether it is a dry run.
 struct RunContext {
     Registry registry;
     ComponentLoader& components;
@@ -22,6 +23,10 @@ struct RunContext {
     std::string currentFolder;
     FileSystem& fileSystem;
     const TextDecoder& textDecoder;
+    // A dry run: the registry's writes stay in memory and the file system refuses changes.
+    bool dryRun = false;
+    // Where the run's summary goes when it ends; nullptr: nowhere.
+    RunSummaryData* summary = nullptr;
     // The process wrote the result value "2" before anything slow; the run need not write it
     // again.
     bool failureWrittenAtStart = false;

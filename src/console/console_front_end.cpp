@@ -101,6 +101,11 @@ void ConsoleFrontEnd::showWarning(const std::string& text) {
     UserInterface::showWarning(text);
 }
 
+void ConsoleFrontEnd::showMessageWithDetail(const std::string& text, const std::string& title,
+                                            const std::string& detail) {
+    showMessage(detail.empty() ? text : text + " (" + detail + ")", title);
+}
+
 void ConsoleFrontEnd::showProgressWindow() {
     if (progressShown_) return;
     // A signal that came while the run started ends it before the copy begins.

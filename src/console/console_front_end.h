@@ -27,6 +27,9 @@ class ConsoleFrontEnd : public UserInterface {
 
     void showMessage(const std::string& text, const std::string& title) override;
     void showWarning(const std::string& text) override;
+    // The message and, in parentheses, what it is about.
+    void showMessageWithDetail(const std::string& text, const std::string& title,
+                               const std::string& detail) override;
 
     void showProgressWindow() override;
     void setProgressLabel(const std::string& text) override;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/components/component_loader.h"
+#include "core/install/run_summary.h"
 #include "core/tree/model_tree.h"
 #include "core/tree/number_format.h"
 #include "core/ui/user_interface.h"
@@ -47,6 +48,9 @@ struct Session {
     ComponentLoader& components;     // the outside libraries' loader
 
     // Given by the process.
+    // A dry run reports what it would install instead of installing it; the run's registry
+    // and file system then change nothing either.
+    bool dryRun = false;
     std::string commandLineText;  // all that follows the program's name, untrimmed
     std::string currentFolder;    // the process's current folder, absolute
 
@@ -71,6 +75,9 @@ struct Session {
     std::unique_ptr<ModelTree> modelTree;
     // The user's number separators for the size label; English ones when none is given.
     const NumberFormat* numberFormat = nullptr;
+
+    // What the run did (or would do), for the administrator.
+    RunSummary summary;
 
     // The last text written as the result value, for the exit status.
     std::string resultWritten;

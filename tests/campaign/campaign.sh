@@ -71,7 +71,8 @@ done
 bin=$(cd "$bin" && pwd)
 reg=$bin/chromaset-reg
 export CHROMASET_REG=$reg
-unset CHROMASET_LOG CHROMASET_SELECT CHROMASET_CODEPAGE DISPLAY WAYLAND_DISPLAY
+unset CHROMASET_SELECT CHROMASET_CODEPAGE DISPLAY WAYLAND_DISPLAY
+export CHROMASET_LOG=  # no log: the default one would grow in the user's home
 
 # Sizes: data in MB of the generator, rounds per scenario, values per hive of the import.
 if ((full)); then

@@ -191,8 +191,12 @@ TEST_F(InstallerRunTest, MissingSourceFailsWithTheMessageOnStandardError) {
     setValue("", "iccinstallerPath", (root / "nowhere").string());
     ProcessResult run = install({target.string()});
     EXPECT_EQ(run.exitStatus, 2);
+    // The terminal adds where the source was looked for and why there.
     EXPECT_EQ(run.standardError, "Chromaset: " + (root / "nowhere").string() +
-                                     "/Install/ICC/Hueport.exe is missing\n");
+                                     "/Install/ICC/Hueport.exe is missing (iccinstallerPath of "
+                                     "HKCU\\Software\\Corvane\\Install names that folder; the "
+                                     "current folder " +
+                                     root.string() + "/ was tried too)\n");
     EXPECT_EQ(resultValue(), "2");
 }
 
@@ -264,6 +268,9 @@ TEST_F(InstallerRunTest, LogRecordsWritesCopiesAndTheOutcome) {
     const std::string writeResult =
         "T registry: write \"HKCU\\Software\\Corvane\\Install\" value \"ICCInstallerRetValue\" = ";
     std::string expected =
+        "T run: chromaset " CHROMASET_VERSION
+        ", installer mode, unattended; command line \"ROOT/target\"; source ROOT/source/; "
+        "destination ROOT/target/\n" +
         writeResult + "\"2\" (REG_SZ)\n" +
         "T registry: write \"HKCU\\Software\\Corvane\\Install\\PKG\" value \"destPath\" = "
         "\"ROOT/target/\" (REG_SZ)\n"
@@ -417,7 +424,9 @@ TEST_F(InstallerRunTest, MissingTargetFolderFailsWithTheMissingFolderTextAndCrea
     const fs::path missing = root / "no" / "such" / "folder";
     ProcessResult run = install({missing.string()});
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_EQ(run.standardError, "Chromaset: The selected folder does not exist.\n");
+    // The text as the start-up texts give it; the terminal adds which folder.
+    EXPECT_EQ(run.standardError,
+              "Chromaset: The selected folder does not exist. (" + missing.string() + "/)\n");
     EXPECT_EQ(resultValue(), "2");
     EXPECT_FALSE(fs::exists(root / "no"));
 }

@@ -22,6 +22,7 @@ cleanup() {
 }
 trap cleanup EXIT
 export CHROMASET_HKCU=$work/hkcu.sqlite CHROMASET_HKLM=$work/hklm.sqlite
+export CHROMASET_LOG=  # no log: the default one would grow in the user's home
 source_dir=$work/source
 
 # Sample data whose lists name every model folder of the source.

@@ -70,8 +70,9 @@ TEST_F(FakesInstallTest, ASourceNameThatDiffersOnlyInCaseIsPassedOverNotAFailure
     EXPECT_EQ(logLinesWith("differs only in letter case").size(), 1u) << log.text();
 }
 
-// A colour-space folder installed already is left as it is: nothing is staged, copied or
-// logged for it (its files would look the same after a second copy; the log would not).
+// A colour-space folder installed already is left as it is: nothing is staged or copied for
+// it, and the log says only that it was left alone (its files would look the same after a
+// second copy; the log would not).
 TEST_F(FakesInstallTest, AnInstalledColourSpaceFolderIsNotCopiedAgain) {
     run.files->addFile("/src/ICCProfile/ModelA/a.icc", "a");
     for (const char* space : {"RGB", "CMYK", "Gray"}) {
@@ -83,7 +84,10 @@ TEST_F(FakesInstallTest, AnInstalledColourSpaceFolderIsNotCopiedAgain) {
     EXPECT_EQ(run.files->contentOf("/target/ICCProFile/RGB/RGB.icc"), "installed");
     EXPECT_EQ(run.files->contentOf("/target/ICCProFile/CMYK/CMYK.icc"), "CMYK");
     EXPECT_EQ(run.files->contentOf("/target/ICCProFile/Gray/Gray.icc"), "Gray");
-    EXPECT_EQ(logLinesWith("/RGB"), std::vector<std::string>{}) << log.text();
+    const std::vector<std::string> rgb = logLinesWith("/RGB");
+    ASSERT_EQ(rgb.size(), 1u) << log.text();
+    EXPECT_NE(rgb[0].find(" skip: /target/ICCProFile/RGB: installed already"), std::string::npos)
+        << rgb[0];
     EXPECT_EQ(logLinesWith("/target/ICCProFile/CMYK").size(), 2u) << log.text();  // copy, folder
     for (const std::string& change : run.files->made()) {
         EXPECT_EQ(change.find("RGB"), std::string::npos) << change;

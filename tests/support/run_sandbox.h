@@ -24,6 +24,8 @@ inline std::map<std::string, std::string> unattendedEnvironment(const std::files
             {"CHROMASET_HKLM", (root / "hklm.sqlite").string()},
             {"CHROMASET_UNATTENDED", "1"},
             {"CHROMASET_LOG", ""},
+            // Unset CHROMASET_LOG means the default log: it goes into the sandbox.
+            {"XDG_STATE_HOME", (root / "state").string()},
             {"CHROMASET_SELECT", ""},
             {"CHROMASET_CODEPAGE", ""},
             {"CHROMASET_CONFIG_LIBRARY", ""},

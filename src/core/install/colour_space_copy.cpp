@@ -5,6 +5,7 @@
 
 #include "core/install/copy_messages.h"
 #include "core/install/dead_run_leftovers.h"
+#include "core/install/dry_run.h"
 #include "core/install/list_inspection.h"
 #include "core/install/registry_list.h"
 #include "core/install/staged_folder_copy.h"
@@ -30,13 +31,19 @@ int16_t copyRgbCmykGray(Session& session) {
     for (const char* name : kColourSpaces) {
         const std::string source = session.iccSourceDir + name;
         const std::string destination = session.iccDestDir() + name;
-        if (folderExists(session.fileSystem, source) == 0 ||
-            folderExists(session.fileSystem, destination) == 1)
+        if (folderExists(session.fileSystem, source) == 0) continue;
+        if (folderExists(session.fileSystem, destination) == 1) {
+            logSkipped(session.fileSystem.resolvePath(destination), "installed already");
             continue;
+        }
         if (session.fileSystem.entryExists(destination)) {
             logEvent("skip", destination +
                                  " is not installed: something that is not a folder carries "
                                  "its name");
+            continue;
+        }
+        if (session.dryRun) {
+            planNewFolder(session, source, session.fileSystem.resolvePath(destination));
             continue;
         }
         if (StagingResult result = copier.beginFolder(destination)) {
@@ -82,7 +89,11 @@ int16_t copyXML(Session& session) {
     FileSystem& files = session.fileSystem;
     // Failures are passed over; the log says which file and why (a folder that could not be
     // made, rather than the missing folder each copy then meets).
-    if (holdsAll) {
+    if (holdsAll && session.dryRun) {
+        if (folderExists(files, session.xmlSourceDir) != 0) {
+            planFolderFiles(session, session.xmlSourceDir, files.resolvePath(xmlDestDir));
+        }
+    } else if (holdsAll) {
         if (folderExists(files, session.xmlSourceDir) != 0) {
             if (folderExists(files, xmlDestDir) != 1) createFolderPath(files, xmlDestDir);
             std::vector<FileCopyFailure> failures;
@@ -98,14 +109,21 @@ int16_t copyXML(Session& session) {
             const std::string name =
                 listedFolderName(readRegValue(listKey, hive, std::to_string(index)));
             std::error_code folderError;
-            if (folderExists(files, xmlDestDir) != 1) {
+            if (folderExists(files, xmlDestDir) != 1 && !session.dryRun) {
                 folderError = createFolders(files, xmlDestDir);
             }
             if (namesNothing(name)) {
                 logEvent("skip", "XML list entry \"" + name + "\" leads outside its folder");
                 continue;
             }
-            if (fileExists(files, xmlDestDir + name) != 1) {
+            if (fileExists(files, xmlDestDir + name) == 1) {
+                logSkipped(files.resolvePath(xmlDestDir + name), "installed already");
+            } else if (session.dryRun) {
+                if (fileExists(files, session.xmlSourceDir + name) == 1) {
+                    planFileCopy(session, session.xmlSourceDir + name,
+                                 files.resolvePath(xmlDestDir + name));
+                }
+            } else {
                 const std::string source = session.xmlSourceDir + name;
                 bool copied = false;
                 const std::error_code error = copyFileIntoFolder(files, source, xmlDestDir, copied);

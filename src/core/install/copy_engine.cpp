@@ -12,6 +12,7 @@
 #include "core/install/back_to_selection.h"
 #include "core/install/copy_messages.h"
 #include "core/install/dead_run_leftovers.h"
+#include "core/install/dry_run.h"
 #include "core/install/progress.h"
 #include "core/install/staged_folder_copy.h"
 #include "core/startup/end_with_failure.h"
@@ -141,6 +142,9 @@ class PlanCopy {
                 wait_.passOnEnd();
                 if (queue_.empty()) break;
                 if (queue_.front().guess && !confirmGuess()) continue;
+                if (queue_.front().foundInstalled) {
+                    logSkipped(queue_.front().finalFolder, "installed already");
+                }
                 if (queue_.front().nothing) {
                     queue_.pop_front();
                     continue;
@@ -217,6 +221,8 @@ class PlanCopy {
         std::optional<CopyItem> guess;
         // Its turn does nothing (a folder installed already, mentioned again).
         bool nothing = false;
+        // A new folder found installed before this run: its turn says it was left alone.
+        bool foundInstalled = false;
     };
 
     static bool sameItem(const CopyItem& a, const CopyItem& b) {
@@ -336,12 +342,17 @@ class PlanCopy {
         const std::string& finalFolder = planned.finalFolder;
         // A folder this run completes exists for a second mention, even while it waits.
         if (copier_.isClaimed(finalFolder) || present_.installed(finalFolder)) {
+            planned.foundInstalled = !copier_.isClaimed(finalFolder);
             if (item.advanceWhenInstalled) {
                 planned.installed = true;
             } else {
                 planned.nothing = true;
             }
-            if (item.advanceWhenInstalled || guessed) queue_.push_back(std::move(planned));
+            if (item.advanceWhenInstalled || guessed) {
+                queue_.push_back(std::move(planned));
+            } else if (planned.foundInstalled) {
+                logSkipped(finalFolder, "installed already");
+            }
             return;
         }
         planned.destination = ensureTrailingBackslash(finalFolder);
@@ -576,13 +587,17 @@ int16_t runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tunin
     });
     wait.passOnEnd();
     const CopyTotals totals = countFiles(session.fileSystem, plan);
+    // A dry run reports the plan instead of copying it, after the same checks.
+    if (session.dryRun) return planCopy(session, plan, totals.bytes);
     if (totals.files == 0) return 0;
 
     uint64_t freeBytes = 0;
-    const bool freeSpaceKnown =
+    const bool freeKnown =
         wait.run([&] { return session.fileSystem.freeSpaceOf(session.destRoot, freeBytes); });
     wait.passOnEnd();
-    if (!freeSpaceKnown) {
+    session.summary.space(totals.bytes,
+                          freeKnown ? std::optional<uint64_t>(freeBytes) : std::nullopt);
+    if (!freeKnown) {
         logEvent("warning", "the free space of " + session.destRoot + " cannot be learnt");
     } else if (freeBytes < totals.bytes) {
         const FixedNumberFormat english(",", ".");

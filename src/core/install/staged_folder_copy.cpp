@@ -190,7 +190,8 @@ void StagedFolderCopy::fileStaged(FolderId id, const std::string& source, const 
     const auto it = open_.find(id);
     if (it == open_.end()) return;
     pendingBytes_ += bytes;
-    logEvent("copy", source + " -> " + joined(joined(it->second.parent, it->second.name), name));
+    const std::string folder = joined(it->second.parent, it->second.name);
+    logFileCopied(source, joined(folder, name), FileCopyKind::intoNewFolder, bytes, folder);
 }
 
 StagingResult StagedFolderCopy::finishFolder(FolderId id) {
@@ -259,12 +260,16 @@ StagingResult StagedFolderCopy::stageFileReplacement(const std::string& source,
     if (StagingResult result = stagingNameIn(entry.parent, entry.name, false, entry.staging)) {
         return result;
     }
+    // An old copy there is replaced, and the log says so: a PPD file replaced by every rerun
+    // is no new installation.
+    const bool replaces = files_.entryExists(path);
     NewFileCopy copied;
     if (std::error_code error = files_.copyToNewFile(source, entry.staging, false, copied)) {
         return {error, source};
     }
     pendingBytes_ += copied.bytes;
-    logEvent("copy", source + " -> " + path);
+    logFileCopied(source, path, replaces ? FileCopyKind::replacement : FileCopyKind::newFile,
+                  copied.bytes);
     if (pending_.empty()) batchStart_ = std::chrono::steady_clock::now();
     pending_.push_back(std::move(entry));
     return commitIfFull();
@@ -341,7 +346,7 @@ StagingResult StagedFolderCopy::commitBatch(std::vector<Entry> batch) {
         if (!error) {
             renamedInto.insert(entry.parent);
             if (entry.isFolder) namesIn[entry.parent].insert(files_.foldedName(entry.name));
-            if (entry.isFolder) logEvent("folder", target);
+            if (entry.isFolder) logFolderInstalled(joined(entry.parent, entry.name));
             continue;
         }
         removeEntry(entry.staging);

@@ -62,7 +62,7 @@ void askForFolder(Session& session, FolderPicker& picker) {
         if (picker.cancelled()) endCancelled(session);
         session.destRoot = ensureTrailingBackslash(session.destRoot);
         if (folderExists(session.fileSystem, session.destRoot) != 1) {
-            endWithFailure(session, session.texts.missingFolderMessage);
+            endWithFailure(session, session.texts.missingFolderMessage, session.destRoot);
         }
         setPickerTexts(picker, session.texts);
         picker.setPath(session.destRoot);

@@ -43,9 +43,19 @@ std::string resultWriteFailureMessage(int32_t status, bool installed) {
 }
 
 void endWithFailure(Session& session, const std::string& message) {
+    endWithFailure(session, message, {});
+}
+
+void endWithFailure(Session& session, const std::string& message, const std::string& detail) {
     writeResultValue(session, layout::kResultFailed);
-    logEvent("message", message);
-    session.ui.showMessage(message, std::string(kApplicationTitle));
+    const std::string full = detail.empty() ? message : message + " (" + detail + ")";
+    logEvent("message", full);
+    session.summary.failed(full);
+    if (detail.empty()) {
+        session.ui.showMessage(message, std::string(kApplicationTitle));
+    } else {
+        session.ui.showMessageWithDetail(message, std::string(kApplicationTitle), detail);
+    }
     session.ui.setMainWindowVisible(false);
     endProgram();
 }

@@ -24,5 +24,9 @@ std::string resultWriteFailureMessage(int32_t status, bool installed);
 // not read as a success; then the message is shown, the main window closed and the program
 // ended.
 [[noreturn]] void endWithFailure(Session& session, const std::string& message);
+// The same for a message whose subject the box does not name: the log, the terminal and the
+// report add `detail` (which folder, which registry values) in parentheses.
+[[noreturn]] void endWithFailure(Session& session, const std::string& message,
+                                 const std::string& detail);
 
 }  // namespace chromaset

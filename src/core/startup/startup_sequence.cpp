@@ -5,6 +5,7 @@
 #include "core/install/colour_space_copy.h"
 #include "core/install/copy_by_lists.h"
 #include "core/install/copy_messages.h"
+#include "core/install/dry_run.h"
 #include "core/install/install_dispatcher.h"
 #include "core/install/list_inspection.h"
 #include "core/startup/destination_selection.h"
@@ -32,6 +33,38 @@ std::string programFileUnder(const std::string& root) {
     return root + "Install" + kSep + "ICC" + kSep + "Hueport.exe";
 }
 
+// The run's first log line, once the source is known: in installer mode the destination is
+// the command line; in interactive mode it is chosen later, and logged then.
+void noteRunFolders(Session& session, const std::string& source) {
+    const std::string destination = session.commandLinePath.empty()
+                                        ? std::string("to be chosen in the folder picker")
+                                        : session.commandLinePath;
+    logRunFolders(source, destination);
+    session.summary.folders(session.sourceRoot, session.commandLinePath);
+}
+
+// Where the installation source was looked for and why there, for the message that says the
+// program's file is missing: the registry values that chose the first place, and the current
+// folder tried after it.
+std::string whySourceWasLookedFor(Session& session, const std::string& currentFolder) {
+    const std::string installKey = "HKCU\\" + std::string(layout::kInstallKeyNoSlash);
+    const std::string sourcePath = trimBlanks(readInstallValue(session, layout::kSourcePathValue));
+    const bool pathUnset = sourcePath.empty() || sourcePath == kRegReadFailed;
+    std::string why;
+    if (session.launchMode == "1" || session.launchMode == "2") {
+        why = pathUnset ? "the registry value iccinstallerPath of " + installKey + " is unset"
+                        : "iccinstallerPath of " + installKey + " names that folder";
+    } else {
+        why = session.launchMode == kRegReadFailed
+                  ? "the registry value isInstLaunchICC of " + installKey + " is unset"
+                  : "isInstLaunchICC of " + installKey + " is \"" + session.launchMode +
+                        "\", neither 1 nor 2";
+        why += ", so the parent of the current folder was tried";
+        if (pathUnset) why += " (iccinstallerPath is unset too)";
+    }
+    return why + "; the current folder " + currentFolder + " was tried too";
+}
+
 // Steps 4 to 10: the launch mode, the settings and the installation source.
 void findSource(Session& session) {
     session.launchMode = trimBlanks(readInstallValue(session, layout::kLaunchModeValue));
@@ -49,9 +82,12 @@ void findSource(Session& session) {
         if (fileExists(session.fileSystem, programFileUnder(current)) == 1) {
             session.sourceRoot = current;
         } else {
-            endWithFailure(session, programFileUnder(session.sourceRoot) + " is missing");
+            noteRunFolders(session, session.sourceRoot + " (not a source)");
+            endWithFailure(session, programFileUnder(session.sourceRoot) + " is missing",
+                           whySourceWasLookedFor(session, current));
         }
     }
+    noteRunFolders(session, session.sourceRoot);
     session.iccSourceDir = session.sourceRoot + "ICCProfile" + kSep;
     session.densitySourceDir = session.sourceRoot + "density" + kSep;
     session.xmlSourceDir = session.sourceRoot + "XML Descriptions" + kSep;
@@ -125,13 +161,17 @@ void runStartupSequence(Session& session) {
         // Interactive mode: the user chooses the folder, the target's configuration names the
         // package.
         chooseDestination(session);
+        logEvent("destination", session.destRoot);
+        session.summary.folders({}, session.destRoot);
     } else {
         // Installer mode installs only into a folder that exists; nothing is created for one
         // that does not.
         if (folderExists(session.fileSystem, session.commandLinePath) == 0) {
             const std::string& text = session.texts.missingFolderMessage;
-            endWithFailure(session,
-                           text.empty() ? session.commandLinePath + " does not exist." : text);
+            if (text.empty()) {
+                endWithFailure(session, session.commandLinePath + " does not exist.");
+            }
+            endWithFailure(session, text, session.commandLinePath);
         }
         session.packageId = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
         session.destRoot = session.commandLinePath;
@@ -155,7 +195,10 @@ void runStartupSequence(Session& session) {
     }
     // The lists disagree about "ALL": the PPD files still go in, then the run fails. A file
     // that cannot be copied is passed over; the log says why.
-    if (folderExists(session.fileSystem, session.ppdSourceDir) == 1) {
+    if (folderExists(session.fileSystem, session.ppdSourceDir) == 1 && session.dryRun) {
+        planFolderFiles(session, session.ppdSourceDir,
+                        session.fileSystem.resolvePath(session.ppdDestDir()));
+    } else if (folderExists(session.fileSystem, session.ppdSourceDir) == 1) {
         std::vector<FileCopyFailure> failures;
         copyFolderFiles(session.fileSystem, session.ppdSourceDir, session.ppdDestDir(), failures);
         for (const FileCopyFailure& failure : failures) {

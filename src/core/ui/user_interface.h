@@ -63,6 +63,14 @@ class UserInterface {
         std::fflush(stderr);
     }
 
+    // The same message with what it is about (a folder, the registry values that led to
+    // it), for a front end that can say more than the box: the terminal adds it, a window
+    // shows the message as it stands.
+    virtual void showMessageWithDetail(const std::string& text, const std::string& title,
+                                       const std::string& /*detail*/) {
+        showMessage(text, title);
+    }
+
     // The main window.
     virtual void setMainText(MainText /*which*/, const std::string& /*text*/) {}
     virtual void setMainWindowVisible(bool /*visible*/) {}

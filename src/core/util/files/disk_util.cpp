@@ -15,13 +15,16 @@ bool isHiddenName(std::string_view name) {
     return !name.empty() && name.front() == '.';
 }
 
-// Replaces one file and logs it; the failure, if any (the old copy is then whole).
+// Replaces one file and logs it (as a replacement when an old copy was there); the failure, if any
+// (the old copy is then whole).
 std::error_code copyOneFile(FileSystem& files, const std::string& source,
                             const std::string& destination) {
+    const bool replaces = files.entryExists(destination);
     if (std::error_code error = files.replaceFile(source, destination, FlushMode::none)) {
         return error;
     }
-    logEvent("copy", source + " -> " + destination);
+    logFileCopied(source, destination, replaces ? FileCopyKind::replacement : FileCopyKind::newFile,
+                  files.fileSize(destination));
     return {};
 }
 

@@ -4,12 +4,70 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace chromaset {
 namespace {
 
 std::mutex logMutex;
 std::FILE* logFile = nullptr;
+ActivityObserver* observer = nullptr;
+// The run's first line, while it waits for the folders; the lines held back meanwhile.
+std::optional<std::string> pendingRunLine;
+std::vector<std::string> heldLines;
+// Held lines beyond this go straight to the file: a run that waits long for its folders
+// (a folder picker left open) does not grow without bound.
+constexpr size_t kMaxHeldLines = 256;
+
+using Clock = std::chrono::system_clock;
+// When the run began: its first line carries this time, before the lines held back.
+Clock::time_point runStart;
+
+std::string stampedLine(std::string_view kind, std::string_view text,
+                        Clock::time_point now = Clock::now()) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    // std::localtime shares one buffer; the log's lock keeps its callers apart.
+    std::tm local{};
+    if (const std::tm* parts = std::localtime(&seconds)) local = *parts;
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    char millisText[8];
+    std::snprintf(millisText, sizeof millisText, ".%03d", static_cast<int>(millis));
+    std::string line = stamp;
+    line += millisText;
+    line += ' ';
+    line += kind;
+    line += ": ";
+    line += text;
+    line += '\n';
+    return line;
+}
+
+void writeLine(const std::string& line) {
+    if (!logFile) return;
+    std::fwrite(line.data(), 1, line.size(), logFile);
+    std::fflush(logFile);
+}
+
+void writeHeld() {
+    for (const std::string& line : heldLines) writeLine(line);
+    heldLines.clear();
+}
+
+// Called with the lock held.
+void writeEvent(std::string_view kind, std::string_view text) {
+    if (!logFile) return;
+    std::string line = stampedLine(kind, text);
+    if (pendingRunLine && heldLines.size() < kMaxHeldLines) {
+        heldLines.push_back(std::move(line));
+        return;
+    }
+    writeLine(line);
+}
 
 }  // namespace
 
@@ -37,21 +95,60 @@ bool eventLogOpen() {
 
 void logEvent(std::string_view kind, std::string_view text) {
     std::lock_guard lock(logMutex);
-    if (!logFile) return;
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-        1000;
-    // std::localtime shares one buffer; the log's lock keeps its callers apart.
-    std::tm local{};
-    if (const std::tm* parts = std::localtime(&seconds)) local = *parts;
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    std::fprintf(logFile, "%s.%03d %.*s: %.*s\n", stamp, static_cast<int>(millis),
-                 static_cast<int>(kind.size()), kind.data(), static_cast<int>(text.size()),
-                 text.data());
-    std::fflush(logFile);
+    if (observer) observer->event(kind, text);
+    writeEvent(kind, text);
+}
+
+void logFileCopied(const std::string& source, const std::string& destination, FileCopyKind kind,
+                   uint64_t bytes, const std::string& folder) {
+    std::lock_guard lock(logMutex);
+    if (observer) observer->fileCopied(source, destination, folder, kind, bytes);
+    writeEvent(kind == FileCopyKind::replacement ? "replace" : "copy",
+               source + " -> " + destination);
+}
+
+void logFolderInstalled(const std::string& path) {
+    std::lock_guard lock(logMutex);
+    if (observer) observer->folderInstalled(path);
+    writeEvent("folder", path);
+}
+
+void logSkipped(const std::string& path, const std::string& reason) {
+    std::lock_guard lock(logMutex);
+    if (observer) observer->skipped(path, reason);
+    writeEvent("skip", path + ": " + reason);
+}
+
+void setActivityObserver(ActivityObserver* newObserver) {
+    std::lock_guard lock(logMutex);
+    observer = newObserver;
+}
+
+void beginRunLog(std::string description) {
+    std::lock_guard lock(logMutex);
+    pendingRunLine = std::move(description);
+    runStart = Clock::now();
+    heldLines.clear();
+}
+
+void logRunFolders(const std::string& source, const std::string& destination) {
+    std::lock_guard lock(logMutex);
+    if (!pendingRunLine) return;
+    const std::string line = stampedLine(
+        "run", *pendingRunLine + "; source " + source + "; destination " + destination, runStart);
+    pendingRunLine.reset();
+    writeLine(line);
+    writeHeld();
+}
+
+void endRunLog() {
+    std::lock_guard lock(logMutex);
+    if (!pendingRunLine) return;
+    const std::string line =
+        stampedLine("run", *pendingRunLine + "; source unknown; destination unknown", runStart);
+    pendingRunLine.reset();
+    writeLine(line);
+    writeHeld();
 }
 
 }  // namespace chromaset

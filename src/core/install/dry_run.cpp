@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: MIT
+#include "core/install/dry_run.h"
+
+#include <set>
+
+#include "core/install/copy_messages.h"
+#include "core/install/staged_folder_copy.h"
+#include "core/startup/end_with_failure.h"
+#include "core/tree/number_format.h"
+#include "core/tree/selection_size.h"
+#include "core/util/files/disk_util.h"
+#include "core/util/text/event_log.h"
+
+namespace chromaset {
+
+uint64_t sizeOnDisk(uint64_t size) {
+    constexpr uint64_t kBlock = 4096;
+    return (size + kBlock - 1) / kBlock * kBlock;
+}
+
+void planFileCopy(Session& session, const std::string& sourceFile,
+                  const std::string& destinationFile) {
+    const FileSystem& files = session.fileSystem;
+    const uint64_t bytes = files.fileSize(files.resolvePath(sourceFile));
+    SummaryEntry entry{destinationFile, false, 1, bytes, {}};
+    const bool replaces = files.entryExists(destinationFile);
+    logEvent("plan", std::string(replaces ? "replace " : "install ") + sourceFile + " -> " +
+                         destinationFile);
+    if (replaces) {
+        session.summary.replaced(std::move(entry));
+    } else {
+        session.summary.installed(std::move(entry));
+    }
+    session.summary.space(sizeOnDisk(bytes), std::nullopt);
+}
+
+void planFolderFiles(Session& session, const std::string& sourceFolder,
+                     const std::string& destinationFolder) {
+    const FileSystem& files = session.fileSystem;
+    const std::string from = ensureTrailingBackslash(files.resolvePath(sourceFolder));
+    const std::string to = ensureTrailingBackslash(destinationFolder);
+    for (const std::string& name : files.listFiles(from)) {
+        planFileCopy(session, from + name, to + name);
+    }
+}
+
+// The user's number separators, as the size label and the free-space message use them.
+const NumberFormat& numberFormatOf(const Session& session) {
+    static const FixedNumberFormat english(",", ".");
+    return session.numberFormat ? *session.numberFormat : english;
+}
+
+void planNewFolder(Session& session, const std::string& sourceFolder,
+                   const std::string& destinationFolder) {
+    const FileSystem& files = session.fileSystem;
+    const std::string from = ensureTrailingBackslash(files.resolvePath(sourceFolder));
+    SummaryEntry entry{destinationFolder, true, 0, 0, {}};
+    uint64_t blocks = 0;
+    for (const std::string& name : files.listFiles(from)) {
+        const uint64_t bytes = files.fileSize(from + name);
+        entry.files += 1;
+        entry.bytes += bytes;
+        blocks += sizeOnDisk(bytes);
+    }
+    logEvent("plan",
+             "install " + from + " -> " + destinationFolder + " (" + std::to_string(entry.files) +
+                 " files, " +
+                 sizeInLabelUnits(static_cast<double>(entry.bytes), numberFormatOf(session)) + ")");
+    session.summary.installed(std::move(entry));
+    session.summary.space(blocks, std::nullopt);
+}
+
+int16_t planCopy(Session& session, CopyPlan& plan, uint64_t neededBytes) {
+    const FileSystem& files = session.fileSystem;
+    std::set<std::string> planned;  // new folders already met, folded
+    std::string nameTaken;          // the first folder whose name a non-folder carries
+    plan.restart();
+    while (std::optional<CopyItem> item = plan.next()) {
+        switch (item->kind) {
+            case CopyItem::Kind::singleFile:
+                if (fileExists(files, item->source) == 1) {
+                    planFileCopy(session, item->source,
+                                 ensureTrailingBackslash(files.resolvePath(item->destination)) +
+                                     fileNameOfPath(item->source));
+                }
+                break;
+            case CopyItem::Kind::replacedFiles:
+                if (folderExists(files, item->source) == 1) {
+                    planFolderFiles(session, item->source, files.resolvePath(item->destination));
+                }
+                break;
+            case CopyItem::Kind::newFolder: {
+                std::string destination = item->destination;
+                while (destination.size() > 1 && destination.back() == kPathSeparator) {
+                    destination.pop_back();
+                }
+                const std::string resolved = files.resolvePath(destination);
+                if (!planned.insert(files.foldedName(resolved)).second) break;
+                if (folderExists(files, resolved) == 1) {
+                    planSkip(session, resolved, "installed already");
+                } else if (files.entryExists(resolved)) {
+                    if (nameTaken.empty()) nameTaken = resolved;
+                } else if (item->source.empty() || folderExists(files, item->source) != 1) {
+                    planSkip(session, resolved, "the source has no such folder");
+                } else {
+                    planNewFolder(session, item->source, resolved);
+                }
+                break;
+            }
+        }
+    }
+    uint64_t freeBytes = 0;
+    const bool freeKnown = files.freeSpaceOf(session.destRoot, freeBytes);
+    session.summary.space(0, freeKnown ? std::optional<uint64_t>(freeBytes) : std::nullopt);
+    if (freeKnown && freeBytes < neededBytes) {
+        endWithFailure(session, freeSpaceMessage(session.destRoot, neededBytes, freeBytes,
+                                                 session.filesCopied > 0, numberFormatOf(session),
+                                                 [&](std::string_view pattern) {
+                                                     return session.ui.translatedPattern(pattern);
+                                                 }));
+    }
+    if (!nameTaken.empty()) {
+        StagingResult taken;
+        taken.error = std::make_error_code(std::errc::file_exists);
+        taken.path = nameTaken;
+        taken.nameTaken = true;
+        endWithFailure(session, commitFailureMessage(taken));
+    }
+    return 0;
+}
+
+void planSkip(Session& session, const std::string& path, const std::string& reason) {
+    logEvent("plan", "skip " + path + ": " + reason);
+    session.summary.skip(path, reason);
+}
+
+}  // namespace chromaset
