@@ -73,9 +73,12 @@ class HiveDatabase {
     int32_t endOperation(int32_t status);
 
     // Counts writes made through this connection, so that enumeration caches know when to
-    // reload.
+    // reload, and marks the log for the next flush.
     uint64_t generation() const { return generation_; }
-    void noteWrite() { ++generation_; }
+    void noteWrite() {
+        ++generation_;
+        unsynced_ = true;
+    }
 
     void flush();
 
@@ -105,6 +108,7 @@ class HiveDatabase {
     bool writing_ = false;  // the operation under way writes
     int depth_ = 0;
     bool explicit_ = false;
+    bool unsynced_ = false;  // commits made since the last flush
     uint64_t generation_ = 0;
     std::array<sqlite3_stmt*, static_cast<std::size_t>(HiveStatement::Count)> statements_{};
     std::array<sqlite3_stmt*, kMaxPathDepth + 1> pathStatements_{};
