@@ -48,12 +48,8 @@ TEST_P(ReadOnlyHive, StillReadsAndWritesFailSilently) {
         writeRegValue(kKey, *hive, "SelectedLanguage", "English");
         writeRegValue("Software\\Other", *hive, "x", "1");
     }
-    // The hive is its file and the write-ahead log with its index beside it: all read-only.
-    std::string before;
-    for (const std::string& part : {file, file + "-wal", file + "-shm"}) {
-        before += test::readFile(part);
-        ASSERT_EQ(chmod(part.c_str(), 0444), 0) << part;
-    }
+    const std::string before = test::readFile(file);
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
     ASSERT_EQ(chmod(folder.path().c_str(), folderWritable ? 0777 : 0555), 0);
     const int result = runUnprivileged([&] {
         auto hive = openSqliteHive(file);
@@ -71,14 +67,14 @@ TEST_P(ReadOnlyHive, StillReadsAndWritesFailSilently) {
         return 0;
     });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(test::readFile(file) + test::readFile(file + "-wal") + test::readFile(file + "-shm"),
-              before);
+    EXPECT_EQ(test::readFile(file), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(FolderWritableOrNot, ReadOnlyHive, ::testing::Bool());
 
-// Only the file was made readable to others: its log, which holds the last writes, is not.
-// The reader must not take the older state in the file alone for the hive.
+// A hive whose log is kept between processes (as the registry tool keeps it), of which only
+// the file was made readable to others: its log, which holds the last writes, is not. The
+// reader must not take the older state in the file alone for the hive.
 TEST(UnreadableLog, IsReportedAndTheFileAloneIsNotRead) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to read as another user";
     test::TempFolder folder;
@@ -93,8 +89,9 @@ TEST(UnreadableLog, IsReportedAndTheFileAloneIsNotRead) {
               SQLITE_OK);
     sqlite3_close(db);
     {
-        auto hive = openSqliteHive(file);
-        writeRegValue(kKey, *hive, "SelectedLanguage", "German");
+        SqliteHive hive(file);
+        hive.keepLogBetweenProcesses();
+        writeRegValue(kKey, hive, "SelectedLanguage", "German");
     }
     struct stat log {};
     ASSERT_EQ(stat((file + "-wal").c_str(), &log), 0);

@@ -149,6 +149,8 @@ std::optional<std::string> optionalSwitch(const Arguments& parsed, const std::st
 int run(const std::vector<std::string>& argv) {
     SqliteHive currentUser(currentUserHivePath());
     SqliteHive localMachine(localMachineHivePath());
+    currentUser.keepLogBetweenProcesses();  // one sync per call, not a copy into the file
+    localMachine.keepLogBetweenProcesses();
     RegTool tool{currentUser, localMachine, std::cout, std::cerr, askOnTerminal};
     const std::string hint = " Type \"chromaset-reg --help\" for usage.";
     if (argv.empty()) return tool.error("Invalid syntax." + hint);

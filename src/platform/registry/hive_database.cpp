@@ -89,6 +89,18 @@ bool createFolders(const std::string& file) {
     return true;
 }
 
+// True when the file starts as an SQLite database does; one that cannot be read passes here,
+// so that opening it gives the reason.
+bool hasDatabaseHeader(const std::string& file) {
+    static constexpr char kHeader[] = "SQLite format 3";  // with its NUL: 16 bytes
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return true;
+    char start[sizeof kHeader] = {};
+    const ssize_t got = pread(fd, start, sizeof start, 0);
+    ::close(fd);
+    return got < 0 || (got == sizeof start && std::memcmp(start, kHeader, sizeof start) == 0);
+}
+
 std::string fileUri(const std::string& file, const char* query) {
     std::string uri = "file:";
     for (unsigned char c : file) {
@@ -199,12 +211,7 @@ int32_t HiveDatabase::open() {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    // Closing leaves the write-ahead log and its index in place instead of copying the log
-    // into the file and deleting it: flush() makes the log durable, which is all a commit
-    // needs, and the next process neither copies pages nor makes and syncs a new log.
-    // The log is copied into the file as it grows (wal_autocheckpoint below) and when flush()
-    // finds it larger than kLogKeptBytes.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (keepLog_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
     return kRegSuccess;
 }
@@ -335,6 +342,11 @@ int32_t HiveDatabase::ready(bool forWrite, bool partOfWrite) {
             if (!forWrite) return kRegNotFound;
             const int32_t created = createFile();
             if (created != kRegSuccess) return created;
+        } else if (info.st_size > 0 && !hasDatabaseHeader(file_)) {
+            // SQLite would read the pages a log beside the file holds and never look at the
+            // file itself: a file replaced by something else must not pass for the hive.
+            report(action(), "file is not a database");
+            return kRegBadDatabase;
         }
         const int32_t opened = open();
         if (opened != kRegSuccess) return opened;
@@ -442,8 +454,20 @@ int32_t HiveDatabase::endOperation(int32_t result) {
     return committed;
 }
 
+void HiveDatabase::keepLogBetweenProcesses() {
+    keepLog_ = true;
+    if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
 void HiveDatabase::flush() {
-    if (!db_ || readOnly_ || depth_ > 0 || !unsynced_) return;
+    if (!db_ || readOnly_ || depth_ > 0) return;
+    if (!keepLog_) {
+        // The log is synced before its pages are copied, and the database after: everything
+        // written so far is on disk without waiting for readers of other processes.
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return;
+    }
+    if (!unsynced_) return;
     // The commits since the last flush are in the write-ahead log: one sync of the log makes
     // them survive a power cut (the first sync of a new log syncs its folder too).
     sqlite3_file* log = nullptr;
