@@ -324,11 +324,11 @@ TEST_F(TransferTest, MalformedImportNamesTheLineAndChangesNothing) {
         {good + "\"h\"=hex:01,\\", "line 5: the hex data ends with"},
         {good + "[HKEY_CURRENT_USER\\Software\\Unclosed\n", "line 5: a key line must end with ]"},
         {good + "[-HKEY_CURRENT_USER]\n", "line 5: a root key cannot be deleted"},
-        // Escapes other than \\, \", \n and \r.
-        {good + "\"s\"=\"a\\tb\"\n", "line 5: a backslash in quotes must be followed by"},
-        {good + "\"s\"=\"a\\0b\"\n", "line 5: a backslash in quotes must be followed by"},
-        {good + "\"s\"=\"a\\x41\"\n", "line 5: a backslash in quotes must be followed by"},
-        {good + "\"a\\N\"=\"b\"\n", "line 5: a backslash in quotes must be followed by"},
+        // Escapes other than \\, \", \n and \r in data, and line breaks in a name.
+        {good + "\"s\"=\"a\\tb\"\n", "line 5: a backslash in quoted data must be followed by"},
+        {good + "\"s\"=\"a\\0b\"\n", "line 5: a backslash in quoted data must be followed by"},
+        {good + "\"s\"=\"a\\x41\"\n", "line 5: a backslash in quoted data must be followed by"},
+        {good + "\"a\\nb\"=\"b\"\n", "line 5: a backslash in a value name must be followed by"},
         {"REGEDIT4\n\"v\"=\"1\"\n", "line 2: a value must follow a [key] line"},
         {"REGEDIT5\n", "line 1: not a registry file"},
         {"", "line 1: not a registry file"},

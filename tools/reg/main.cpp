@@ -52,8 +52,9 @@ export  writes "Windows Registry Editor Version 5.00" in UTF-16LE with a BOM and
         name the code page cannot hold is refused with a message.
 import  reads both forms, UTF-8 or UTF-16LE, with or without BOM; a REGEDIT4 file that is
         not valid UTF-8 is read in the code page of legacy text. Between double quotes \\
-        stands for \, \" for ", \n for a line feed and \r for a carriage return (as the
-        conventional tool writes line breaks); other escapes are malformed. The file goes
+        stands for \ and \" for ", and in data \n for a line feed and \r for a carriage
+        return (as the conventional tool writes line breaks); other escapes are malformed,
+        and so is a line break in a name. The file goes
         into both hives as one change: all of it or nothing (the machine hive commits first;
         only a kill between the two commits can leave the machine hive changed and the
         user's not). ';' and '#' lines are comments; ';' comments may follow data and a

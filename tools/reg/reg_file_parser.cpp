@@ -48,9 +48,11 @@ bool parseHex32(std::string_view text, uint32_t& number) {
 }
 
 // Reads a quoted text starting at text[pos] == '"'; pos ends after the closing quote. The
-// escapes are \\ and \" and, as the conventional tool writes line breaks, \n (line feed) and
-// \r (carriage return).
-bool parseQuoted(std::string_view text, std::size_t& pos, std::string& out, std::string& error) {
+// escapes are \\ and \" and, in data (`lineBreaks`), \n (line feed) and \r (carriage return),
+// as the conventional tool writes line breaks. A name takes no line break: no registry file
+// could carry it back.
+bool parseQuoted(std::string_view text, std::size_t& pos, std::string& out, std::string& error,
+                 bool lineBreaks) {
     out.clear();
     for (++pos; pos < text.size(); ++pos) {
         const char c = text[pos];
@@ -60,12 +62,13 @@ bool parseQuoted(std::string_view text, std::size_t& pos, std::string& out, std:
         }
         if (c == '\\') {
             const char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
-            if (next == '\\' || next == '"' || next == 'n' || next == 'r') {
+            if (next == '\\' || next == '"' || (lineBreaks && (next == 'n' || next == 'r'))) {
                 out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
                 ++pos;
                 continue;
             }
-            error = "a backslash in quotes must be followed by \\, \", n or r";
+            error = lineBreaks ? "a backslash in quoted data must be followed by \\, \", n or r"
+                               : "a backslash in a value name must be followed by \\ or \"";
             return false;
         }
         out += c;
@@ -192,7 +195,7 @@ struct Parser {
         std::string what;
         if (line.front() == '@') {
             pos = 1;
-        } else if (!parseQuoted(line, pos, name, what)) {
+        } else if (!parseQuoted(line, pos, name, what, false)) {
             return fail(what);
         }
         while (pos < line.size() && isBlank(line[pos])) ++pos;
@@ -207,7 +210,7 @@ struct Parser {
         RegFileOperation op{RegFileOperation::SetValue, root, path, name, 0, {}, lineNumber};
         if (!rest.empty() && rest.front() == '"') {
             std::size_t end = 0;
-            if (!parseQuoted(rest, end, op.data, what)) return fail(what);
+            if (!parseQuoted(rest, end, op.data, what, true)) return fail(what);
             const std::string_view after = trim(rest.substr(end));
             if (!after.empty() && after.front() != ';')
                 return fail("only a ; comment may follow the closing quote");
