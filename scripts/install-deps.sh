@@ -4,9 +4,14 @@
 #   install-deps.sh             everything: build, test, benchmarks, windows
 #   install-deps.sh --runtime   only what an unattended (headless) run of a built program needs:
 #                               no compiler, no Qt (the window module is not loaded there)
+#   install-deps.sh --windows   only the Windows job's: the mingw-w64 cross tools, GoogleTest's
+#                               sources and Wine to run the tests
 set -euo pipefail
 
-if [[ ${1:-} == --runtime ]]; then
+windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools googletest wine wine64 cmake ninja-build)
+if [[ ${1:-} == --windows ]]; then
+    packages=("${windows[@]}")
+elif [[ ${1:-} == --runtime ]]; then
     # The ICU runtime package carries its version in its name.
     icu=$(apt-cache search --names-only '^libicu[0-9]+$' | cut -d' ' -f1 | sort -V | tail -n 1)
     packages=(libsqlite3-0 liblcms2-2 libstdc++6 ${icu:-})
@@ -17,6 +22,7 @@ else
         qt6-base-dev qt6-base-dev-tools libgl-dev
         libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xauth fonts-dejavu-core fonts-noto-cjk
+        "${windows[@]}"
     )
 fi
 

@@ -98,7 +98,12 @@ std::optional<std::string> readBounded(const std::filesystem::path& path, size_t
                                        uintmax_t& size) {
     // Not blocking on the open: a name that became a FIFO after the listing is refused
     // below instead of waiting for a writer.
+#ifdef _WIN32
+    // Windows opens in binary mode only when asked; a FIFO cannot appear there.
+    const int fd = ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY);
+#else
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+#endif
     if (fd < 0) return std::nullopt;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -149,7 +154,7 @@ std::optional<std::vector<QelRecord>> recordsOfFolder(const std::filesystem::pat
         if (size > kLargestQelFile || (text->size() > size && text->size() > kLargestQelFile)) {
             std::fprintf(stderr,
                          "qelinfo: %s is larger than %zu bytes; its records are passed over\n",
-                         (folder / name).c_str(), kLargestQelFile);
+                         (folder / name).string().c_str(), kLargestQelFile);
             continue;
         }
         addRecordsOfQelText(*text, kMaxRecords - records.size(), records);

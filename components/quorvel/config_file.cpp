@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 namespace quorvel {
@@ -34,8 +35,13 @@ FileIdentity identityFrom(const struct stat& status) {
     identity.device = status.st_dev;
     identity.inode = status.st_ino;
     identity.size = status.st_size;
+#ifdef _WIN32
+    identity.modified = {status.st_mtime, 0};
+    identity.changed = {status.st_ctime, 0};
+#else
     identity.modified = status.st_mtim;
     identity.changed = status.st_ctim;
+#endif
     return identity;
 }
 
@@ -134,7 +140,13 @@ std::optional<ConfigEntries> parseConfigText(const std::string& whole, ParseFail
 
 std::optional<ConfigEntries> readConfigFile(const std::string& path, ParseFailure& failure,
                                             FileIdentity* identity) {
+#ifdef _WIN32
+    // The path is UTF-8; Windows opens in binary mode only when asked.
+    const int fd = ::_wopen(std::filesystem::path(std::u8string(path.begin(), path.end())).c_str(),
+                            _O_RDONLY | _O_BINARY);
+#else
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
     if (fd < 0) {
         failure = {0, std::strerror(errno)};
         return std::nullopt;

@@ -1,4 +1,4 @@
-// Feeds value data to RegistryUtil's reads and writes through one key held in memory. The
+// Feeds value data to RegistryUtil's reads and writes through a key of an in-memory hive. The
 // first byte picks the case: a REG_SZ text written and read back, a REG_DWORD text written and
 // read back, or raw data of a type (the second byte) stored as a hive may hold it and read.
 // What holds for every input: a text reads back as written less its trailing NULs ("-1" for
@@ -8,15 +8,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "core/util/registry/registry.h"
 #include "core/util/registry/registry_util.h"
 #include "core/util/text/numeric_value.h"
+#include "support/memory_registry.h"
 
 namespace {
 
@@ -26,59 +24,6 @@ void check(bool holds) {
     if (!holds) std::abort();
 }
 
-// One key, in memory, that every path opens.
-struct Values {
-    std::map<std::string, std::pair<uint32_t, std::string>, std::less<>> byName;
-};
-
-class MemoryKey : public RegistryKey {
-  public:
-    explicit MemoryKey(Values& values) : values_(values) {}
-    int32_t queryValueInfo(std::string_view name, uint32_t& type, uint32_t& size) override {
-        auto it = values_.byName.find(name);
-        if (it == values_.byName.end()) return kRegNotFound;
-        type = it->second.first;
-        size = static_cast<uint32_t>(it->second.second.size());
-        return kRegSuccess;
-    }
-    int32_t queryValue(std::string_view name, uint32_t& type, std::string& data) override {
-        auto it = values_.byName.find(name);
-        if (it == values_.byName.end()) return kRegNotFound;
-        type = it->second.first;
-        data = it->second.second;
-        return kRegSuccess;
-    }
-    int32_t setValue(std::string_view name, uint32_t type, std::string_view data) override {
-        values_.byName[std::string(name)] = {type, std::string(data)};
-        return kRegSuccess;
-    }
-    int32_t deleteValue(std::string_view name) override {
-        return values_.byName.erase(std::string(name)) ? kRegSuccess : kRegNotFound;
-    }
-    int32_t enumSubKey(uint32_t, std::string&) override { return kRegNoMoreItems; }
-    int32_t enumValue(uint32_t, std::string&, uint32_t&, std::string&) override {
-        return kRegNoMoreItems;
-    }
-
-  private:
-    Values& values_;
-};
-
-class MemoryHive : public RegistryHive {
-  public:
-    Values values;
-    int32_t createKey(std::string_view, uint32_t, std::unique_ptr<RegistryKey>& key) override {
-        key = std::make_unique<MemoryKey>(values);
-        return kRegSuccess;
-    }
-    int32_t openKey(std::string_view, uint32_t, std::unique_ptr<RegistryKey>& key) override {
-        key = std::make_unique<MemoryKey>(values);
-        return kRegSuccess;
-    }
-    int32_t deleteKeyTree(std::string_view) override { return kRegSuccess; }
-    void flush() override {}
-};
-
 constexpr std::string_view kKey = "Software\\Fuzz";
 constexpr std::string_view kName = "value";
 
@@ -87,7 +32,7 @@ constexpr std::string_view kName = "value";
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
-    MemoryHive hive;
+    test::MemoryHive hive;
     switch (data[0] % 3) {
         case 0: {
             writeRegValue(kKey, hive, kName, rest, REG_SZ);
@@ -110,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         default: {
             const uint32_t type = data[1] % 12;
-            hive.values.byName[std::string(kName)] = {type, std::string(rest)};
+            hive.put(kKey, kName, type, rest);
             const std::string value = readRegValue(kKey, hive, kName);
             if (type == REG_SZ && !rest.empty() && rest.back() == '\0') {
                 const std::string text = stripTrailingNuls(std::string(rest));

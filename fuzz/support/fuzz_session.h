@@ -1,6 +1,6 @@
-// A session for fuzz targets of the installer's steps: registry hives that hold nothing, a
-// front end that keeps the main window's texts and answers everything else, and a scratch
-// folder on disk for the files a step reads. Targets build their session here only, so that
+// A session for fuzz targets of the installer's steps: in-memory registry hives that hold
+// nothing, a front end that keeps the main window's texts and answers everything else, and a
+// scratch folder on disk for the files a step reads. Targets build their session here only, so that
 // a change of Session's members is made in one place.
 #pragma once
 
@@ -21,23 +21,18 @@
 #include "core/util/registry/registry.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/text/icu_text_decoder.h"
+#include "support/memory_registry.h"
 
 namespace chromaset::fuzz {
 
-// A hive without keys: every open fails as for a missing key, every write is refused.
-class EmptyHive : public RegistryHive {
-  public:
-    int32_t createKey(std::string_view, uint32_t, std::unique_ptr<RegistryKey>& key) override {
-        key.reset();
-        return kRegAccessDenied;
-    }
-    int32_t openKey(std::string_view, uint32_t, std::unique_ptr<RegistryKey>& key) override {
-        key.reset();
-        return kRegNotFound;
-    }
-    int32_t deleteKeyTree(std::string_view) override { return kRegNotFound; }
-    void flush() override {}
-};
+// A hive without keys, in memory: every open fails as for a missing key, every write is
+// refused.
+inline std::unique_ptr<test::MemoryHive> emptyHive() {
+    auto hive = std::make_unique<test::MemoryHive>();
+    hive->failWhen({test::MemoryHive::Call::createKey, "", std::nullopt, std::nullopt,
+                    kRegAccessDenied, -1, 0});
+    return hive;
+}
 
 // Keeps the main window's texts and the messages shown; everything else is a no-op.
 class TextsUi : public UserInterface {
@@ -100,13 +95,13 @@ class NoComponents : public ComponentLoader {
 };
 
 struct FuzzSession {
-    EmptyHive currentUser;
-    EmptyHive localMachine;
+    std::unique_ptr<test::MemoryHive> currentUser = emptyHive();
+    std::unique_ptr<test::MemoryHive> localMachine = emptyHive();
     TextsUi ui;
     PosixFileSystem fileSystem;
     IcuTextDecoder textDecoder;
     NoComponents components;
-    Session session{Registry{currentUser, localMachine}, ui, fileSystem, textDecoder, components};
+    Session session{Registry{*currentUser, *localMachine}, ui, fileSystem, textDecoder, components};
 };
 
 }  // namespace chromaset::fuzz

@@ -10,7 +10,11 @@
 #include "core/startup/registry_layout.h"
 #include "core/startup/startup_sequence.h"
 #include "core/util/text/event_log.h"
+#ifdef _WIN32
+#include "platform/win32/text/win32_text.h"
+#else
 #include "platform/text/icu_number_format.h"
+#endif
 
 namespace chromaset {
 
@@ -21,7 +25,11 @@ int runInstaller(const RunContext& context, UserInterface& frontEnd,
     session.currentFolder = context.currentFolder;
     session.commandLineText = absoluteCommandLine(context.arguments, context.currentFolder);
     // The size label's separators come from the user's locale.
+#ifdef _WIN32
+    const Win32NumberFormat numberFormat;
+#else
     const IcuNumberFormat numberFormat;
+#endif
     session.numberFormat = &numberFormat;
     Installer installer(session);
     connect(installer);

@@ -1,8 +1,12 @@
 #include "console/console_front_end.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
@@ -15,6 +19,7 @@ namespace {
 volatile std::sig_atomic_t interrupted = 0;
 volatile std::sig_atomic_t resized = 0;
 
+#ifndef _WIN32
 void onInterrupt(int) {
     interrupted = 1;
 }
@@ -22,16 +27,62 @@ void onInterrupt(int) {
 void onResize(int) {
     resized = 1;
 }
+#endif
 
+#ifdef _WIN32
+// Ctrl+C, Ctrl+Break and the console's close: the same confirmed cancel as SIGINT. The
+// handler runs on a thread of its own; for a close, Windows ends the process once it returns,
+// so it waits for the run to end first (the process exits meanwhile).
+BOOL WINAPI onConsoleEvent(DWORD event) {
+    interrupted = 1;
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+        Sleep(10000);
+    }
+    return TRUE;
+}
+
+std::size_t terminalColumns() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) {
+        const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+        if (columns > 0) return static_cast<std::size_t>(columns);
+    }
+    return 80;
+}
+
+bool errorIsConsole() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+#else
 // The terminal's width in columns; 80 when it does not say.
 std::size_t terminalColumns() {
     winsize size{};
     if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
     return 80;
 }
+#endif
 
 }  // namespace
 
+#ifdef _WIN32
+ConsoleFrontEnd::ConsoleFrontEnd() : terminal_(errorIsConsole()) {
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    if (terminal_) {
+        // The progress line is rewritten in place with the console's escape sequences.
+        const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+        DWORD mode = 0;
+        if (GetConsoleMode(error, &mode)) {
+            SetConsoleMode(error, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+        }
+        columns_ = terminalColumns();
+    }
+}
+
+ConsoleFrontEnd::~ConsoleFrontEnd() {
+    SetConsoleCtrlHandler(onConsoleEvent, FALSE);
+}
+#else
 ConsoleFrontEnd::ConsoleFrontEnd() : terminal_(::isatty(STDERR_FILENO) == 1) {
     struct sigaction action {};
     action.sa_handler = onInterrupt;
@@ -56,6 +107,7 @@ ConsoleFrontEnd::~ConsoleFrontEnd() {
     std::signal(SIGHUP, SIG_DFL);
     if (terminal_) std::signal(SIGWINCH, SIG_DFL);
 }
+#endif
 
 void ConsoleFrontEnd::endLine() {
     if (lineOpen_) std::fputc('\n', stderr);

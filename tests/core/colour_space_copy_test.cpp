@@ -2,20 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "core/util/registry/registry_util.h"
 #include "support/core_fixture.h"
 
 namespace chromaset::test {
 namespace {
 
-namespace fs = std::filesystem;
-
 class ColourSpaceCopyTest : public CoreFixture {
   protected:
     void SetUp() override {
         CoreFixture::SetUp();
+        useMemoryFiles();
         session->packageId = "PKG";
         session->sourceRoot = path("src/");
         session->iccSourceDir = path("src/ICCProfile/");
@@ -33,22 +30,22 @@ TEST_F(ColourSpaceCopyTest, CopiesMissingColourSpaceFoldersOnly) {
     writeFile("src/ICCProfile/RGB/.hidden", "h");
     writeFile("src/ICCProfile/RGB/sub/inner.icc", "i");
     writeFile("src/ICCProfile/Gray/gray.icc", "gray");
-    fs::create_directories(path("target/ICCProFile/Gray"));  // existing, empty: left alone
+    makeFolder("target/ICCProFile/Gray");  // existing, empty: left alone
     copyRgbCmykGray(*session);
     EXPECT_EQ(readFile("target/ICCProFile/RGB/srgb.icc"), "rgb");
     EXPECT_FALSE(exists("target/ICCProFile/RGB/.hidden"));
     EXPECT_FALSE(exists("target/ICCProFile/RGB/sub"));
     EXPECT_FALSE(exists("target/ICCProFile/CMYK"));
-    EXPECT_TRUE(fs::is_empty(path("target/ICCProFile/Gray")));
+    EXPECT_TRUE(namesIn("target/ICCProFile/Gray").empty());
     // No staging folder is left behind.
-    for (const auto& entry : fs::directory_iterator(path("target/ICCProFile"))) {
-        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    for (const std::string& name : namesIn("target/ICCProFile")) {
+        EXPECT_NE(name.front(), '.') << name;
     }
 }
 
 TEST_F(ColourSpaceCopyTest, ReusesADestinationFolderSpelledInAnotherCase) {
     writeFile("src/ICCProfile/CMYK/coated.icc", "cmyk");
-    fs::create_directories(path("target/ICCProfile"));
+    makeFolder("target/ICCProfile");
     copyRgbCmykGray(*session);
     EXPECT_EQ(readFile("target/ICCProfile/CMYK/coated.icc"), "cmyk");
     EXPECT_FALSE(exists("target/ICCProFile"));
@@ -128,7 +125,7 @@ TEST_F(ColourSpaceCopyTest, MissingEntryCreatesTheFolderButCopiesNothing) {
     setXmlRaw("NUM", "1");
     copyXML(*session);
     EXPECT_TRUE(exists("target/XML Descriptions"));
-    EXPECT_TRUE(fs::is_empty(path("target/XML Descriptions")));
+    EXPECT_TRUE(namesIn("target/XML Descriptions").empty());
 }
 
 }  // namespace

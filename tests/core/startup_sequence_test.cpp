@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/util/registry/registry_util.h"
@@ -14,6 +12,10 @@ namespace {
 
 class StartupSequenceTest : public CoreFixture {
   protected:
+    void SetUp() override {
+        CoreFixture::SetUp();
+        useMemoryFiles();
+    }
     std::string lastMessage() { return ui.messages.empty() ? "" : ui.messages.back().text; }
 };
 
@@ -93,7 +95,7 @@ class InstallerModeTest : public StartupSequenceTest {
         setInstallValue("SelectedLanguage", "German");
         session->packageId = "PKG";
         session->commandLineText = path("target");
-        std::filesystem::create_directories(path("target"));
+        makeFolder("target");
     }
 };
 
@@ -108,7 +110,7 @@ TEST_F(InstallerModeTest, ResultSaysFailedUntilTheRunEndsSuccessfully) {
 }
 
 TEST_F(InstallerModeTest, MissingTargetFolderFailsWithTheMissingFolderTextAndCreatesNothing) {
-    std::filesystem::remove(path("target"));
+    removeEntry("target");
     setList("INSTALL_ICC_FOLDERNAME", {"A"});
     writeFile("src/ICCProfile/A/a.icc", "a");
     EXPECT_TRUE(runStartupToEnd());
@@ -120,8 +122,8 @@ TEST_F(InstallerModeTest, MissingTargetFolderFailsWithTheMissingFolderTextAndCre
 }
 
 TEST_F(InstallerModeTest, MissingTargetFolderWithoutTextsNamesTheFolder) {
-    std::filesystem::remove(path("target"));
-    std::filesystem::remove(path("src/Install/ICC/ICCData/English ICC Startup.txt"));
+    removeEntry("target");
+    removeEntry("src/Install/ICC/ICCData/English ICC Startup.txt");
     EXPECT_TRUE(runStartupToEnd());
     EXPECT_EQ(lastMessage(), path("target/") + " does not exist.");
     EXPECT_FALSE(exists("target"));

@@ -11,6 +11,7 @@ class StartupTextsTest : public CoreFixture {
   protected:
     void SetUp() override {
         CoreFixture::SetUp();
+        useMemoryFiles();
         session->sourceRoot = path("src/");
     }
     void writeTexts(const std::string& language, const std::string& content) {

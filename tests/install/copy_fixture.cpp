@@ -12,7 +12,7 @@
 #include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/util/registry/registry_util.h"
-#include "platform/registry/sqlite_hive.h"
+#include "support/memory_registry.h"
 
 namespace chromaset::test {
 
@@ -72,8 +72,10 @@ void CopyFixture::SetUp() {
     fs::create_directories(source + "ICCProfile");
     fs::create_directories(source + "density");
     fs::create_directories(dest);
-    currentUser = openSqliteHive(root + "/hkcu.sqlite");
-    localMachine = openSqliteHive(root + "/hklm.sqlite");
+    // The registry in memory: these tests are of the core's logic; the hive files have their
+    // own tests.
+    currentUser = std::make_unique<MemoryHive>();
+    localMachine = std::make_unique<MemoryHive>();
     session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, ui, fileSystem,
                                         textDecoder, components);
     session->sourceRoot = source;

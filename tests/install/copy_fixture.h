@@ -1,5 +1,5 @@
-// A sandbox for the copy: a temporary folder holding an installation source, a target
-// folder and real hive files, and a session over them.
+// A sandbox for the copy: a temporary folder holding an installation source and a target
+// folder, the registry hives in memory, and a session over them.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -76,5 +76,33 @@ TEST(QelFolder, PassesOverWhatIsNoPlainFileWithoutWaiting) {
     EXPECT_EQ(*records, (Records{{"P", "Gloss", "", "", "", ""}}));
 }
 
+// A model file over 16 MiB is passed over whole, with a line on standard error; one of exactly
+// 16 MiB is read. (The files are sparse: their records come first, then zero bytes.)
+TEST(QelFolder, PassesOverAFileOver16MiB) {
+    char pattern[] = "/tmp/chromaset-qel-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder(pattern);
+    std::ofstream(folder / "a.qel") << "model\tP\nset\tGloss\n";
+    const struct {
+        const char* name;
+        const char* text;
+        uintmax_t size;
+    } files[] = {{"big.qel", "model\tBig\nset\tHuge\n", kLargestQelFile + 1},
+                 {"exact.qel", "model\tExact\nset\tFits\n", kLargestQelFile}};
+    for (const auto& file : files) {
+        std::ofstream(folder / file.name, std::ios::binary) << file.text;
+        std::filesystem::resize_file(folder / file.name, file.size);
+    }
+    ::testing::internal::CaptureStderr();
+    const std::optional<Records> records = recordsOfFolder(folder);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(records);
+    EXPECT_EQ(*records,
+              (Records{{"P", "Gloss", "", "", "", ""}, {"Exact", "Fits", "", "", "", ""}}));
+    EXPECT_NE(errors.find("big.qel is larger than 16777216 bytes"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("exact.qel"), std::string::npos) << errors;
+}
+
 }  // namespace
 }  // namespace chromaset::qelinfo

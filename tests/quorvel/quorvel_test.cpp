@@ -167,6 +167,40 @@ TEST_F(QuorvelTest, ValuesOfAndAbove64BytesFillTheBufferAndGiveTheirFullLength) 
     EXPECT_EQ(listOf("L"), (List{std::string(64, 'l'), "short"}));
 }
 
+// A caller that reads the buffer as a C string (as the program's configuration reader may)
+// finds the NUL right after a value shorter than the buffer, in a single value and in a list
+// entry alike; a value of 64 bytes or more has none.
+TEST_F(QuorvelTest, ValuesShorterThanTheBufferEndInANul) {
+    const std::string longest(QUORVEL_VALUE_BUFFER_SIZE - 1, 'm');
+    write("EMPTY=\nONE=a\nSHORT=glossy\nLONGEST=" + longest + "\nL=ab\nL=" + longest + "\n");
+    ASSERT_EQ(library.load(dataFile.c_str()), 1);
+    const struct {
+        const char* key;
+        int32_t index;  // -1: the single value
+        std::string value;
+    } cases[] = {
+        {"EMPTY", -1, ""},        {"ONE", -1, "a"}, {"SHORT", -1, "glossy"},
+        {"LONGEST", -1, longest}, {"L", 0, "ab"},   {"L", 1, longest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.index));
+        char buffer[QUORVEL_VALUE_BUFFER_SIZE];
+        std::memset(buffer, '@', sizeof buffer);
+        int32_t status = 99;
+        const int16_t length = c.index < 0 ? library.value(c.key, buffer)
+                                           : library.item(c.key, c.index, buffer, &status);
+        ASSERT_EQ(length, static_cast<int16_t>(c.value.size()));
+        EXPECT_EQ(buffer[length], '\0') << "no NUL after the value's " << length << " bytes";
+        EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), c.value);
+    }
+    char full[QUORVEL_VALUE_BUFFER_SIZE + 1];
+    std::memset(full, '@', sizeof full);
+    write("EXACT=" + std::string(QUORVEL_VALUE_BUFFER_SIZE, 'e') + "\n");
+    ASSERT_EQ(library.load(dataFile.c_str()), 1);
+    EXPECT_EQ(library.value("EXACT", full), QUORVEL_VALUE_BUFFER_SIZE);
+    EXPECT_EQ(full[QUORVEL_VALUE_BUFFER_SIZE], '@') << "written past the 64-byte buffer";
+}
+
 TEST_F(QuorvelTest, MissingKeyOrIndexLeavesTheBufferUntouched) {
     write("A=one\n");
     ASSERT_EQ(library.load(dataFile.c_str()), 1);

@@ -1,5 +1,6 @@
 #include "support/core_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,7 @@
 #include "core/startup/registry_layout.h"
 #include "core/startup/startup_sequence.h"
 #include "core/util/registry/registry_util.h"
-#include "platform/registry/sqlite_hive.h"
+#include "support/memory_registry.h"
 
 namespace chromaset::test {
 
@@ -19,8 +20,10 @@ void CoreFixture::SetUp() {
     std::string pattern = (fs::temp_directory_path() / "chromaset-core-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root = pattern;
-    currentUser = openSqliteHive(root + "/hkcu.sqlite");
-    localMachine = openSqliteHive(root + "/hklm.sqlite");
+    // The registry in memory: these tests are of the core's logic; the hive files have their
+    // own tests.
+    currentUser = std::make_unique<MemoryHive>();
+    localMachine = std::make_unique<MemoryHive>();
     session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, ui, fileSystem,
                                         textDecoder, components);
     session->currentFolder = root + "/cwd";
@@ -29,13 +32,26 @@ void CoreFixture::SetUp() {
 
 void CoreFixture::TearDown() {
     session.reset();
+    memory.reset();
     currentUser.reset();
     localMachine.reset();
     std::error_code ignored;
     fs::remove_all(root, ignored);
 }
 
+void CoreFixture::useMemoryFiles() {
+    memory = std::make_unique<MemoryFileSystem>();
+    memory->addFolder(session->currentFolder);
+    auto moved = std::make_unique<Session>(session->registry, ui, *memory, textDecoder, components);
+    moved->currentFolder = session->currentFolder;
+    session = std::move(moved);
+}
+
 std::string CoreFixture::writeFile(const std::string& relative, const std::string& content) {
+    if (memory) {
+        memory->addFile(path(relative), content);
+        return path(relative);
+    }
     const fs::path file = path(relative);
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << content;
@@ -43,10 +59,58 @@ std::string CoreFixture::writeFile(const std::string& relative, const std::strin
 }
 
 bool CoreFixture::exists(const std::string& relative) const {
+    if (memory) {
+        // Names spelt exactly, as on the disk (the file system itself finds them in any case).
+        std::string folder = "/";
+        const std::string full = path(relative);
+        size_t start = 1;
+        while (start < full.size()) {
+            size_t end = full.find('/', start);
+            if (end == std::string::npos) end = full.size();
+            const std::string name = full.substr(start, end - start);
+            start = end + 1;
+            if (name.empty()) continue;
+            const std::vector<std::string> names = memory->listNames(folder);
+            if (std::find(names.begin(), names.end(), name) == names.end()) return false;
+            folder += (folder.back() == '/' ? "" : "/") + name;
+        }
+        return true;
+    }
     return fs::exists(path(relative));
 }
 
+void CoreFixture::makeFolder(const std::string& relative) {
+    if (memory) {
+        memory->addFolder(path(relative));
+    } else {
+        fs::create_directories(path(relative));
+    }
+}
+
+void CoreFixture::removeEntry(const std::string& relative) {
+    if (!memory) {
+        fs::remove(path(relative));
+    } else if (memory->kindOf(path(relative)) == EntryKind::folder) {
+        memory->removeTree(path(relative));
+    } else {
+        memory->removeFile(path(relative));
+    }
+}
+
+std::vector<std::string> CoreFixture::namesIn(const std::string& relative) const {
+    if (memory) return memory->listNames(path(relative));
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(path(relative), error), end; !error && it != end;
+         it.increment(error)) {
+        names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string CoreFixture::readFile(const std::string& relative) const {
+    if (memory) return memory->contentOf(path(relative)).value_or(std::string());
     std::ifstream in(path(relative), std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();

@@ -1,5 +1,7 @@
 // A sandbox for tests of the installer's steps: a temporary folder with an installation
-// source, a target folder and real registry hive files, and a session over them.
+// source and a target folder, the registry hives in memory, and a session over them. A test
+// of logic alone puts the files in memory too (useMemoryFiles); the helpers then write and
+// read there.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include "core/util/registry/registry.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/text/icu_text_decoder.h"
+#include "support/memory_file_system.h"
 #include "support/recording_components.h"
 #include "support/recording_ui.h"
 
@@ -21,10 +24,18 @@ class CoreFixture : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
+    // Puts the session's files in memory, on the same paths (before anything is written).
+    void useMemoryFiles();
+
     // Writes a file (creating its folders) under the sandbox; returns its path.
     std::string writeFile(const std::string& relative, const std::string& content = "data");
     std::string path(const std::string& relative) const { return root + "/" + relative; }
     bool exists(const std::string& relative) const;
+    // Creates a folder and those above it; removes a file or an empty folder.
+    void makeFolder(const std::string& relative);
+    void removeEntry(const std::string& relative);
+    // The names directly in a folder (hidden ones too), in byte order.
+    std::vector<std::string> namesIn(const std::string& relative) const;
     std::string readFile(const std::string& relative) const;
 
     // Host-installer values under the install key.
@@ -43,6 +54,7 @@ class CoreFixture : public ::testing::Test {
     std::unique_ptr<RegistryHive> currentUser;
     std::unique_ptr<RegistryHive> localMachine;
     PosixFileSystem fileSystem;
+    std::unique_ptr<MemoryFileSystem> memory;  // the files, after useMemoryFiles
     IcuTextDecoder textDecoder;
     RecordingUi ui;
     RecordingComponents components;

@@ -55,11 +55,37 @@ std::error_code code(std::errc error) {
 
 struct MemoryFileSystem::Node {
     bool folder = false;
+    bool enterable = true;
     std::string content;
     uint32_t mode = 0644;
     uint64_t id = 0;
     int64_t version = 0;
-    std::map<std::string, std::unique_ptr<Node>> children;
+    std::map<std::string, std::shared_ptr<Node>> children;
+    // What a power cut would leave: a folder's entries as last made durable, a file's data
+    // (nothing when its data never reached the disk).
+    std::map<std::string, std::shared_ptr<Node>> durableChildren;
+    std::optional<std::string> durableContent;
+
+    // Makes this entry and everything below it durable as it is now.
+    void makeDurable() {
+        durableChildren = children;
+        if (!folder) durableContent = content;
+        for (auto& [name, child] : children) child->makeDurable();
+    }
+    // A copy of what survives of this entry, durable as a whole.
+    std::shared_ptr<Node> survivor() const {
+        auto copy = std::make_shared<Node>();
+        copy->folder = folder;
+        copy->enterable = enterable;
+        copy->mode = mode;
+        copy->id = id;
+        copy->version = version;
+        copy->content = folder ? std::string() : durableContent.value_or(std::string());
+        copy->durableContent = copy->content;
+        for (const auto& [name, child] : durableChildren) copy->children[name] = child->survivor();
+        copy->durableChildren = copy->children;
+        return copy;
+    }
 };
 
 class MemoryFileSystem::Lock : public FolderLock {
@@ -73,7 +99,7 @@ class MemoryFileSystem::Lock : public FolderLock {
     std::string path_;
 };
 
-MemoryFileSystem::MemoryFileSystem() : root_(std::make_unique<Node>()) {
+MemoryFileSystem::MemoryFileSystem() : root_(std::make_shared<Node>()) {
     root_->folder = true;
 }
 
@@ -85,9 +111,10 @@ void MemoryFileSystem::addFolder(const std::string& path) {
     for (const std::string& level : levelsOf(path)) {
         auto& child = node->children[level];
         if (!child) {
-            child = std::make_unique<Node>();
+            child = std::make_shared<Node>();
             child->folder = true;
             child->id = nextId_++;
+            node->durableChildren[level] = child;
         }
         node = child.get();
     }
@@ -98,10 +125,18 @@ void MemoryFileSystem::addFile(const std::string& path, const std::string& conte
     std::lock_guard lock(mutex_);
     Node* parent = find(parentOf(path));
     auto& child = parent->children[nameOf(path)];
-    child = std::make_unique<Node>();
+    child = std::make_shared<Node>();
     child->content = content;
+    child->durableContent = content;
     child->mode = mode;
     child->id = nextId_++;
+    parent->durableChildren[nameOf(path)] = child;
+}
+
+void MemoryFileSystem::forbidEntry(const std::string& folder) {
+    addFolder(folder);
+    std::lock_guard lock(mutex_);
+    find(folder)->enterable = false;
 }
 
 void MemoryFileSystem::failWhen(Call call, const std::string& pathPart, std::errc error) {
@@ -142,6 +177,30 @@ std::vector<std::string> MemoryFileSystem::entriesBelow(const std::string& folde
 std::vector<std::string> MemoryFileSystem::made() const {
     std::lock_guard lock(mutex_);
     return made_;
+}
+
+void MemoryFileSystem::attach(PowerLine& line) {
+    std::lock_guard lock(mutex_);
+    powerLine_ = &line;
+}
+
+void MemoryFileSystem::operation() const {
+    PowerLine* line = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        line = powerLine_;
+    }
+    if (line) line->operation();
+}
+
+std::unique_ptr<MemoryFileSystem> MemoryFileSystem::durableImage() const {
+    std::lock_guard lock(mutex_);
+    auto image = std::make_unique<MemoryFileSystem>();
+    image->root_ = root_->survivor();
+    image->nextId_ = nextId_;
+    image->nextTag_ = nextTag_;
+    image->freeSpace_ = freeSpace_;
+    return image;
 }
 
 MemoryFileSystem::Node* MemoryFileSystem::find(const std::string& path) const {
@@ -234,14 +293,16 @@ bool MemoryFileSystem::entryExists(const std::string& path) const {
 }
 
 bool MemoryFileSystem::canEnterFolder(const std::string& path) const {
-    return kindOf(path) == EntryKind::folder;
+    std::lock_guard lock(mutex_);
+    const Node* node = find(resolveLocked(path));
+    return node && node->folder && node->enterable;
 }
 
 std::vector<std::string> MemoryFileSystem::listNames(const std::string& folder) const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> names;
     const Node* node = folder.empty() ? nullptr : find(resolveLocked(folder));
-    if (!node || !node->folder) return names;
+    if (!node || !node->folder || !node->enterable) return names;
     for (const auto& entry : node->children) names.push_back(entry.first);
     return names;
 }
@@ -250,7 +311,7 @@ std::vector<std::string> MemoryFileSystem::listFiles(const std::string& folder) 
     std::lock_guard lock(mutex_);
     std::vector<std::string> names;
     const Node* node = folder.empty() ? nullptr : find(resolveLocked(folder));
-    if (!node || !node->folder) return names;
+    if (!node || !node->folder || !node->enterable) return names;
     for (const auto& [name, child] : node->children) {
         if (!child->folder && name.front() != '.') names.push_back(name);
     }
@@ -261,7 +322,7 @@ std::vector<std::string> MemoryFileSystem::listFolders(const std::string& folder
     std::lock_guard lock(mutex_);
     std::vector<std::string> names;
     const Node* node = folder.empty() ? nullptr : find(resolveLocked(folder));
-    if (!node || !node->folder) return names;
+    if (!node || !node->folder || !node->enterable) return names;
     for (const auto& [name, child] : node->children) {
         if (child->folder) names.push_back(name);
     }
@@ -294,6 +355,7 @@ std::optional<std::string> MemoryFileSystem::readFile(const std::string& path) c
 
 std::error_code MemoryFileSystem::createFolder(const std::string& path, bool& created,
                                                std::string& actual) {
+    operation();
     std::lock_guard lock(mutex_);
     created = false;
     const std::string parentPath = resolveLocked(parentOf(path));
@@ -307,7 +369,7 @@ std::error_code MemoryFileSystem::createFolder(const std::string& path, bool& cr
     if (!parent) return code(std::errc::no_such_file_or_directory);
     if (!parent->folder) return code(std::errc::not_a_directory);
     auto& child = parent->children[name];
-    child = std::make_unique<Node>();
+    child = std::make_shared<Node>();
     child->folder = true;
     child->id = nextId_++;
     actual = joined(levelsOf(parentPath), levelsOf(parentPath).size());
@@ -318,15 +380,16 @@ std::error_code MemoryFileSystem::createFolder(const std::string& path, bool& cr
 }
 
 std::error_code MemoryFileSystem::makeFile(const std::string& path, std::string content,
-                                           uint32_t mode) {
+                                           uint32_t mode, bool durableData) {
     Node* parent = find(parentOf(path));
     if (!parent) return code(std::errc::no_such_file_or_directory);
     if (!parent->folder) return code(std::errc::not_a_directory);
     if (tooLong(path)) return code(std::errc::filename_too_long);
     auto& child = parent->children[nameOf(path)];
     if (child) return code(std::errc::file_exists);
-    child = std::make_unique<Node>();
+    child = std::make_shared<Node>();
     child->content = std::move(content);
+    if (durableData) child->durableContent = child->content;
     child->mode = mode;
     child->id = nextId_++;
     made_.push_back("file " + path);
@@ -334,8 +397,9 @@ std::error_code MemoryFileSystem::makeFile(const std::string& path, std::string 
 }
 
 std::error_code MemoryFileSystem::copyToNewFile(const std::string& source,
-                                                const std::string& destination, bool,
+                                                const std::string& destination, bool flush,
                                                 NewFileCopy& copied) {
+    operation();
     std::lock_guard lock(mutex_);
     copied = {};
     const Node* from = find(source);
@@ -345,14 +409,15 @@ std::error_code MemoryFileSystem::copyToNewFile(const std::string& source,
     if (std::error_code error = failure(Call::copy, destination)) return error;
     const std::string content = from->content;
     const FileStamp stamp{0, from->id, content.size(), from->version, 0};
-    if (std::error_code error = makeFile(destination, content, from->mode)) return error;
+    if (std::error_code error = makeFile(destination, content, from->mode, flush)) return error;
     copied.bytes = content.size();
     copied.source = stamp;
     return {};
 }
 
 std::error_code MemoryFileSystem::replaceFile(const std::string& source,
-                                              const std::string& destination, FlushMode) {
+                                              const std::string& destination, FlushMode flush) {
+    operation();
     std::lock_guard lock(mutex_);
     const Node* from = find(source);
     if (!from) return code(std::errc::no_such_file_or_directory);
@@ -363,16 +428,18 @@ std::error_code MemoryFileSystem::replaceFile(const std::string& source,
     if (!parent || !parent->folder) return code(std::errc::no_such_file_or_directory);
     auto& child = parent->children[nameOf(destination)];
     if (child && child->folder) return code(std::errc::is_a_directory);
-    auto fresh = std::make_unique<Node>();
+    auto fresh = std::make_shared<Node>();
     fresh->content = from->content;
+    if (flush != FlushMode::none) fresh->durableContent = fresh->content;
     fresh->mode = from->mode;
     fresh->id = nextId_++;
     child = std::move(fresh);
+    if (flush == FlushMode::fileDataAndFolder) parent->durableChildren = parent->children;
     made_.push_back("file " + destination);
     return {};
 }
 
-std::error_code MemoryFileSystem::takeOut(const std::string& path, std::unique_ptr<Node>& node) {
+std::error_code MemoryFileSystem::takeOut(const std::string& path, std::shared_ptr<Node>& node) {
     Node* parent = find(parentOf(path));
     if (!parent || !parent->folder) return code(std::errc::no_such_file_or_directory);
     const auto it = parent->children.find(nameOf(path));
@@ -383,6 +450,7 @@ std::error_code MemoryFileSystem::takeOut(const std::string& path, std::unique_p
 }
 
 std::error_code MemoryFileSystem::rename(const std::string& from, const std::string& to) {
+    operation();
     std::lock_guard lock(mutex_);
     if (std::error_code error = failure(Call::rename, from)) return error;
     if (std::error_code error = failure(Call::rename, to)) return error;
@@ -393,7 +461,7 @@ std::error_code MemoryFileSystem::rename(const std::string& from, const std::str
     if (existing != target->children.end() && existing->second->folder) {
         return code(std::errc::is_a_directory);
     }
-    std::unique_ptr<Node> node;
+    std::shared_ptr<Node> node;
     if (std::error_code error = takeOut(from, node)) return error;
     target->children[nameOf(to)] = std::move(node);
     made_.push_back("rename " + from + " -> " + to);
@@ -401,6 +469,7 @@ std::error_code MemoryFileSystem::rename(const std::string& from, const std::str
 }
 
 std::error_code MemoryFileSystem::renameNoReplace(const std::string& from, const std::string& to) {
+    operation();
     std::lock_guard lock(mutex_);
     if (std::error_code error = failure(Call::rename, from)) return error;
     if (std::error_code error = failure(Call::rename, to)) return error;
@@ -408,7 +477,7 @@ std::error_code MemoryFileSystem::renameNoReplace(const std::string& from, const
     Node* target = find(parentOf(to));
     if (!target || !target->folder) return code(std::errc::no_such_file_or_directory);
     if (tooLong(to)) return code(std::errc::filename_too_long);
-    std::unique_ptr<Node> node;
+    std::shared_ptr<Node> node;
     if (std::error_code error = takeOut(from, node)) return error;
     target->children[nameOf(to)] = std::move(node);
     made_.push_back("rename " + from + " -> " + to);
@@ -416,36 +485,45 @@ std::error_code MemoryFileSystem::renameNoReplace(const std::string& from, const
 }
 
 std::error_code MemoryFileSystem::removeFile(const std::string& path) {
+    operation();
     std::lock_guard lock(mutex_);
     const Node* node = find(path);
     if (!node) return code(std::errc::no_such_file_or_directory);
     if (node->folder) return code(std::errc::is_a_directory);
     if (std::error_code error = failure(Call::removeFile, path)) return error;
-    std::unique_ptr<Node> gone;
+    std::shared_ptr<Node> gone;
     takeOut(path, gone);
     made_.push_back("remove " + path);
     return {};
 }
 
 bool MemoryFileSystem::removeTree(const std::string& folder) {
+    operation();
     std::lock_guard lock(mutex_);
     const std::string path = resolveLocked(folder);
     if (levelsOf(path).empty()) return false;
-    std::unique_ptr<Node> gone;
+    std::shared_ptr<Node> gone;
     if (!takeOut(path, gone))
         made_.push_back("remove " + joined(levelsOf(path), levelsOf(path).size()));
     return find(path) == nullptr;
 }
 
 std::error_code MemoryFileSystem::syncFileSystemOf(const std::string& path) {
+    operation();
     std::lock_guard lock(mutex_);
-    return failure(Call::syncFileSystem, path);
+    if (std::error_code error = failure(Call::syncFileSystem, path)) return error;
+    root_->makeDurable();
+    return {};
 }
 
 std::error_code MemoryFileSystem::syncFolder(const std::string& folder) {
+    operation();
     std::lock_guard lock(mutex_);
-    if (!find(resolveLocked(folder))) return code(std::errc::no_such_file_or_directory);
-    return failure(Call::syncFolder, folder);
+    Node* node = find(resolveLocked(folder));
+    if (!node) return code(std::errc::no_such_file_or_directory);
+    if (std::error_code error = failure(Call::syncFolder, folder)) return error;
+    node->durableChildren = node->children;
+    return {};
 }
 
 uint64_t MemoryFileSystem::fileSystemIdOf(const std::string&) const {
@@ -469,16 +547,18 @@ std::string MemoryFileSystem::newRunTag() {
 std::unique_ptr<FolderLock> MemoryFileSystem::acquireFolderLock(const std::string& folder,
                                                                 const std::string& lockName,
                                                                 std::error_code& error) {
+    operation();
     std::lock_guard lock(mutex_);
     error = failure(Call::lock, folder);
     const std::string path = resolveLocked(folder) + "/" + lockName;
-    if (!error) error = makeFile(path, "", 0600);
+    if (!error) error = makeFile(path, "", 0600, false);
     if (error) return nullptr;
     heldLocks_.insert(path);
     return std::make_unique<Lock>(*this, path);
 }
 
 void MemoryFileSystem::appendLine(const std::string& path, std::string_view line) {
+    operation();
     std::lock_guard lock(mutex_);
     if (Node* node = find(path); node && !node->folder) {
         node->content.append(line);
@@ -487,9 +567,10 @@ void MemoryFileSystem::appendLine(const std::string& path, std::string_view line
 }
 
 void MemoryFileSystem::releaseLock(const std::string& path) {
+    operation();
     std::lock_guard lock(mutex_);
     heldLocks_.erase(path);
-    std::unique_ptr<Node> gone;
+    std::shared_ptr<Node> gone;
     if (!takeOut(path, gone)) made_.push_back("remove " + path);
 }
 
@@ -500,9 +581,10 @@ bool MemoryFileSystem::lockOwnerGone(const std::string& folder, const std::strin
 }
 
 bool MemoryFileSystem::removeUnheldLock(const std::string& lockPath) {
+    operation();
     std::lock_guard lock(mutex_);
     if (heldLocks_.count(lockPath) != 0) return false;
-    std::unique_ptr<Node> gone;
+    std::shared_ptr<Node> gone;
     return !takeOut(lockPath, gone) || !find(lockPath);
 }
 

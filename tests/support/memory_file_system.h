@@ -3,6 +3,13 @@
 // chosen calls fail, so that error paths can be tested that a real disk shows only with root
 // or not at all (a failing flush, a rename that fails, no free space).
 //
+// It can lose power as a disk does: attached to a PowerLine, it counts its operations, and
+// durableImage() gives what a power cut would leave: every write, create, rename and removal
+// that no sync made durable is dropped. syncFileSystemOf makes everything durable; syncFolder
+// a folder's entry list; a flushed copy (copyToNewFile with flush, replaceFile with
+// FlushMode::fileData) its data. A file whose entry survives but whose data was never made
+// durable comes back empty, as on a journaling file system.
+//
 // Its case fold covers ASCII and the Latin-1 letters (enough for tests; the product's fold is
 // ICU's). Paths are absolute, "/" separated; empty and "." levels are passed over. A name
 // longer than 255 bytes is refused (filename_too_long), as disk file systems refuse it.
@@ -19,6 +26,7 @@
 #include <vector>
 
 #include "core/util/files/file_system.h"
+#include "power_line.h"
 
 namespace chromaset::test {
 
@@ -44,10 +52,15 @@ class MemoryFileSystem : public FileSystem {
     void addFile(const std::string& path, const std::string& content, uint32_t mode = 0644);
     // Creates a folder and the folders above it.
     void addFolder(const std::string& path);
+    // Makes the folder one this process may not enter (nor list), as a folder without the
+    // search right for its user is; it still exists.
+    void forbidEntry(const std::string& folder);
     // Makes `call` fail with `error` whenever a path it is given contains `pathPart`.
     void failWhen(Call call, const std::string& pathPart, std::errc error);
     // The free space freeSpaceOf reports; nothing makes it unknown.
     void setFreeSpace(std::optional<uint64_t> bytes);
+    // Counts every change and sync from now on on `line` (which must outlive this).
+    void attach(PowerLine& line);
 
     // --- Looking from the test ---
 
@@ -58,6 +71,9 @@ class MemoryFileSystem : public FileSystem {
     // What was made, one line per call that changed something: "folder PATH", "file PATH",
     // "rename FROM -> TO", "remove PATH".
     std::vector<std::string> made() const;
+    // What the disk would hold after a power cut now: a new file system of only what was made
+    // durable. What was set up by addFile and addFolder is durable.
+    std::unique_ptr<MemoryFileSystem> durableImage() const;
 
     // --- FileSystem ---
 
@@ -102,13 +118,17 @@ class MemoryFileSystem : public FileSystem {
     Node* find(const std::string& path) const;
     std::string resolveLocked(const std::string& path) const;
     std::error_code failure(Call call, const std::string& path) const;
-    std::error_code makeFile(const std::string& path, std::string content, uint32_t mode);
-    std::error_code takeOut(const std::string& path, std::unique_ptr<Node>& node);
+    std::error_code makeFile(const std::string& path, std::string content, uint32_t mode,
+                             bool durableData);
+    std::error_code takeOut(const std::string& path, std::shared_ptr<Node>& node);
+    // One change or sync, counted on the power line (before the lock is taken).
+    void operation() const;
     void releaseLock(const std::string& path);
     void appendLine(const std::string& path, std::string_view line);
 
     mutable std::mutex mutex_;
-    std::unique_ptr<Node> root_;
+    std::shared_ptr<Node> root_;
+    PowerLine* powerLine_ = nullptr;
     std::map<std::pair<Call, std::string>, std::errc> failures_;
     std::optional<uint64_t> freeSpace_ = uint64_t{1} << 40;
     std::vector<std::string> made_;

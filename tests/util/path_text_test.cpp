@@ -116,5 +116,22 @@ TEST(ParentFolderOf, IsTheFolderAboveWithoutTrailingSeparator) {
     EXPECT_EQ(parentFolderOf("/opt/app/", '/'), "/opt");
 }
 
+TEST(IsAbsolutePath, NamesItsPlaceFromTheRoot) {
+    const struct {
+        const char* path;
+        bool absolute;
+    } cases[] = {
+#ifdef _WIN32
+        {"C:\\a", true}, {"z:\\", true},       {"C:", false},
+        {"C:a", false},  {"\\a", false},       {"\\\\server\\share", false},
+        {"a\\b", false}, {"/a", false},
+#else
+        {"/a", true}, {"/", true},          {"a/b", false}, {"C:\\a", false}, {"./a", false},
+#endif
+        {"", false},     {"\"C:\\a\"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isAbsolutePath(c.path), c.absolute) << c.path;
+}
+
 }  // namespace
 }  // namespace chromaset

@@ -1,5 +1,14 @@
 // chromaset-reg: the command-line tool for the registry replacement store.
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define STDIN_FILENO 0
+
+#include "platform/win32/wide_text.h"
+#include "platform/win32/windows_api.h"
+#else
 #include <unistd.h>
+#endif
 
 #include <iostream>
 #include <map>
@@ -7,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry/sqlite_hive.h"
 #include "reg_commands.h"
 
 namespace chromaset {
@@ -148,10 +156,15 @@ std::optional<std::string> optionalSwitch(const Arguments& parsed, const std::st
 }
 
 int run(const std::vector<std::string>& argv) {
+#ifdef _WIN32
+    Win32RegistryHive currentUser(HKEY_CURRENT_USER, "HKCU");
+    Win32RegistryHive localMachine(HKEY_LOCAL_MACHINE, "HKLM");
+#else
     SqliteHive currentUser(currentUserHivePath());
     SqliteHive localMachine(localMachineHivePath());
     currentUser.keepLogBetweenProcesses();  // one sync per call, not a copy into the file
     localMachine.keepLogBetweenProcesses();
+#endif
     RegTool tool{currentUser, localMachine, std::cout, std::cerr, askOnTerminal};
     const std::string hint = " Type \"chromaset-reg --help\" for usage.";
     if (argv.empty()) return tool.error("Invalid syntax." + hint);
@@ -223,8 +236,22 @@ int run(const std::vector<std::string>& argv) {
 }  // namespace
 }  // namespace chromaset
 
+#ifdef _WIN32
+// The arguments in UTF-8, from the wide command line (argv holds them in the ANSI code page,
+// which cannot carry every name); output is UTF-8 too.
+int main() {
+    SetConsoleOutputCP(CP_UTF8);
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 1; wide && i < count; ++i) args.push_back(chromaset::win32::narrow(wide[i]));
+    if (wide) LocalFree(wide);
+    return chromaset::run(args);
+}
+#else
 int main(int argc, char** argv) {
     chromaset::setHiveMessagePrefix("chromaset-reg: ERROR: ");
     const std::vector<std::string> args(argv + 1, argv + argc);
     return chromaset::run(args);
 }
+#endif

@@ -12,6 +12,25 @@ int RegTool::error(const std::string& what) {
     return 1;
 }
 
+namespace {
+
+// How a message names the hive: its file, or on Windows the registry's root.
+std::string hiveNameOf(ToolHive& hive, RegRoot root) {
+#ifdef _WIN32
+    (void)hive;
+    return root == RegRoot::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
+#else
+    (void)root;
+    return hive.file();
+#endif
+}
+
+}  // namespace
+
+std::string RegTool::hiveName(RegRoot root) {
+    return hiveNameOf(hive(root), root);
+}
+
 int RegTool::success() {
     out << kToolName << ": The operation completed successfully.\n";
     return 0;
@@ -22,8 +41,7 @@ std::string RegTool::statusText(int32_t status, RegRoot root, const std::string&
         case kRegNotFound:
             return notFound;
         case kRegAccessDenied:
-            return "Access is denied: the registry file " + hive(root).file() +
-                   " cannot be written.";
+            return "Access is denied: the registry file " + hiveName(root) + " cannot be written.";
         case kRegBadDatabase:
             return "";  // the store has said which file cannot be read and why
         case kRegBadPathname:
@@ -31,7 +49,7 @@ std::string RegTool::statusText(int32_t status, RegRoot root, const std::string&
         case kRegInvalidParameter:
             return "Invalid name: key names have at most 255 characters, value names 16383.";
         case kRegDiskFull:
-            return "The registry file " + hive(root).file() +
+            return "The registry file " + hiveName(root) +
                    " cannot be written: the file system is full.";
         case kRegKeyDeleted:
             return "The key was deleted by another process meanwhile.";
@@ -61,7 +79,7 @@ int regAdd(RegTool& tool, RegRoot root, const std::string& typed,
            const std::optional<std::string>& separator, const std::optional<std::string>& data,
            bool force) {
     const std::string path = typedPath(typed);
-    SqliteHive& hive = tool.hive(root);
+    ToolHive& hive = tool.hive(root);
     uint32_t typeNumber = REG_SZ;
     if (type) {
         const std::optional<uint32_t> known = typeFromName(*type);
@@ -102,7 +120,7 @@ int regAdd(RegTool& tool, RegRoot root, const std::string& typed,
 int regDelete(RegTool& tool, RegRoot root, const std::string& typed, RegDeleteWhat what,
               const std::string& valueName, bool force) {
     const std::string path = typedPath(typed);
-    SqliteHive& hive = tool.hive(root);
+    ToolHive& hive = tool.hive(root);
     const std::string shown = displayName(root, path);
     std::unique_ptr<RegistryKey> key;
     int32_t status = hive.openKey(path, KEY_READ_WRITE_0x3F, key);

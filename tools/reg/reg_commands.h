@@ -6,25 +6,38 @@
 #include <optional>
 #include <string>
 
+#ifdef _WIN32
+#include "platform/win32/registry/win32_registry.h"
+#else
 #include "platform/registry/sqlite_hive.h"
+#endif
 #include "reg_data.h"
 #include "reg_file.h"
 
 namespace chromaset {
 
+// The hives the tool works on: the real registry on Windows, the SQLite files elsewhere.
+#ifdef _WIN32
+using ToolHive = Win32RegistryHive;
+#else
+using ToolHive = SqliteHive;
+#endif
+
 inline constexpr std::string_view kToolName = "chromaset-reg";
 
 struct RegTool {
-    SqliteHive& currentUser;
-    SqliteHive& localMachine;
+    ToolHive& currentUser;
+    ToolHive& localMachine;
     std::ostream& out;
     std::ostream& err;
     // Asks a Yes/No question on the terminal; nothing when there is no terminal to ask.
     std::optional<bool> (*ask)(const std::string& question);
 
-    SqliteHive& hive(RegRoot root) {
+    ToolHive& hive(RegRoot root) {
         return root == RegRoot::CurrentUser ? currentUser : localMachine;
     }
+    // The hive as messages name it: its file (the root's name on Windows).
+    std::string hiveName(RegRoot root);
     // Prints "chromaset-reg: ERROR: what" and gives 1.
     int error(const std::string& what);
     int success();

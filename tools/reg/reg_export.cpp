@@ -109,7 +109,7 @@ int regExport(RegTool& tool, RegRoot root, const std::string& typed, const std::
               bool force, RegFileForm form) {
     std::string path = typed;
     while (!path.empty() && path.back() == '\\') path.pop_back();
-    SqliteHive& hive = tool.hive(root);
+    ToolHive& hive = tool.hive(root);
     std::unique_ptr<RegistryKey> key;
     int32_t status = hive.openKey(path, KEY_READ_WRITE_0x3F, key);
     if (status != kRegSuccess)

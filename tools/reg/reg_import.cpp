@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "reg_code_page.h"
 #include "reg_commands.h"
@@ -17,7 +18,13 @@ namespace {
 // would block) and what is larger than kMaxRegFileBytes. Gives the reason when it fails.
 bool readRegFile(const std::string& file, std::string& bytes, std::string& reason) {
     // Not blocking, so that opening a FIFO returns at once and is refused below.
+#ifdef _WIN32
+    // Windows opens in binary mode only when asked.
+    const int fd = _wopen(std::filesystem::path(std::u8string(file.begin(), file.end())).c_str(),
+                          _O_RDONLY | _O_BINARY);
+#else
     const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+#endif
     if (fd < 0) {
         reason = std::strerror(errno);
         return false;
@@ -56,7 +63,7 @@ bool readRegFile(const std::string& file, std::string& bytes, std::string& reaso
     return ok;
 }
 
-int32_t apply(SqliteHive& hive, const RegFileOperation& op) {
+int32_t apply(ToolHive& hive, const RegFileOperation& op) {
     std::unique_ptr<RegistryKey> key;
     int32_t status = kRegSuccess;
     switch (op.kind) {

@@ -84,7 +84,7 @@ int32_t searchTree(QueryState& state, RegistryKey& key, const std::string& path,
 int regQuery(RegTool& tool, RegRoot root, const std::string& typed,
              const std::optional<std::string>& valueName, bool recursive) {
     const std::string path = typedPath(typed);
-    SqliteHive& hive = tool.hive(root);
+    ToolHive& hive = tool.hive(root);
     std::unique_ptr<RegistryKey> key;
     int32_t status = hive.openKey(path, KEY_READ_WRITE_0x3F, key);
     if (status != kRegSuccess)

@@ -2,6 +2,7 @@
 
 #include "core/install/colour_space_copy.h"
 #include "core/install/copy_by_lists.h"
+#include "core/install/copy_messages.h"
 #include "core/install/list_inspection.h"
 #include "core/install/tree_install.h"
 #include "core/startup/end_with_failure.h"
@@ -28,6 +29,11 @@ void installOnNext(Session& session) {
     copyRgbCmykGray(session);
     session.ui.setWindowTopmost(WindowId::Main, kTopmostBand);
     session.ui.setMainWindowVisible(false);
+    // What was copied outside a staged commit (the XML descriptions, at start-up) reaches the
+    // disk before the result value says it is installed: a power cut after "1" loses nothing.
+    if (const std::error_code error = session.fileSystem.syncFileSystemOf(session.destRoot)) {
+        endWithFailure(session, commitFailureMessage(StagingResult{error, session.destRoot}));
+    }
     // The one place a run ends successfully: only here does the result value become "1". A
     // success the host cannot read is a failure.
     if (const int32_t status = writeResultValue(session, layout::kResultSucceeded);

@@ -31,7 +31,11 @@ void chooseDestination(Session& session, FolderPicker& picker,
 // cannot be loaded ends the run through the failure exit.
 void chooseDestination(Session& session);
 
+#ifdef _WIN32
+inline constexpr char kConfigurationLibraryFile[] = "quorvel.dll";
+#else
 inline constexpr char kConfigurationLibraryFile[] = "libquorvel.so";
+#endif
 inline constexpr char kConfigurationLibraryVariable[] = "CHROMASET_CONFIG_LIBRARY";
 
 // The configuration file of the target application in `folder` (ending in a separator).

@@ -93,7 +93,8 @@ std::string trimBlanks(const std::string& text) {
 }
 
 std::string absoluteCommandLine(const std::string& text, const std::string& currentFolder) {
-    if (text.empty() || text.front() == kSep || text.front() == '"') return text;
+    if (text.empty() || isAbsolutePath(text) || text.front() == kSep || text.front() == '"')
+        return text;
     return ensureTrailingBackslash(currentFolder) + text;
 }
 

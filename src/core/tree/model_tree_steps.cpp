@@ -61,7 +61,7 @@ class FolderSnapshot {
     FolderSnapshot(const FileSystem& files, std::string folder)
         : files_(files), folder_(std::move(folder)) {
         // folderExists counts a path that is not absolute as missing.
-        absolute_ = !folder_.empty() && folder_.front() == kSep;
+        absolute_ = isAbsolutePath(folder_);
         for (FolderEntry& entry : files_.listFoldersToEnter(folder_)) {
             spellings_.try_emplace(files_.foldedName(entry.name), entry.name);  // first wins
             exact_.emplace(std::move(entry.name), entry.enterable);

@@ -8,7 +8,11 @@
 namespace chromaset {
 
 // The model-information library beside the program, and the variable that replaces it.
+#ifdef _WIN32
+inline constexpr char kModelLibraryFile[] = "qelinfo.dll";
+#else
 inline constexpr char kModelLibraryFile[] = "libqelinfo.so";
+#endif
 inline constexpr char kModelLibraryVariable[] = "CHROMASET_MODEL_LIBRARY";
 
 // Reads "iccsize.txt" and "trcsize.txt" of the source's Install/ICC/ICCData folder into the

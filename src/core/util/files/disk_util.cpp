@@ -40,7 +40,7 @@ int16_t fileExists(const FileSystem& files, const std::string& path) {
 
 int16_t folderExists(const FileSystem& files, const std::string& path) {
     try {
-        if (path.empty() || path.front() != kPathSeparator) return 0;
+        if (!isAbsolutePath(path)) return 0;
         return files.canEnterFolder(path) ? 1 : 0;
     } catch (...) {
         return 0;

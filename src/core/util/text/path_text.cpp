@@ -38,6 +38,16 @@ std::string fileNameOfPath(std::string_view path, char separator) {
     return std::string(path.substr(last + 1));
 }
 
+bool isAbsolutePath(std::string_view path) {
+#ifdef _WIN32
+    return path.size() >= 3 &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+           path[1] == ':' && path[2] == kPathSeparator;
+#else
+    return !path.empty() && path.front() == kPathSeparator;
+#endif
+}
+
 std::string parentFolderOf(std::string_view path, char separator) {
     if (!path.empty() && path.back() == separator) path.remove_suffix(1);
     const size_t last = path.rfind(separator);

@@ -23,4 +23,8 @@ std::string quoteOrUnquote(std::string_view text, int16_t mode);
 std::string fileNameOfPath(std::string_view path, char separator = kPathSeparator);
 std::string parentFolderOf(std::string_view path, char separator = kPathSeparator);
 
+// True for a path that names its place from the root: on Windows one that starts with a
+// drive letter, a colon and a backslash ("C:\"), elsewhere one that starts with "/".
+bool isAbsolutePath(std::string_view path);
+
 }  // namespace chromaset
