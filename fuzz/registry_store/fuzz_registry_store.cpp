@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzz_session.h"
+#include "reg_code_page.h"
 #include "reg_commands.h"
 #include "reg_file.h"
 
@@ -43,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<RegFileOperation> operations;
     std::string error;
     // Inputs that do not parse are the registry_import target's; here the store is the point.
-    if (!parseRegFile(bytes, operations, error)) return 0;
+    // Read as the import reads it: a REGEDIT4 file that is not UTF-8 in the tool's code page.
+    if (!parseRegFile(bytes, operations, error, regedit4CodePage())) return 0;
 
     const std::string folder = fuzz::scratchFolder();
     const std::string file = folder + "import.reg";

@@ -72,6 +72,48 @@ TEST_P(ReadOnlyHive, StillReadsAndWritesFailSilently) {
 
 INSTANTIATE_TEST_SUITE_P(FolderWritableOrNot, ReadOnlyHive, ::testing::Bool());
 
+// A hive whose log is kept between processes (as the registry tool keeps it), of which only
+// the file was made readable to others: its log, which holds the last writes, is not. The
+// reader must not take the older state in the file alone for the hive.
+TEST(UnreadableLog, IsReportedAndTheFileAloneIsNotRead) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to read as another user";
+    test::TempFolder folder;
+    const std::string file = folder / "hkcu.sqlite";
+    {
+        auto hive = openSqliteHive(file);
+        writeRegValue(kKey, *hive, "SelectedLanguage", "English");
+    }
+    sqlite3* db = nullptr;  // "English" into the file itself
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    {
+        SqliteHive hive(file);
+        hive.keepLogBetweenProcesses();
+        writeRegValue(kKey, hive, "SelectedLanguage", "German");
+    }
+    struct stat log {};
+    ASSERT_EQ(stat((file + "-wal").c_str(), &log), 0);
+    ASSERT_GT(log.st_size, 0);
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    ASSERT_EQ(chmod((file + "-wal").c_str(), 0600), 0);
+    ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+    const int result = runUnprivileged([&] {
+        testing::internal::CaptureStderr();
+        const std::string value = [&] {
+            auto hive = openSqliteHive(file);
+            return readRegValue(kKey, *hive, "SelectedLanguage");
+        }();
+        const std::string messages = testing::internal::GetCapturedStderr();
+        if (value != "-1") return 1;
+        if (countLines(messages) != 1 || messages.find(file + "-wal") == std::string::npos)
+            return 2;
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+}
+
 TEST(CorruptHive, FailsWithOneLineAndLosesNothing) {
     test::TempFolder folder;
     const std::string file = folder / "hkcu.sqlite";

@@ -358,6 +358,42 @@ TEST_F(RegToolTest, CorruptHiveGivesOneLine) {
     EXPECT_EQ(test::readFile(user), std::string(4096, 'x'));
 }
 
+// /reg:32 and /reg:64 choose the registry view, as the conventional tool documents; there is
+// one view, so each operation acts as without them. Only one of them may be given.
+TEST_F(RegToolTest, EveryOperationTakesTheRegistryView) {
+    const std::string file = folder / "view.reg";
+    for (const std::string view : {"/reg:32", "/REG:64", "-reg:64"}) {
+        SCOPED_TRACE(view);
+        ASSERT_EQ(tool({"add", "HKCU\\Software\\View", "/v", "v", "/d", "x", "/f", view}).exitCode,
+                  0);
+        EXPECT_EQ(stored("Software\\View", "v"), "1:x\0"s);
+        const auto query = tool({"query", "HKCU\\Software\\View", view, "/v", "v"});
+        EXPECT_EQ(query.exitCode, 0) << query.err;
+        EXPECT_NE(query.out.find("    v    REG_SZ    x"), std::string::npos) << query.out;
+        EXPECT_EQ(tool({"export", "HKCU\\Software\\View", file, "/y", view}).exitCode, 0);
+        EXPECT_EQ(tool({"delete", "HKCU\\Software\\View", "/va", "/f", view}).exitCode, 0);
+        EXPECT_EQ(stored("Software\\View", "v"), "<none>");
+        EXPECT_EQ(tool({"import", file, view}).exitCode, 0);
+        EXPECT_EQ(stored("Software\\View", "v"), "1:x\0"s);
+        EXPECT_EQ(tool({"delete", "HKCU\\Software\\View", "/f", view}).exitCode, 0);
+        EXPECT_EQ(stored("Software\\View", "v"), "<no key>");
+    }
+    struct {
+        std::vector<std::string> args;
+        std::string message;
+    } refused[] = {
+        {{"query", "HKCU\\Software", "/reg:32", "/reg:64"}, "Give only one of /reg:32 and /reg:64"},
+        {{"import", file, "/reg:64", "/reg:32"}, "Give only one of /reg:32 and /reg:64"},
+        {{"query", "HKCU\\Software", "/reg:64", "/reg:64"}, "/reg:64 is given twice"},
+        {{"query", "HKCU\\Software", "/reg:16"}, "Invalid syntax."},
+    };
+    for (const auto& c : refused) {
+        const auto result = tool(c.args);
+        EXPECT_EQ(result.exitCode, 1) << c.message;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+}
+
 TEST_F(RegToolTest, HelpPrintsUsage) {
     const auto result = tool({"--help"});
     EXPECT_EQ(result.exitCode, 0);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -71,6 +72,18 @@ std::string utf16le(std::u16string_view text) {
 
 constexpr const char* kUnicodeStart = "Windows Registry Editor Version 5.00\r\n\r\n";
 
+// An environment variable for the tool runs of a scope.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
+    ~ScopedEnvironment() { unsetenv(name_); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+  private:
+    const char* name_;
+};
+
 class TransferTest : public ::testing::Test {
   protected:
     test::TempFolder folder;
@@ -132,6 +145,9 @@ TEST_F(TransferTest, ExportRoundTripsEveryValueInBothForms) {
     store("Software\\RT\\Empty", "", REG_NONE, ""s);
     const std::string before = dumpFile(user, "Software\\RT");
 
+    // REGEDIT4 in UTF-8 (code page 65001) carries every name; the form in a code page has a
+    // test of its own.
+    const ScopedEnvironment utf8("CHROMASET_CODEPAGE", "65001");
     for (const bool regedit4 : {false, true}) {
         SCOPED_TRACE(regedit4 ? "REGEDIT4" : "5.00");
         std::vector<std::string> args = {"export", "HKCU\\Software\\RT", folder / "out.reg", "/y"};
@@ -204,7 +220,7 @@ TEST_F(TransferTest, ExportWritesTheConventionalFormByDefault) {
         user, machine, {"export", "HKCU\\Software\\Form\\Ü", file, "/y", "/regedit4"});
     ASSERT_EQ(older.exitCode, 0) << older.err;
     EXPECT_EQ(test::readFile(file),
-              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Form\\Ü]\n"
+              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Form\\\xDC]\n"  // Ü in code page 1252
               "\"q\"=hex(b):01,00,00,00,00,00,00,00\n\n");
 
     // Exporting over an existing file asks first; with no terminal it refuses.
@@ -308,6 +324,11 @@ TEST_F(TransferTest, MalformedImportNamesTheLineAndChangesNothing) {
         {good + "\"h\"=hex:01,\\", "line 5: the hex data ends with"},
         {good + "[HKEY_CURRENT_USER\\Software\\Unclosed\n", "line 5: a key line must end with ]"},
         {good + "[-HKEY_CURRENT_USER]\n", "line 5: a root key cannot be deleted"},
+        // Escapes other than \\, \", \n and \r in data, and line breaks in a name.
+        {good + "\"s\"=\"a\\tb\"\n", "line 5: a backslash in quoted data must be followed by"},
+        {good + "\"s\"=\"a\\0b\"\n", "line 5: a backslash in quoted data must be followed by"},
+        {good + "\"s\"=\"a\\x41\"\n", "line 5: a backslash in quoted data must be followed by"},
+        {good + "\"a\\nb\"=\"b\"\n", "line 5: a backslash in a value name must be followed by"},
         {"REGEDIT4\n\"v\"=\"1\"\n", "line 2: a value must follow a [key] line"},
         {"REGEDIT5\n", "line 1: not a registry file"},
         {"", "line 1: not a registry file"},
@@ -328,6 +349,100 @@ TEST_F(TransferTest, MalformedImportNamesTheLineAndChangesNothing) {
     const auto result = importText(utf16le("REGEDIT4\r\n[HKCU\\X]\r\n!\r\n"), user);
     EXPECT_NE(result.err.find("line 3:"), std::string::npos) << result.err;
     EXPECT_EQ(dumpFile(user, ""), before);
+}
+
+// REGEDIT4 files are 8-bit text in the code page a peer uses for legacy text: one that is
+// not valid UTF-8 is read in ours (1252 unless CHROMASET_CODEPAGE says otherwise), valid
+// UTF-8 as UTF-8; the export writes that code page and hex(1): for the texts it cannot hold.
+TEST_F(TransferTest, Regedit4IsReadAndWrittenInTheCodePageOfLegacyText) {
+    const std::string key = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Cp]\n";
+    struct {
+        const char* codePage;  // CHROMASET_CODEPAGE, "" for unset
+        std::string lines;     // after the key line
+        std::string stored;    // the dump's value line
+    } cases[] = {
+        {"",
+         "\"Gr\xFC\xDF"
+         "e\"=\"Gr\xFC\xDF"
+         "e \x80\"\n",
+         "\"Grüße\" 1 "
+         "4772c3bcc39f6520e282ac"
+         "00"},
+        {"1252", "\"v\"=\"caf\xE9\"\n", "\"v\" 1 636166c3a900"},
+        {"1251", "\"v\"=\"\xCF\xF0\xE8\"\n", "\"v\" 1 d09fd180d0b800"},     // При
+        {"932", "\"v\"=\"\x93\xFA\x96\x7B\"\n", "\"v\" 1 e697a5e69cac00"},  // 日本
+        // Valid UTF-8 is UTF-8, whatever the code page.
+        {"", "\"v\"=\"caf\xC3\xA9\"\n", "\"v\" 1 636166c3a900"},
+        {"1251", "\"v\"=\"caf\xC3\xA9\"\n", "\"v\" 1 636166c3a900"},
+        // hex(N): data are the bytes to store.
+        {"", "\"v\"=\"\xFC\"\n\"h\"=hex(2):fc,00\n", "\"v\" 1 c3bc00\n  \"h\" 2 fc00"},
+        // 65001: the bytes as they are.
+        {"65001", "\"v\"=\"\xFC\"\n", "\"v\" 1 fc00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const ScopedEnvironment codePage("CHROMASET_CODEPAGE", c.codePage);
+        const auto result = importText(key + c.lines, user);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(dumpFile(user, "Software\\Cp"), "[Software\\Cp]\n  " + c.stored + "\n");
+        ASSERT_EQ(test::runTool(user, machine, {"delete", "HKCU\\Software\\Cp", "/f"}).exitCode, 0);
+    }
+    {
+        // A byte the code page does not map: the line, and nothing imported.
+        const ScopedEnvironment codePage("CHROMASET_CODEPAGE", "932");
+        const auto result = importText(key + "\"a\"=\"x\"\n\"v\"=\"\x81\x20\"\n", user);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("line 5: the text is neither UTF-8 nor in code page 932. "
+                                  "Nothing was imported."),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(dumpFile(user, "Software\\Cp"), "[Software\\Cp] missing\n");
+    }
+
+    // The export: 1252 text quoted in 1252; what 1252 lacks, a line break, and text whose 1252
+    // bytes would read as UTF-8 ("Ã©" is C3 A9) as hex(1):, their stored bytes.
+    store("Software\\Cp", "Grüße", REG_SZ, "Grüße €\0"s);
+    store("Software\\Cp", "jp", REG_SZ, "日本\0"s);
+    store("Software\\Cp", "nl", REG_SZ, "a\nb\0"s);
+    const std::string file = folder / "cp.reg";
+    auto done = test::runTool(user, machine, {"export", "HKCU\\Software\\Cp", file, "/regedit4"});
+    ASSERT_EQ(done.exitCode, 0) << done.err;
+    EXPECT_EQ(test::readFile(file),
+              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Cp]\n"
+              "\"Gr\xFC\xDF"
+              "e\"=\"Gr\xFC\xDF"
+              "e \x80\"\n"
+              "\"jp\"=hex(1):e6,97,a5,e6,9c,ac,00\n"
+              "\"nl\"=hex(1):61,0a,62,00\n\n");
+    const std::string before = dumpFile(user, "Software\\Cp");
+    const std::string fresh = folder / "fresh.sqlite";
+    ASSERT_EQ(test::runTool(fresh, machine, {"import", file}).exitCode, 0);
+    EXPECT_EQ(dumpFile(fresh, "Software\\Cp"), before);
+
+    // Text whose 1252 bytes would read back as UTF-8 ("Ã©" is C3 A9), in a file that would be
+    // valid UTF-8 as a whole: its data goes out as hex(1):, a name cannot.
+    store("Software\\Amb", "mojibake", REG_SZ, "Ã©\0"s);
+    done = test::runTool(user, machine, {"export", "HKCU\\Software\\Amb", file, "/regedit4", "/y"});
+    ASSERT_EQ(done.exitCode, 0) << done.err;
+    EXPECT_EQ(test::readFile(file),
+              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Amb]\n"
+              "\"mojibake\"=hex(1):c3,83,c2,a9,00\n\n");
+    ASSERT_EQ(test::runTool(fresh, machine, {"import", file}).exitCode, 0);
+    EXPECT_EQ(dumpFile(fresh, "Software\\Amb"), dumpFile(user, "Software\\Amb"));
+    store("Software\\Amb", "Ã©", REG_SZ, "x\0"s);
+    done = test::runTool(user, machine, {"export", "HKCU\\Software\\Amb", file, "/regedit4", "/y"});
+    EXPECT_EQ(done.exitCode, 1);
+    EXPECT_NE(done.err.find("would read back as UTF-8"), std::string::npos) << done.err;
+
+    // A name that the code page cannot hold is refused, and the file is left alone.
+    store("Software\\Cp\\日本", "", REG_SZ, "x\0"s);
+    done = test::runTool(user, machine, {"export", "HKCU\\Software\\Cp", file, "/regedit4", "/y"});
+    EXPECT_EQ(done.exitCode, 1);
+    EXPECT_EQ(done.err,
+              "chromaset-reg: ERROR: Cannot export: the key "
+              "HKEY_CURRENT_USER\\Software\\Cp\\日本 cannot be written in code page "
+              "1252 (export without /regedit4, or set CHROMASET_CODEPAGE).\n");
+    EXPECT_NE(test::readFile(file).find("mojibake"), std::string::npos);  // the earlier file
 }
 
 // What the conventional tool accepts: comments after data and after a continuing backslash,
@@ -363,6 +478,9 @@ TEST_F(TransferTest, ImportAcceptsWhatTheConventionalToolAccepts) {
         {"\"v\"=hex(2):61,62 ;no final NUL\n", "\"v\" 2 6162"},
         {"\"v\"=hex(1):61,62\n", "\"v\" 1 6162"},
         {"\"v\"=hex(0):61,62\n", "\"v\" 0 6162"},
+        // Line breaks as the conventional tool writes them, and the escapes we write.
+        {"\"v\"=\"a\\nb\"\n", "\"v\" 1 610a62 00"},
+        {"\"v\"=\"a\\r\\n\\\\n\\\"\"\n", "\"v\" 1 610d0a 5c6e 22 00"},
     };
     for (const auto& c : cases) {
         const auto result = importText("REGEDIT4\n\n" + key + c.lines, user);

@@ -173,5 +173,83 @@ TEST(WineInterop, UnicodeExportTravelsThroughWineAndBack) {
     EXPECT_EQ(sortedDump(fresh, key), before);
 }
 
+// The ASCII characters of a UTF-16LE file (after its BOM); others become '?'.
+std::string asciiOfUtf16(const std::string& bytes) {
+    std::string text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text += bytes[i + 1] == 0 && static_cast<unsigned char>(bytes[i]) < 0x80 ? bytes[i] : '?';
+    return text;
+}
+
+// What else crosses: a line break as Wine writes it ("a\nb"), a REGEDIT4 file in the ANSI
+// code page both sides use (1252), and /reg:32 and /reg:64, which both tools take on every
+// operation and refuse together.
+TEST(WineInterop, LineBreaksCodePageAndViewsAgreeWithWine) {
+    if (!wineInstalled()) GTEST_SKIP() << "Wine is not installed (apt-get install wine); skipped";
+    test::TempFolder folder;
+    const std::string user = folder / "hkcu.sqlite", machine = folder / "hklm.sqlite";
+    // An English locale name gives Wine the ANSI code page 1252, ours by default.
+    const std::vector<std::string> wine = {"WINEPREFIX=" + folder / "prefix", "WINEDEBUG=-all",
+                                           "WINEDLLOVERRIDES=mscoree,mshtml=", "LANG=en_US.UTF-8",
+                                           "LC_ALL=en_US.UTF-8"};
+    const std::string key = "Software\\Chromaset Interop";
+
+    // Into Wine: texts with line breaks in its own escapes, and our REGEDIT4 export in 1252.
+    const std::string lines = folder / "lines.reg", ours4 = folder / "ours4.reg",
+                      theirs = folder / "theirs.reg";
+    test::writeFile(lines, "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\" +
+                               key +
+                               "\\Lines]\r\n\"Two\"=\"one\\ntwo\"\r\n\"Crlf\"=\"a\\r\\nb\"\r\n");
+    test::storeValue(user, key + "\\Cp", "Grüße", REG_SZ, "Grüße € ÄÖÜ\0"s);
+    test::storeValue(user, key + "\\Cp", "Ascii", REG_SZ, "plain\0"s);
+    const auto ours =
+        test::runTool(user, machine, {"export", "HKCU\\" + key + "\\Cp", ours4, "/regedit4"});
+    ASSERT_EQ(ours.exitCode, 0) << ours.err;
+    EXPECT_NE(test::readFile(ours4).find("\"Gr\xFC\xDF"
+                                         "e\"=\"Gr\xFC\xDF"
+                                         "e \x80 \xC4\xD6\xDC\""),
+              std::string::npos);
+    for (const std::string& file : {lines, ours4}) {
+        const Ran imported = run({"wine", "reg", "import", windowsPath(file)}, wine);
+        ASSERT_EQ(imported.exitCode, 0) << file << ": " << imported.output;
+    }
+    // Back out of Wine in its own form.
+    const Ran exported =
+        run({"wine", "reg", "export", "HKCU\\" + key, windowsPath(theirs), "/y"}, wine);
+    ASSERT_EQ(exported.exitCode, 0) << exported.output;
+
+    // The registry view: both tools give the same exit status, operation by operation.
+    const std::vector<std::vector<std::string>> views = {
+        {"query", "HKCU\\" + key + "\\Cp", "/v", "Ascii", "/reg:32"},
+        {"add", "HKCU\\" + key + "\\View", "/v", "v", "/d", "1", "/f", "/reg:64"},
+        {"query", "HKCU\\" + key + "\\Cp", "/reg:32", "/reg:64"},
+        {"query", "HKCU\\" + key + "\\Cp", "/reg:33"},
+    };
+    std::vector<int> theirStatus;
+    for (const auto& args : views) {
+        std::vector<std::string> command = {"wine", "reg"};
+        command.insert(command.end(), args.begin(), args.end());
+        theirStatus.push_back(run(command, wine).exitCode);
+    }
+    run({"wineserver", "-k"}, wine, 30);
+    std::error_code removed;
+    std::filesystem::remove_all(folder / "prefix/dosdevices", removed);
+
+    EXPECT_NE(asciiOfUtf16(test::readFile(theirs)).find("\"Two\"=\"one\\ntwo\""), std::string::npos)
+        << "Wine writes a line break as \\n";
+    const std::string fresh = folder / "fresh.sqlite";
+    const auto back = test::runTool(fresh, machine, {"import", theirs});
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(sortedDump(fresh, key + "\\Cp"), sortedDump(user, key + "\\Cp"));
+    EXPECT_EQ(sortedDump(fresh, key + "\\Lines"), key + "\\Lines\n" + key +
+                                                      "\\Lines|Crlf|1|610d0a6200\n" + key +
+                                                      "\\Lines|Two|1|6f6e650a74776f00\n");
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        const auto ran = test::runTool(user, machine, views[i]);
+        EXPECT_EQ(ran.exitCode, theirStatus[i]) << views[i].back() << ": " << ran.err;
+    }
+    EXPECT_EQ(theirStatus, (std::vector<int>{0, 0, 1, 1}));
+}
+
 }  // namespace
 }  // namespace chromaset

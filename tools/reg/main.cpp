@@ -57,18 +57,28 @@ KEY     ROOT\path; ROOT is HKCU or HKEY_CURRENT_USER )" KEY_ROOTS R"(
 /f, /y  overwrite or delete without asking. Without them the tool asks (Yes/No) on a
         terminal. When there is no terminal to answer it refuses at once with exit 1
         instead of asking (a deliberate difference from the conventional tool).
+/reg:32, /reg:64  the registry view, taken by every operation: there is one view, so both
+        name the same keys (only one of them may be given).
 
 export  writes "Windows Registry Editor Version 5.00" in UTF-16LE with a BOM and CRLF line
-        ends, as the conventional tool does; /regedit4 writes the "REGEDIT4" form in UTF-8
-        instead (the stored bytes as they are, for Linux text tools). Either form is
-        lossless: a REG_SZ that is not exactly a text and one NUL goes out as hex(1):, bytes
-        that are not UTF-8 travel in the 5.00 form as the UTF-16 units U+DC80..U+DCFF, and
-        hex(2):/hex(7): data stored without a final NUL carry the comment ";no final NUL".
-import  reads both forms, UTF-8 or UTF-16LE, with or without BOM, into both hives as one
-        change: all of it or nothing (the machine hive commits first; only a kill between
-        the two commits can leave the machine hive changed and the user's not). ';' and
-        '#' lines are comments; ';' comments may follow data and a continuing backslash.
-        hex(2): and hex(7): data without a final NUL get one. Unlike the conventional tool,
+        ends, as the conventional tool does; /regedit4 writes the older "REGEDIT4" form, in
+        the code page of legacy text (1252, or the number in $CHROMASET_CODEPAGE; 65001 is
+        UTF-8, the stored bytes as they are, for Linux text tools). Either form is lossless:
+        a REG_SZ that is not exactly a text and one NUL, that holds a line break, or that the
+        code page cannot hold goes out as hex(1): (its stored bytes), bytes that are not
+        UTF-8 travel in the 5.00 form as the UTF-16 units U+DC80..U+DCFF, and hex(2):/hex(7):
+        data stored without a final NUL carry the comment ";no final NUL". A key or value
+        name the code page cannot hold is refused with a message.
+import  reads both forms, UTF-8 or UTF-16LE, with or without BOM; a REGEDIT4 file that is
+        not valid UTF-8 is read in the code page of legacy text. Between double quotes \\
+        stands for \ and \" for ", and in data \n for a line feed and \r for a carriage
+        return (as the conventional tool writes line breaks); other escapes are malformed,
+        and so is a line break in a name. The file goes
+        into both hives as one change: all of it or nothing (the machine hive commits first;
+        only a kill between the two commits can leave the machine hive changed and the
+        user's not). ';' and '#' lines are comments; ';' comments may follow data and a
+        continuing backslash. hex(2): and hex(7): data without a final NUL get one; hex(N):
+        data are the bytes to store in either form. Unlike the conventional tool,
         which passes over a malformed line, a file with a malformed line imports nothing
         and the message names the line. Only regular files of at most 64 MiB are read.
 Operation words and switches may be written in any case, switches also as -v.
@@ -112,7 +122,8 @@ bool splitArguments(const std::vector<std::string>& args, const std::vector<std:
         const std::string& arg = args[i];
         const bool looksLikeSwitch = arg.size() >= 2 && (arg[0] == '/' || arg[0] == '-');
         const std::string name = looksLikeSwitch ? lowered(arg.substr(1)) : "";
-        bool known = false;
+        // Every operation takes the choice of registry view; there is one.
+        bool known = name == "reg:32" || name == "reg:64";
         for (const std::string& candidate : allowed) known = known || candidate == name;
         if (!known) {
             static const std::vector<std::string> all = {"v", "ve", "va", "t",       "s",
@@ -142,6 +153,10 @@ bool splitArguments(const std::vector<std::string>& args, const std::vector<std:
             parsed.switches[name] = "";
         }
     }
+    if (parsed.switches.count("reg:32") && parsed.switches.count("reg:64")) {
+        problem = "Invalid syntax. Give only one of /reg:32 and /reg:64.";
+        return false;
+    }
     return true;
 }
 
@@ -158,6 +173,8 @@ int run(const std::vector<std::string>& argv) {
 #else
     SqliteHive currentUser(currentUserHivePath());
     SqliteHive localMachine(localMachineHivePath());
+    currentUser.keepLogBetweenProcesses();  // one sync per call, not a copy into the file
+    localMachine.keepLogBetweenProcesses();
 #endif
     RegTool tool{currentUser, localMachine, std::cout, std::cerr, askOnTerminal};
     const std::string hint = " Type \"chromaset-reg --help\" for usage.";

@@ -7,19 +7,40 @@
 #include <cstring>
 #include <ostream>
 
+#include "reg_code_page.h"
 #include "reg_commands.h"
 #include "reg_file.h"
 #include "reg_key_listing.h"
+#include "utf16_text.h"
 
 namespace chromaset {
 namespace {
 
+// How the file is written: its form and, for REGEDIT4, the code page of its text.
+struct ExportText {
+    RegFileForm form;
+    int codePage = kUtf8CodePage;
+    bool asciiOnly = false;  // quoted data in ASCII only
+
+    // A name the file can carry: no line break, and in a code page one that it holds.
+    bool holds(std::string_view name) const {
+        std::string ignored;
+        return writableRegName(name) &&
+               (form == RegFileForm::Unicode || codePage == kUtf8CodePage ||
+                encodeInCodePage(name, codePage, ignored));
+    }
+    std::string whyNot(std::string_view name) const {
+        return writableRegName(name) ? " cannot be written in code page " + std::to_string(codePage)
+                                     : " has a line break in its name";
+    }
+};
+
 // Appends the block of a key and then those of its subkeys, depth first.
 int32_t exportTree(RegistryHive& hive, RegistryKey& key, const std::string& path,
-                   const std::string& shown, RegFileForm form, std::string& text,
+                   const std::string& shown, const ExportText& how, std::string& text,
                    std::string& problem) {
-    if (!writableRegName(shown)) {
-        problem = "the key " + shown + " has a line break in its name";
+    if (!how.holds(shown)) {
+        problem = "the key " + shown + how.whyNot(shown);
         return kRegInvalidParameter;
     }
     text += "[" + shown + "]\n";
@@ -28,12 +49,13 @@ int32_t exportTree(RegistryHive& hive, RegistryKey& key, const std::string& path
     int32_t status;
     std::string others;
     for (uint32_t i = 0; (status = key.enumValue(i, name, type, data)) == kRegSuccess; ++i) {
-        if (!writableRegName(name)) {
-            problem = "the value \"" + name + "\" of " + shown + " has a line break in its name";
+        if (!how.holds(name)) {
+            problem = "the value name \"" + name + "\" of " + shown + how.whyNot(name);
             return kRegInvalidParameter;
         }
         // The default value comes first.
-        (name.empty() ? text : others) += formatRegValue(name, type, data, form) + "\n";
+        (name.empty() ? text : others) +=
+            formatRegValue(name, type, data, how.form, how.codePage, how.asciiOnly) + "\n";
     }
     if (status != kRegNoMoreItems) return status;
     text += others + "\n";
@@ -47,7 +69,7 @@ int32_t exportTree(RegistryHive& hive, RegistryKey& key, const std::string& path
         if (status == kRegNotFound) continue;
         if (status == kRegSuccess)
             status =
-                exportTree(hive, *child, join(path, sub), shown + "\\" + sub, form, text, problem);
+                exportTree(hive, *child, join(path, sub), shown + "\\" + sub, how, text, problem);
         if (status != kRegSuccess) return status;
     }
     return kRegSuccess;
@@ -92,21 +114,44 @@ int regExport(RegTool& tool, RegRoot root, const std::string& typed, const std::
     int32_t status = hive.openKey(path, KEY_READ_WRITE_0x3F, key);
     if (status != kRegSuccess)
         return tool.failure(status, root, "Unable to find the specified registry key.");
-    std::string text =
-        std::string(form == RegFileForm::Unicode ? kUnicodeHeader : kRegedit4Header) + "\n\n";
-    std::string problem;
     const std::string shown = path.empty() ? std::string(longRootName(root))
                                            : std::string(longRootName(root)) + "\\" + path;
-    status = exportTree(hive, *key, path, shown, form, text, problem);
-    if (!problem.empty()) return tool.error("Cannot export: " + problem + ".");
-    if (status != kRegSuccess)
-        return tool.failure(status, root, "Unable to find the specified registry key.");
+    ExportText how{form};
+    if (form == RegFileForm::Utf8Regedit4) how.codePage = regedit4CodePage();
+    std::string text, bytes, problem;
+    // A REGEDIT4 file in a code page whose bytes happen to be valid UTF-8 would be read back
+    // as UTF-8: then its quoted data is kept to ASCII, the rest going out as hex(1):.
+    for (const bool asciiOnly : {false, true}) {
+        how.asciiOnly = asciiOnly;
+        text =
+            std::string(form == RegFileForm::Unicode ? kUnicodeHeader : kRegedit4Header) + "\n\n";
+        status = exportTree(hive, *key, path, shown, how, text, problem);
+        if (!problem.empty()) {
+            if (how.codePage != kUtf8CodePage)
+                problem += " (export without /regedit4, or set CHROMASET_CODEPAGE)";
+            return tool.error("Cannot export: " + problem + ".");
+        }
+        if (status != kRegSuccess)
+            return tool.failure(status, root, "Unable to find the specified registry key.");
+        if (how.codePage == kUtf8CodePage) {
+            bytes = encodeRegFile(text, form);
+            break;
+        }
+        if (!encodeInCodePage(text, how.codePage, bytes))
+            return tool.error("Cannot export: the text cannot be written in code page " +
+                              std::to_string(how.codePage) + ".");
+        if (bytes == text || !isUtf8(bytes)) break;
+        if (asciiOnly)
+            return tool.error("Cannot export: the names in code page " +
+                              std::to_string(how.codePage) +
+                              " would read back as UTF-8 (export without /regedit4).");
+    }
     if (access(file.c_str(), F_OK) == 0 &&
         !tool.confirm(force, "File " + file + " already exists. Overwrite it (Yes/No)?",
                       "The file exists; add /y to overwrite it without asking"))
         return 1;
     std::string reason;
-    if (!writeWhole(file, encodeRegFile(text, form), reason))
+    if (!writeWhole(file, bytes, reason))
         return tool.error("Cannot write " + file + ": " + reason + ".");
     return tool.success();
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/util/text/text_decoder.h"
 #include "reg_data.h"
 
 namespace chromaset {
@@ -28,9 +29,12 @@ struct RegFileOperation {
 // follow a value's data and the backslash that continues hex data onto the next line, and
 // blank lines and ';' comment lines may stand between such continued lines. Data given as
 // hex(2): or hex(7): that does not end in a NUL gets one, unless the line is marked with the
-// comment kNoFinalNulMark (which this tool's export writes for such values).
+// comment kNoFinalNulMark (which this tool's export writes for such values). Quoted texts
+// take the escapes \\, \", \n (line feed) and \r (carriage return). A REGEDIT4 file without
+// BOM that is not valid UTF-8 is read in `codePage` (kUtf8CodePage: its bytes as they are);
+// its hex(N): data are the bytes to store in either case.
 bool parseRegFile(std::string_view bytes, std::vector<RegFileOperation>& operations,
-                  std::string& error);
+                  std::string& error, int codePage = kUtf8CodePage);
 
 // The two forms a file is written in.
 enum class RegFileForm {
@@ -52,9 +56,10 @@ std::string quoteRegText(std::string_view text);
 // decides only how the data of text types is written). A REG_SZ that is exactly a valid
 // UTF-8 text without line breaks and one NUL is written as "text", a 4-byte REG_DWORD as
 // dword:, anything else as hex bytes (REG_BINARY hex:, others hex(N):), wrapped before
-// column 80.
+// column 80. In the REGEDIT4 form the text must also be one that `codePage` holds (ASCII
+// only with `asciiOnly`), or it goes out as hex(1):, its stored bytes.
 std::string formatRegValue(std::string_view name, uint32_t type, std::string_view data,
-                           RegFileForm form);
+                           RegFileForm form, int codePage = kUtf8CodePage, bool asciiOnly = false);
 // True when a key or value name can be written to a registry file (no line breaks, no NUL).
 bool writableRegName(std::string_view name);
 // The whole file from its text in UTF-8 with "\n" line ends (header line included).

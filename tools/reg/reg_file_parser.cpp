@@ -1,6 +1,7 @@
 // Reading registry files of both forms.
 #include "core/util/registry/registry.h"
 #include "platform/registry/key_names.h"
+#include "reg_code_page.h"
 #include "reg_file.h"
 #include "utf16_text.h"
 
@@ -46,8 +47,12 @@ bool parseHex32(std::string_view text, uint32_t& number) {
     return true;
 }
 
-// Reads a quoted text starting at text[pos] == '"'; pos ends after the closing quote.
-bool parseQuoted(std::string_view text, std::size_t& pos, std::string& out, std::string& error) {
+// Reads a quoted text starting at text[pos] == '"'; pos ends after the closing quote. The
+// escapes are \\ and \" and, in data (`lineBreaks`), \n (line feed) and \r (carriage return),
+// as the conventional tool writes line breaks. A name takes no line break: no registry file
+// could carry it back.
+bool parseQuoted(std::string_view text, std::size_t& pos, std::string& out, std::string& error,
+                 bool lineBreaks) {
     out.clear();
     for (++pos; pos < text.size(); ++pos) {
         const char c = text[pos];
@@ -56,11 +61,14 @@ bool parseQuoted(std::string_view text, std::size_t& pos, std::string& out, std:
             return true;
         }
         if (c == '\\') {
-            if (pos + 1 < text.size() && (text[pos + 1] == '\\' || text[pos + 1] == '"')) {
-                out += text[++pos];
+            const char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
+            if (next == '\\' || next == '"' || (lineBreaks && (next == 'n' || next == 'r'))) {
+                out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+                ++pos;
                 continue;
             }
-            error = "a backslash in quotes must be followed by \\ or \"";
+            error = lineBreaks ? "a backslash in quoted data must be followed by \\, \", n or r"
+                               : "a backslash in a value name must be followed by \\ or \"";
             return false;
         }
         out += c;
@@ -187,7 +195,7 @@ struct Parser {
         std::string what;
         if (line.front() == '@') {
             pos = 1;
-        } else if (!parseQuoted(line, pos, name, what)) {
+        } else if (!parseQuoted(line, pos, name, what, false)) {
             return fail(what);
         }
         while (pos < line.size() && isBlank(line[pos])) ++pos;
@@ -202,7 +210,7 @@ struct Parser {
         RegFileOperation op{RegFileOperation::SetValue, root, path, name, 0, {}, lineNumber};
         if (!rest.empty() && rest.front() == '"') {
             std::size_t end = 0;
-            if (!parseQuoted(rest, end, op.data, what)) return fail(what);
+            if (!parseQuoted(rest, end, op.data, what, true)) return fail(what);
             const std::string_view after = trim(rest.substr(end));
             if (!after.empty() && after.front() != ';')
                 return fail("only a ; comment may follow the closing quote");
@@ -278,17 +286,30 @@ struct Parser {
     }
 };
 
+// True when the first line that is not blank is the REGEDIT4 header.
+bool startsRegedit4(std::string_view text) {
+    while (true) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = trim(text.substr(0, end));
+        if (!line.empty()) return line == kRegedit4Header;
+        if (end == std::string_view::npos) return false;
+        text.remove_prefix(end + 1);
+    }
+}
+
 }  // namespace
 
 bool parseRegFile(std::string_view bytes, std::vector<RegFileOperation>& operations,
-                  std::string& error) {
+                  std::string& error, int codePage) {
     operations.clear();
     error.clear();
     std::string text;
+    bool bom = false;
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xFE) {
         bytes.remove_prefix(2);
     } else if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        bom = true;
         bytes.remove_prefix(3);
         text.assign(bytes);
         bytes = {};
@@ -303,6 +324,16 @@ bool parseRegFile(std::string_view bytes, std::vector<RegFileOperation>& operati
                          : "line 1: the file is not valid UTF-16 text (odd length)";
             return false;
         }
+    } else if (!bom && codePage != kUtf8CodePage && !isUtf8(text) && startsRegedit4(text)) {
+        // An 8-bit REGEDIT4 file that is not UTF-8 is in the code page of legacy text.
+        std::string decoded;
+        int line = 0;
+        if (!decodeCodePageLines(text, codePage, decoded, line)) {
+            error = "line " + std::to_string(line) +
+                    ": the text is neither UTF-8 nor in code page " + std::to_string(codePage);
+            return false;
+        }
+        text = std::move(decoded);
     }
     std::vector<std::string_view> lines;
     std::string_view rest = text;

@@ -1,6 +1,7 @@
 // Writing registry files in either form.
 #include <cstdio>
 
+#include "reg_code_page.h"
 #include "reg_file.h"
 #include "utf16_text.h"
 
@@ -9,6 +10,17 @@ namespace {
 
 bool isTextType(uint32_t type) {
     return type == 1 || type == 2 || type == 7;  // REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ
+}
+
+// Whether a REGEDIT4 file in the code page can carry the text between quotes.
+bool heldBy(std::string_view text, int codePage, bool asciiOnly) {
+    if (asciiOnly) {
+        for (char c : text)
+            if (static_cast<unsigned char>(c) >= 0x80) return false;
+        return true;
+    }
+    std::string ignored;
+    return codePage == kUtf8CodePage || encodeInCodePage(text, codePage, ignored);
 }
 
 }  // namespace
@@ -27,12 +39,12 @@ bool writableRegName(std::string_view name) {
 }
 
 std::string formatRegValue(std::string_view name, uint32_t type, std::string_view data,
-                           RegFileForm form) {
+                           RegFileForm form, int codePage, bool asciiOnly) {
     std::string line = name.empty() ? "@=" : quoteRegText(name) + "=";
     if (type == 1 && !data.empty() && data.back() == '\0') {
         const std::string_view text = data.substr(0, data.size() - 1);
         if (text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
-            isUtf8(text))
+            isUtf8(text) && (form == RegFileForm::Unicode || heldBy(text, codePage, asciiOnly)))
             return line + quoteRegText(text);
     }
     if (type == 4 && data.size() == 4) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "reg_code_page.h"
 #include "reg_commands.h"
 #include "reg_file.h"
 
@@ -90,7 +91,7 @@ int regImport(RegTool& tool, const std::string& file) {
         return tool.error("Cannot import " + file + ": " + reason + ".");
     std::vector<RegFileOperation> operations;
     std::string problem;
-    if (!parseRegFile(bytes, operations, problem))
+    if (!parseRegFile(bytes, operations, problem, regedit4CodePage()))
         return tool.error(file + " " + problem + ". Nothing was imported.");
 
     // One transaction in each hive the file touches. All operations are made first, then

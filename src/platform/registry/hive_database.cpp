@@ -19,6 +19,10 @@ namespace {
 constexpr int32_t kApplicationId = 0x43524547;
 // Several processes may use one hive; a writer waits this long for another to finish.
 constexpr int kBusyTimeoutMs = 10000;
+// The write-ahead log stays between processes, and each process that opens the hive first
+// reads all of it to rebuild its index; past this size flush() copies it into the file and
+// empties it.
+constexpr off_t kLogKeptBytes = off_t{1} << 20;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS keys("
@@ -83,6 +87,18 @@ bool createFolders(const std::string& file) {
         pos = next + 1;
     }
     return true;
+}
+
+// True when the file starts as an SQLite database does; one that cannot be read passes here,
+// so that opening it gives the reason.
+bool hasDatabaseHeader(const std::string& file) {
+    static constexpr char kHeader[] = "SQLite format 3";  // with its NUL: 16 bytes
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return true;
+    char start[sizeof kHeader] = {};
+    const ssize_t got = pread(fd, start, sizeof start, 0);
+    ::close(fd);
+    return got < 0 || (got == sizeof start && std::memcmp(start, kHeader, sizeof start) == 0);
 }
 
 std::string fileUri(const std::string& file, const char* query) {
@@ -195,6 +211,7 @@ int32_t HiveDatabase::open() {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (keepLog_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
     return kRegSuccess;
 }
@@ -213,6 +230,13 @@ int32_t HiveDatabase::prepareSchema(bool forWrite) {
         (rc & 0xFF) != SQLITE_NOTADB && (rc & 0xFF) != SQLITE_CORRUPT) {
         // A hive we may read but not write, whose folder we cannot write either: the shared
         // memory file of the write-ahead log cannot be made, so read it as an unchanging file.
+        // Not when the log holds writes, though: the file alone is an older state.
+        struct stat log {};
+        if (stat((file_ + "-wal").c_str(), &log) == 0 && log.st_size > 0) {
+            report(action(),
+                   "its write-ahead log " + file_ + "-wal cannot be used: " + sqlite3_errmsg(db_));
+            return kRegBadDatabase;
+        }
         sqlite3_close(db_);
         db_ = nullptr;
         const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
@@ -318,6 +342,11 @@ int32_t HiveDatabase::ready(bool forWrite, bool partOfWrite) {
             if (!forWrite) return kRegNotFound;
             const int32_t created = createFile();
             if (created != kRegSuccess) return created;
+        } else if (info.st_size > 0 && !hasDatabaseHeader(file_)) {
+            // SQLite would read the pages a log beside the file holds and never look at the
+            // file itself: a file replaced by something else must not pass for the hive.
+            report(action(), "file is not a database");
+            return kRegBadDatabase;
         }
         const int32_t opened = open();
         if (opened != kRegSuccess) return opened;
@@ -425,11 +454,39 @@ int32_t HiveDatabase::endOperation(int32_t result) {
     return committed;
 }
 
+void HiveDatabase::keepLogBetweenProcesses() {
+    keepLog_ = true;
+    if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
 void HiveDatabase::flush() {
     if (!db_ || readOnly_ || depth_ > 0) return;
-    // The log is synced before its pages are copied, and the database after: everything
-    // written so far is on disk without waiting for readers of other processes.
-    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (!keepLog_) {
+        // The log is synced before its pages are copied, and the database after: everything
+        // written so far is on disk without waiting for readers of other processes.
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return;
+    }
+    if (!unsynced_) return;
+    // The commits since the last flush are in the write-ahead log: one sync of the log makes
+    // them survive a power cut (the first sync of a new log syncs its folder too).
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK ||
+        !log || !log->pMethods)
+        return;
+    const int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+    if (rc != SQLITE_OK) {
+        report("cannot be written", sqlite3_errstr(rc));
+        return;
+    }
+    unsynced_ = false;
+    sqlite3_int64 logBytes = 0;
+    if (log->pMethods->xFileSize(log, &logBytes) != SQLITE_OK || logBytes <= kLogKeptBytes) return;
+    // A large log is copied into the file (synced) and emptied, unless another process is
+    // using it right now: then it is left for a later flush, without waiting.
+    sqlite3_busy_timeout(db_, 0);
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 }
 
 }  // namespace chromaset

@@ -73,10 +73,20 @@ class HiveDatabase {
     int32_t endOperation(int32_t status);
 
     // Counts writes made through this connection, so that enumeration caches know when to
-    // reload.
+    // reload, and marks the log for the next flush.
     uint64_t generation() const { return generation_; }
-    void noteWrite() { ++generation_; }
+    void noteWrite() {
+        ++generation_;
+        unsynced_ = true;
+    }
 
+    // Closing leaves the write-ahead log and its index beside the file instead of copying
+    // the log into the file and deleting it, for a process that makes a write or two and
+    // ends (the registry tool): flush() then makes the log durable with one sync, which is
+    // all a commit needs, and the next process neither copies pages nor makes and syncs a
+    // new log. The log is still copied into the file as it grows (wal_autocheckpoint), and by
+    // flush() once it is larger than 1 MiB. The hive is then the file and its -wal and -shm.
+    void keepLogBetweenProcesses();
     void flush();
 
   private:
@@ -105,6 +115,8 @@ class HiveDatabase {
     bool writing_ = false;  // the operation under way writes
     int depth_ = 0;
     bool explicit_ = false;
+    bool keepLog_ = false;
+    bool unsynced_ = false;  // commits made since the last flush
     uint64_t generation_ = 0;
     std::array<sqlite3_stmt*, static_cast<std::size_t>(HiveStatement::Count)> statements_{};
     std::array<sqlite3_stmt*, kMaxPathDepth + 1> pathStatements_{};

@@ -153,6 +153,11 @@ void SqliteHive::flush() {
     db_->flush();
 }
 
+void SqliteHive::keepLogBetweenProcesses() {
+    std::lock_guard lock(db_->mutex());
+    db_->keepLogBetweenProcesses();
+}
+
 int32_t SqliteHive::begin() {
     std::lock_guard lock(db_->mutex());
     if (const int32_t ready = db_->ready(true); ready != kRegSuccess) return ready;

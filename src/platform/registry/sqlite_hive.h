@@ -30,6 +30,9 @@ class SqliteHive : public RegistryHive {
     // The empty path deletes every key and value of the hive, keeping the root.
     int32_t deleteKeyTree(std::string_view path) override;
     void flush() override;
+    // For a process that writes little and ends: the hive's log stays beside its file between
+    // processes, and flush() syncs only the log (see HiveDatabase).
+    void keepLogBetweenProcesses();
 
     int32_t beginTransaction() override { return begin(); }
     int32_t commitTransaction() override { return commit(); }

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Times N separate `chromaset-reg add` calls into one hive (each a process of its own, as an
+# installer script makes them) against N runs of `chromaset-reg --help` and of /bin/true
+# (the cost of starting a process) and N `query` calls, interleaved so that a change in the
+# machine's load reaches all of them alike; then one `import` of the same N values. Prints
+# the total and the median of one call for each.
+#   bench/registry/bench_reg_add.sh [N] [FOLDER]
+# FOLDER holds the hive files (default: a new folder under ${TMPDIR:-/tmp}); put it on the
+# disk to measure, since a sync costs nothing on a tmpfs. build/bin must hold a release build.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+count=${1:-1000}
+reg=$PWD/build/bin/chromaset-reg
+[[ -x $reg ]] || { echo "bench_reg_add: build $reg first" >&2; exit 1; }
+work=$(mktemp -d "${2:-${TMPDIR:-/tmp}}/chromaset-bench-reg.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export CHROMASET_HKCU=$work/hkcu.sqlite CHROMASET_HKLM=$work/hklm.sqlite
+
+now() { date +%s%N; }
+kinds=(true help add query)
+declare -A samples total
+for kind in "${kinds[@]}"; do total[$kind]=0; done
+for ((i = 1; i <= count; i++)); do
+    for kind in "${kinds[@]}"; do
+        start=$(now)
+        case $kind in
+            true) /bin/true ;;
+            help) "$reg" --help >/dev/null ;;
+            add) "$reg" add 'HKCU\Software\Bench\Add' /v "v$i" /d "value $i" /f >/dev/null ;;
+            query) "$reg" query 'HKCU\Software\Bench\Add' /v "v$i" >/dev/null ;;
+        esac
+        us=$((($(now) - start) / 1000))
+        samples[$kind]+="$us"$'\n'
+        total[$kind]=$((total[$kind] + us))
+    done
+done
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+for kind in "${kinds[@]}"; do
+    printf '%-7s %5d calls  total %8.3f s  median %6d us\n' "$kind" "$count" \
+        "$(echo "${total[$kind]} / 1000000" | bc -l)" "$(printf '%s' "${samples[$kind]}" | median)"
+done
+
+{
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Bench\\Import]\n'
+    for ((i = 1; i <= count; i++)); do printf '"v%d"="value %d"\n' "$i" "$i"; done
+} >"$work/values.reg"
+start=$(now)
+"$reg" import "$work/values.reg" >/dev/null
+us=$((($(now) - start) / 1000))
+printf '%-7s %5d values total %8.3f s\n' import "$count" "$(echo "$us / 1000000" | bc -l)"
+echo "hive files afterwards:"
+ls -l "$work" | awk '$9 ~ /sqlite/ {print "  " $5 "\t" $9}'
