@@ -1,4 +1,4 @@
-// TreeView1 with the largest tree: 32,767 sets under 1,024 expanded models, shown on the
+// ModelTreeView with the largest tree: 32,767 sets under 1,024 expanded models, shown on the
 // offscreen platform; then a root toggle as the view follows it.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -45,7 +45,7 @@ void reportPeakMemory(benchmark::State& state) {
 
 void BM_ShowTree(benchmark::State& state) {
     const std::unique_ptr<CheckTree> tree = bigTree();
-    TreeView1 view;
+    ModelTreeView view;
     loadCheckStateImages(view.imageList());
     view.resize(450, 340);
     view.show();
@@ -60,7 +60,7 @@ BENCHMARK(BM_ShowTree)->Unit(benchmark::kMillisecond);
 
 void BM_ToggleRootShown(benchmark::State& state) {
     const std::unique_ptr<CheckTree> tree = bigTree();
-    TreeView1 view;
+    ModelTreeView view;
     loadCheckStateImages(view.imageList());
     view.resize(450, 340);
     view.show();

@@ -32,7 +32,7 @@ void removeFiles(const std::string& file) {
 void walk(chromaset::RegistryHive& hive, const std::string& path, int depth, int& budget) {
     using namespace chromaset;
     std::unique_ptr<RegistryKey> key;
-    if (--budget < 0 || hive.openKey(path, KEY_READ_WRITE_0x3F, key) != kRegSuccess) return;
+    if (--budget < 0 || hive.openKey(path, kKeyReadWriteAccess, key) != kRegSuccess) return;
     std::string name, data;
     uint32_t type = 0;
     for (uint32_t i = 0; i < 64 && key->enumValue(i, name, type, data) == kRegSuccess; ++i)

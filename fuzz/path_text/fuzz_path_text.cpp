@@ -28,8 +28,8 @@ bool quoted(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
 
-    const std::string folder = ensureTrailingBackslash(text, '/');
-    check(ensureTrailingBackslash(folder, '/') == folder);
+    const std::string folder = ensureTrailingSeparator(text, '/');
+    check(ensureTrailingSeparator(folder, '/') == folder);
     const std::string inner = quoted(folder) ? folder.substr(1, folder.size() - 2) : folder;
     if (!quoted(text) && text != "\"") check(!inner.empty() && inner.back() == '/');
 

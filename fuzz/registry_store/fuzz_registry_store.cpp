@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             operations.back().kind == RegFileOperation::SetValue) {
             const RegFileOperation& last = operations.back();
             std::unique_ptr<RegistryKey> key;
-            check(tool.hive(last.root).openKey(last.path, KEY_READ_WRITE_0x3F, key) == kRegSuccess);
+            check(tool.hive(last.root).openKey(last.path, kKeyReadWriteAccess, key) == kRegSuccess);
             uint32_t type = 0;
             std::string stored;
             check(key->queryValue(last.name, type, stored) == kRegSuccess);

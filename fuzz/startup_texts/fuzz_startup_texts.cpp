@@ -1,4 +1,4 @@
-// Feeds a language name and a start-up text file to LoadStartupText. The input's first line
+// Feeds a language name and a start-up text file to loadStartupTexts. The input's first line
 // (up to the first line feed) is the language, the rest the file's bytes. The file is written
 // under the language's own name when that name can name a file there, else as the English
 // file, which the reader then falls back to. What holds for every input: every text is valid
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string file = chromaset::startupTextPath(session, readLanguage);
     chromaset::fuzz::writeScratchFile(file, bytes);
 
-    chromaset::LoadStartupText(session, language);
+    chromaset::loadStartupTexts(session, language);
     unlink(file.c_str());
 
     const chromaset::StartupTexts& t = session.texts;

@@ -70,7 +70,7 @@ struct Session {
 
     StartupTexts texts;
 
-    // The model tree (TreeView1's nodes, modelInfoList, the size tables); made by the first
+    // The model tree (ModelTreeView's nodes, modelInfoList, the size tables); made by the first
     // step that needs it.
     std::unique_ptr<ModelTree> modelTree;
     // The user's number separators for the size label; English ones when none is given.

@@ -16,24 +16,24 @@ ConfirmationWindow::ConfirmationWindow() : QWidget(nullptr, Qt::Tool | Qt::Frame
     setObjectName(QStringLiteral("frmMessage"));
     setWindowTitle(QStringLiteral("Certified Chromaset"));
 
-    labelMessage_ = new ElidedLabel(QStringLiteral("Are you realy want to cancel?"), this,
-                                    ElidedLabel::Wrap::Lines);
-    labelMessage_->setObjectName(QStringLiteral("LabelMessage"));
-    placeInTwips(labelMessage_, {720, 360, 3615, 495});
+    question_ = new ElidedLabel(QStringLiteral("Are you realy want to cancel?"), this,
+                                ElidedLabel::Wrap::Lines);
+    question_->setObjectName(QStringLiteral("LabelMessage"));
+    placeInTwips(question_, {720, 360, 3615, 495});
 
-    commandContinue_ = new QPushButton(QStringLiteral("No"), this);
-    commandContinue_->setObjectName(QStringLiteral("CommandContinue"));
-    commandContinue_->setAutoDefault(false);
-    placeInTwips(commandContinue_, {1800, 1080, 1215, 375});
+    noButton_ = new QPushButton(QStringLiteral("No"), this);
+    noButton_->setObjectName(QStringLiteral("CommandContinue"));
+    noButton_->setAutoDefault(false);
+    placeInTwips(noButton_, {1800, 1080, 1215, 375});
 
-    commandYes_ = new QPushButton(QStringLiteral("Yes"), this);
-    commandYes_->setObjectName(QStringLiteral("CommandYes"));
-    commandYes_->setAutoDefault(false);
-    placeInTwips(commandYes_, {3120, 1080, 1215, 375});
+    yesButton_ = new QPushButton(QStringLiteral("Yes"), this);
+    yesButton_->setObjectName(QStringLiteral("CommandYes"));
+    yesButton_->setAutoDefault(false);
+    placeInTwips(yesButton_, {3120, 1080, 1215, 375});
 
     setFixedSize(twipsToPixels(5115), twipsToPixels(1605));
     // Tab follows the layout, left to right.
-    setTabOrder(commandContinue_, commandYes_);
+    setTabOrder(noButton_, yesButton_);
 }
 
 void ConfirmationWindow::paintEvent(QPaintEvent* event) {
@@ -46,7 +46,7 @@ void ConfirmationWindow::paintEvent(QPaintEvent* event) {
 void ConfirmationWindow::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        commandContinue_->click();
+        noButton_->click();
         return;
     }
     if (enterPressesFocusedButton(this, event)) return;
@@ -56,7 +56,7 @@ void ConfirmationWindow::keyPressEvent(QKeyEvent* event) {
 void ConfirmationWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Each showing starts on the safe answer.
-    commandContinue_->setFocus(Qt::ActiveWindowFocusReason);
+    noButton_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void ConfirmationWindow::changeEvent(QEvent* event) {

@@ -19,9 +19,9 @@ class ConfirmationWindow : public QWidget {
   public:
     ConfirmationWindow();
 
-    ElidedLabel* question() const { return labelMessage_; }
-    QPushButton* yesButton() const { return commandYes_; }
-    QPushButton* noButton() const { return commandContinue_; }
+    ElidedLabel* question() const { return question_; }
+    QPushButton* yesButton() const { return yesButton_; }
+    QPushButton* noButton() const { return noButton_; }
 
     // Centres the window on the owner's frame, or on the screen when there is no owner.
     void centreOn(const QWidget* owner);
@@ -33,9 +33,9 @@ class ConfirmationWindow : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
-    ElidedLabel* labelMessage_;
-    QPushButton* commandContinue_;
-    QPushButton* commandYes_;
+    ElidedLabel* question_;
+    QPushButton* noButton_;
+    QPushButton* yesButton_;
 };
 
 }  // namespace chromaset

@@ -71,9 +71,11 @@ class FolderPickerDialog : public QDialog {
 // The installer's folder picker on the dialog above.
 class QtFolderPicker : public FolderPicker {
   public:
-    void setText0(const std::string& prompt) override { prompt_ = prompt; }
-    void setText1(const std::string& cancelCaption) override { cancelCaption_ = cancelCaption; }
-    void setText2(const std::string& okCaption) override { okCaption_ = okCaption; }
+    void setPrompt(const std::string& prompt) override { prompt_ = prompt; }
+    void setCancelCaption(const std::string& cancelCaption) override {
+        cancelCaption_ = cancelCaption;
+    }
+    void setOkCaption(const std::string& okCaption) override { okCaption_ = okCaption; }
     void setPath(const std::string& folder) override { path_ = folder; }
     std::string path() const override { return path_; }
     bool cancelled() const override { return cancelled_; }

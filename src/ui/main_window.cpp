@@ -61,35 +61,37 @@ MainWindow::MainWindow() : FramedWindow(Border::Sizable, Qt::Window) {
     setWindowTitle(QStringLiteral("Certified Chromaset"));
 
     // Created in the order in which the window holds them.
-    bReset_ = makeButton(body(), "bReset", QStringLiteral("Reset"));
+    resetButton_ = makeButton(body(), "bReset", QStringLiteral("Reset"));
     cancel_ = makeButton(body(), "Cancel", QStringLiteral("Cancel"));
     next_ = makeButton(body(), "Next", QStringLiteral("Next"));
-    tree_ = new TreeView1(body());
-    label3_ = makeLabel(
+    tree_ = new ModelTreeView(body());
+    certifiedLabel_ = makeLabel(
         body(), "Label3",
         QStringLiteral("Certified ICC Output Profiles are tested to give top-quality results."));
-    label2_ = makeLabel(body(), "Label2",
-                        QStringLiteral("New Certified profiles are avaliable from our website as "
-                                       "they become available. Legacy Profiles for older "
-                                       "devices are also avalaible from our website: "
-                                       "www.chromaset.example/profiles"));
+    websiteLabel_ =
+        makeLabel(body(), "Label2",
+                  QStringLiteral("New Certified profiles are avaliable from our website as "
+                                 "they become available. Legacy Profiles for older "
+                                 "devices are also avalaible from our website: "
+                                 "www.chromaset.example/profiles"));
     // The size and the free space each keep to one line: the free space is on the next.
-    lbSize_ = makeLabel(body(), "lbSize", QString(), ElidedLabel::Wrap::OneLine);
-    label1_ = makeLabel(body(), "Label1",
-                        QStringLiteral("Select your printer model to install Certified Profiles."));
-    lbFreeSpace_ = makeLabel(body(), "lbFreeSpace", QString(), ElidedLabel::Wrap::OneLine);
+    sizeLabel_ = makeLabel(body(), "lbSize", QString(), ElidedLabel::Wrap::OneLine);
+    instructionLabel_ =
+        makeLabel(body(), "Label1",
+                  QStringLiteral("Select your printer model to install Certified Profiles."));
+    freeSpaceLabel_ = makeLabel(body(), "lbFreeSpace", QString(), ElidedLabel::Wrap::OneLine);
 
     // Tab follows the layout: the tree, then the buttons from left to right (the creation
     // order, which is the window's own, would put the tree last).
-    setTabOrder(tree_, bReset_);
-    setTabOrder(bReset_, cancel_);
+    setTabOrder(tree_, resetButton_);
+    setTabOrder(resetButton_, cancel_);
     setTabOrder(cancel_, next_);
     // The keyboard starts where the user starts: on the tree, the first in the Tab order.
     tree_->setFocus(Qt::OtherFocusReason);
 
     // Label1 takes a second line when its text needs one; the controls under it follow.
-    connect(label1_, &ElidedLabel::textSet, this, &MainWindow::applyGeometry);
-    label1_->installEventFilter(this);
+    connect(instructionLabel_, &ElidedLabel::textSet, this, &MainWindow::applyGeometry);
+    instructionLabel_->installEventFilter(this);
     applyGeometry();
 
     takeDesignSize();
@@ -135,14 +137,14 @@ QSize MainWindow::managerFrameSize() const {
 }
 
 int MainWindow::label1ExtraHeight() const {
-    const QRect design = twipsToPixels(kLabel1Design);
-    if (label1_->linesNeeded(design.width()) < 2) return 0;
-    const QFontMetrics metrics = label1_->fontMetrics();
+    const QRect design = twipsToPixels(kInstructionDesign);
+    if (instructionLabel_->linesNeeded(design.width()) < 2) return 0;
+    const QFontMetrics metrics = instructionLabel_->fontMetrics();
     return std::max(0, metrics.height() + metrics.lineSpacing() - design.height());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == label1_ &&
+    if (watched == instructionLabel_ &&
         (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
         applyGeometry();
     return FramedWindow::eventFilter(watched, event);
@@ -152,10 +154,10 @@ void MainWindow::applyGeometry() {
     // The labels at the top keep their places, but for Label1's second line, which moves
     // the two under it and the tree's top down; the tree gives up that height.
     const int extra = label1ExtraHeight();
-    const QRect label1 = twipsToPixels(kLabel1Design);
-    label1_->setGeometry(label1.adjusted(0, 0, 0, extra));
-    label2_->setGeometry(twipsToPixels(kLabel2Design).translated(0, extra));
-    label3_->setGeometry(twipsToPixels(kLabel3Design).translated(0, extra));
+    const QRect label1 = twipsToPixels(kInstructionDesign);
+    instructionLabel_->setGeometry(label1.adjusted(0, 0, 0, extra));
+    websiteLabel_->setGeometry(twipsToPixels(kWebsiteNoteDesign).translated(0, extra));
+    certifiedLabel_->setGeometry(twipsToPixels(kCertifiedNoteDesign).translated(0, extra));
     const QRect tree = twipsToPixels(geometry_.tree);
     tree_->setGeometry(tree.adjusted(0, extra, 0, 0)
                            .normalized()
@@ -163,24 +165,24 @@ void MainWindow::applyGeometry() {
                                               std::max(0, tree.height() - extra))));
     placeInTwips(next_, geometry_.next);
     placeInTwips(cancel_, geometry_.cancel);
-    placeInTwips(bReset_, geometry_.reset);
-    placeInTwips(lbSize_, geometry_.sizeLabel);
+    placeInTwips(resetButton_, geometry_.reset);
+    placeInTwips(sizeLabel_, geometry_.sizeLabel);
     // The free-space line: one text line below the size label's first line, as wide as the
     // room up to the Reset button, within the window.
     // A large font for the size label (the Japanese interface's) would push the line out of
     // the window: it then moves up as far as the window's bottom needs.
-    const QRect size = lbSize_->geometry();
-    const int below = size.top() + lbSize_->fontMetrics().height();
-    const int height = lbFreeSpace_->fontMetrics().height() + 2;
+    const QRect size = sizeLabel_->geometry();
+    const int below = size.top() + sizeLabel_->fontMetrics().height();
+    const int height = freeSpaceLabel_->fontMetrics().height() + 2;
     const int top = std::max(size.top(), std::min(below, body()->height() - height));
-    const int right = bReset_->geometry().left() - 4;
-    lbFreeSpace_->setGeometry(size.left(), top, std::max(size.width(), right - size.left()),
-                              height);
+    const int right = resetButton_->geometry().left() - 4;
+    freeSpaceLabel_->setGeometry(size.left(), top, std::max(size.width(), right - size.left()),
+                                 height);
 }
 
 void MainWindow::setSelectionFits(bool fits) {
     // A selection larger than the free space shows in red, with a tool tip that says why.
-    for (ElidedLabel* label : {lbSize_, lbFreeSpace_}) {
+    for (ElidedLabel* label : {sizeLabel_, freeSpaceLabel_}) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText,
                          fits ? this->palette().color(QPalette::WindowText) : QColor(Qt::red));

@@ -22,16 +22,16 @@ class MainWindow : public FramedWindow {
   public:
     MainWindow();
 
-    QPushButton* resetButton() const { return bReset_; }
+    QPushButton* resetButton() const { return resetButton_; }
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* nextButton() const { return next_; }
-    TreeView1* tree() const { return tree_; }
-    ElidedLabel* label1() const { return label1_; }
-    ElidedLabel* label2() const { return label2_; }
-    ElidedLabel* label3() const { return label3_; }
-    ElidedLabel* sizeLabel() const { return lbSize_; }
+    ModelTreeView* tree() const { return tree_; }
+    ElidedLabel* instructionLabel() const { return instructionLabel_; }
+    ElidedLabel* websiteLabel() const { return websiteLabel_; }
+    ElidedLabel* certifiedLabel() const { return certifiedLabel_; }
+    ElidedLabel* sizeLabel() const { return sizeLabel_; }
     // The free space of the destination, on a line under the size label's text.
-    ElidedLabel* freeSpaceLabel() const { return lbFreeSpace_; }
+    ElidedLabel* freeSpaceLabel() const { return freeSpaceLabel_; }
     // Marks the size label (and the free-space line) when the selection does not fit.
     void setSelectionFits(bool fits);
 
@@ -58,15 +58,15 @@ class MainWindow : public FramedWindow {
     void applyGeometry();
     void takeDesignSize();
 
-    QPushButton* bReset_;
+    QPushButton* resetButton_;
     QPushButton* cancel_;
     QPushButton* next_;
-    TreeView1* tree_;
-    ElidedLabel* label3_;
-    ElidedLabel* label2_;
-    ElidedLabel* lbSize_;
-    ElidedLabel* label1_;
-    ElidedLabel* lbFreeSpace_;
+    ModelTreeView* tree_;
+    ElidedLabel* certifiedLabel_;
+    ElidedLabel* websiteLabel_;
+    ElidedLabel* sizeLabel_;
+    ElidedLabel* instructionLabel_;
+    ElidedLabel* freeSpaceLabel_;
     MainWindowGeometry geometry_ = kMainWindowDesign;
     bool shownBefore_ = false;
 };

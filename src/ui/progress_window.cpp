@@ -26,20 +26,20 @@ ProgressWindow::ProgressWindow() : FramedWindow(Border::Fixed, Qt::Dialog) {
     setObjectName(QStringLiteral("frmProgressBar"));
     setWindowTitle(QStringLiteral("ICC and Density Profiles installer"));
 
-    lblProgressBar_ = new ElidedLabel(QStringLiteral("file path "), body());
-    lblProgressBar_->setObjectName(QStringLiteral("lblProgressBar"));
-    placeInTwips(lblProgressBar_, {360, 240, 6975, 255});
+    pathLabel_ = new ElidedLabel(QStringLiteral("file path "), body());
+    pathLabel_->setObjectName(QStringLiteral("lblProgressBar"));
+    placeInTwips(pathLabel_, {360, 240, 6975, 255});
 
-    lblPercent_ = new QLabel(QStringLiteral("0%"), body());
-    lblPercent_->setObjectName(QStringLiteral("lblPercent"));
-    placeInTwips(lblPercent_, {3240, 840, 1335, 255});
+    percentLabel_ = new QLabel(QStringLiteral("0%"), body());
+    percentLabel_->setObjectName(QStringLiteral("lblPercent"));
+    placeInTwips(percentLabel_, {3240, 840, 1335, 255});
 
-    progressBar1_ = new QProgressBar(body());
-    progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
-    progressBar1_->setTextVisible(false);
-    progressBar1_->setRange(0, 100);
-    progressBar1_->setValue(0);
-    placeInTwips(progressBar1_, {240, 1200, 7335, 255});
+    bar_ = new QProgressBar(body());
+    bar_->setObjectName(QStringLiteral("ProgressBar1"));
+    bar_->setTextVisible(false);
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+    placeInTwips(bar_, {240, 1200, 7335, 255});
 
     cancelButton_ = new QPushButton(QStringLiteral("Cancel"), body());
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
@@ -72,11 +72,11 @@ void ProgressWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void ProgressWindow::setRange(double maximum) {
-    progressBar1_->setRange(0, std::max(0, toBarUnits(maximum)));
+    bar_->setRange(0, std::max(0, toBarUnits(maximum)));
 }
 
 void ProgressWindow::setValue(double value) {
-    progressBar1_->setValue(std::clamp(toBarUnits(value), 0, progressBar1_->maximum()));
+    bar_->setValue(std::clamp(toBarUnits(value), 0, bar_->maximum()));
 }
 
 }  // namespace chromaset

@@ -22,9 +22,9 @@ class ProgressWindow : public FramedWindow {
   public:
     ProgressWindow();
 
-    ElidedLabel* pathLabel() const { return lblProgressBar_; }
-    QLabel* percentLabel() const { return lblPercent_; }
-    QProgressBar* bar() const { return progressBar1_; }
+    ElidedLabel* pathLabel() const { return pathLabel_; }
+    QLabel* percentLabel() const { return percentLabel_; }
+    QProgressBar* bar() const { return bar_; }
     QPushButton* cancelButton() const { return cancelButton_; }
 
     // The core holds the range and the value as reals; the bar counts whole files.
@@ -37,9 +37,9 @@ class ProgressWindow : public FramedWindow {
     void changeEvent(QEvent* event) override;
 
   private:
-    ElidedLabel* lblProgressBar_;
-    QLabel* lblPercent_;
-    QProgressBar* progressBar1_;
+    ElidedLabel* pathLabel_;
+    QLabel* percentLabel_;
+    QProgressBar* bar_;
     QPushButton* cancelButton_;
 };
 

@@ -61,7 +61,7 @@ QtFrontEnd::QtFrontEnd()
             [this] { dispatch(&UiEvents::nextClicked); });
     connect(main_->resetButton(), &QPushButton::clicked, this,
             [this] { dispatch(&UiEvents::resetClicked); });
-    connect(main_->tree(), &TreeView1::toggleRequested, this, [this](NodeId node) {
+    connect(main_->tree(), &ModelTreeView::toggleRequested, this, [this](NodeId node) {
         dispatch([node](UiEvents& events) { events.treeToggleRequested(node); });
     });
     // A signal to end is a cancel the user has already confirmed.
@@ -205,14 +205,14 @@ void QtFrontEnd::setMainText(MainText which, const std::string& text) {
         case MainText::Caption:
             main_->setWindowTitle(value);
             break;
-        case MainText::Label1:
-            main_->label1()->setText(value);
+        case MainText::Instruction:
+            main_->instructionLabel()->setText(value);
             break;
-        case MainText::Label2:
-            main_->label2()->setText(value);
+        case MainText::WebsiteNote:
+            main_->websiteLabel()->setText(value);
             break;
-        case MainText::Label3:
-            main_->label3()->setText(value);
+        case MainText::CertifiedNote:
+            main_->certifiedLabel()->setText(value);
             break;
         case MainText::Next:
             main_->nextButton()->setText(value);
@@ -402,12 +402,12 @@ QWidget* QtFrontEnd::fontWidget(FontTarget target) const {
     switch (target) {
         case FontTarget::MainWindow:
             return main_.get();
-        case FontTarget::MainLabel1:
-            return main_->label1();
-        case FontTarget::MainLabel2:
-            return main_->label2();
-        case FontTarget::MainLabel3:
-            return main_->label3();
+        case FontTarget::MainInstruction:
+            return main_->instructionLabel();
+        case FontTarget::MainWebsiteNote:
+            return main_->websiteLabel();
+        case FontTarget::MainCertifiedNote:
+            return main_->certifiedLabel();
         case FontTarget::MainNext:
             return main_->nextButton();
         case FontTarget::MainReset:
@@ -424,10 +424,10 @@ QWidget* QtFrontEnd::fontWidget(FontTarget target) const {
             return confirmation_ ? confirmation_->yesButton() : nullptr;
         case FontTarget::WaitWindow:
             return wait_.get();
-        case FontTarget::WaitLabel1:
-            return wait_->label1();
-        case FontTarget::WaitLabel2:
-            return wait_->label2();
+        case FontTarget::WaitLoading:
+            return wait_->loadingLabel();
+        case FontTarget::WaitCopying:
+            return wait_->copyingLabel();
         case FontTarget::WaitCancel:
             return wait_->cancelButton();
     }

@@ -40,9 +40,11 @@ class FrontEndFolderPicker : public FolderPicker {
   public:
     explicit FrontEndFolderPicker(QtFrontEnd& frontEnd) : frontEnd_(frontEnd) {}
 
-    void setText0(const std::string& prompt) override { picker_.setText0(prompt); }
-    void setText1(const std::string& caption) override { picker_.setText1(caption); }
-    void setText2(const std::string& caption) override { picker_.setText2(caption); }
+    void setPrompt(const std::string& prompt) override { picker_.setPrompt(prompt); }
+    void setCancelCaption(const std::string& caption) override {
+        picker_.setCancelCaption(caption);
+    }
+    void setOkCaption(const std::string& caption) override { picker_.setOkCaption(caption); }
     void setPath(const std::string& folder) override { picker_.setPath(folder); }
     std::string path() const override { return picker_.path(); }
     bool cancelled() const override { return picker_.cancelled(); }
@@ -116,7 +118,7 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     // Runs the event loop until a handler has ended the program.
     void waitForUser() override;
 
-    // The busy cursor and its Timer1, for tests.
+    // The busy cursor and its timer, for tests.
     BusyCursor& busyCursor() { return busy_; }
 
     FolderPicker* folderPicker() override { return &picker_; }

@@ -9,13 +9,13 @@ WaitWindow::WaitWindow()
     setObjectName(QStringLiteral("waiticcCopy"));
     setWindowTitle(QStringLiteral("Icc Installer"));
 
-    label1_ = new QLabel(QStringLiteral("Loading ICC Profiles, Please wait..."), this);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    placeInTwips(label1_, {120, 360, 5775, 375});
+    loadingLabel_ = new QLabel(QStringLiteral("Loading ICC Profiles, Please wait..."), this);
+    loadingLabel_->setObjectName(QStringLiteral("Label1"));
+    placeInTwips(loadingLabel_, {120, 360, 5775, 375});
 
-    label2_ = new QLabel(QStringLiteral("Copying ICC folder"), this);
-    label2_->setObjectName(QStringLiteral("Label2"));
-    placeInTwips(label2_, {120, 960, 5775, 375});
+    copyingLabel_ = new QLabel(QStringLiteral("Copying ICC folder"), this);
+    copyingLabel_->setObjectName(QStringLiteral("Label2"));
+    placeInTwips(copyingLabel_, {120, 960, 5775, 375});
 
     // The window's cancel button: a dialog answers Esc with reject(), as this button does.
     cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);

@@ -14,13 +14,13 @@ class WaitWindow : public QDialog {
   public:
     WaitWindow();
 
-    QLabel* label1() const { return label1_; }
-    QLabel* label2() const { return label2_; }
+    QLabel* loadingLabel() const { return loadingLabel_; }
+    QLabel* copyingLabel() const { return copyingLabel_; }
     QPushButton* cancelButton() const { return cancelButton_; }
 
   private:
-    QLabel* label1_;
-    QLabel* label2_;
+    QLabel* loadingLabel_;
+    QLabel* copyingLabel_;
     QPushButton* cancelButton_;
 };
 

@@ -18,11 +18,11 @@ class RegistryConformance : public ::testing::Test {
   protected:
     std::unique_ptr<RegistryKey> create(const std::string& path) {
         std::unique_ptr<RegistryKey> key;
-        EXPECT_EQ(hive->createKey(path, KEY_READ_WRITE_0x3F, key), kRegSuccess) << path;
+        EXPECT_EQ(hive->createKey(path, kKeyReadWriteAccess, key), kRegSuccess) << path;
         return key;
     }
     int32_t open(const std::string& path, std::unique_ptr<RegistryKey>& key) {
-        return hive->openKey(path, KEY_READ_WRITE_0x3F, key);
+        return hive->openKey(path, kKeyReadWriteAccess, key);
     }
     std::vector<std::string> subKeys(const std::string& path) {
         std::unique_ptr<RegistryKey> key;
@@ -45,7 +45,7 @@ TEST_F(RegistryConformance, KeyPathsCreateTheirParentsAndPassOverEmptyLevels) {
     EXPECT_EQ(open("A\\\\B\\C", key), kRegSuccess);
     EXPECT_EQ(open("A\\B\\D", key), kRegNotFound);
     // A leading backslash names nothing and creates nothing.
-    EXPECT_EQ(hive->createKey("\\X", KEY_READ_WRITE_0x3F, key), kRegBadPathname);
+    EXPECT_EQ(hive->createKey("\\X", kKeyReadWriteAccess, key), kRegBadPathname);
     EXPECT_EQ(open("X", key), kRegNotFound);
 }
 

@@ -38,7 +38,7 @@ class DryRunHiveTest : public ::testing::Test {
     std::vector<std::string> subKeys(RegistryHive& hive, const std::string& path) {
         std::unique_ptr<RegistryKey> key;
         std::vector<std::string> names;
-        if (hive.openKey(path, KEY_READ_WRITE_0x3F, key) != kRegSuccess) return names;
+        if (hive.openKey(path, kKeyReadWriteAccess, key) != kRegSuccess) return names;
         std::string name;
         for (uint32_t i = 0; key->enumSubKey(i, name) == kRegSuccess; ++i) {
             names.push_back(name);
@@ -71,7 +71,7 @@ TEST_F(DryRunHiveTest, WritesAreSeenThroughItAndNeverReachTheHive) {
     EXPECT_EQ(readRegValue(install + "\\B", *real, "x"), "1");
     EXPECT_EQ(subKeys(*real, install), (std::vector<std::string>{"B"}));
     std::unique_ptr<RegistryKey> key;
-    EXPECT_EQ(real->openKey(install + "\\A", KEY_READ_WRITE_0x3F, key), kRegNotFound);
+    EXPECT_EQ(real->openKey(install + "\\A", kKeyReadWriteAccess, key), kRegNotFound);
     // Each write was heard, with the root's name, as text.
     ASSERT_EQ(writes.size(), 4u);
     EXPECT_EQ(writes[0].key, "HKCU\\Software\\Corvane\\Install");

@@ -26,10 +26,10 @@ class StartupTextsTest : public CoreFixture {
 
 TEST_F(StartupTextsTest, EveryLineReachesItsTargets) {
     writeTexts("German", numbered("de", 30));
-    LoadStartupText(*session, "German");
+    loadStartupTexts(*session, "German");
     const StartupTexts& t = session->texts;
     EXPECT_EQ(ui.mainText(MainText::Caption), "de1");
-    EXPECT_EQ(ui.mainText(MainText::Label1), "de2");
+    EXPECT_EQ(ui.mainText(MainText::Instruction), "de2");
     EXPECT_EQ(ui.mainText(MainText::Next), "de5");
     EXPECT_EQ(ui.mainText(MainText::Cancel), "de6");
     EXPECT_EQ(t.pickerText1, "de6");
@@ -40,8 +40,8 @@ TEST_F(StartupTextsTest, EveryLineReachesItsTargets) {
     EXPECT_EQ(t.sizeLabelPrefix, "de16");
     EXPECT_EQ(t.invalidFolderMessage, "de18");
     EXPECT_EQ(t.rootNodeText, "de19");
-    EXPECT_EQ(ui.mainText(MainText::Label2), "de20");
-    EXPECT_EQ(ui.mainText(MainText::Label3), "de21");
+    EXPECT_EQ(ui.mainText(MainText::WebsiteNote), "de20");
+    EXPECT_EQ(ui.mainText(MainText::CertifiedNote), "de21");
     EXPECT_EQ(t.cancelQuestionText, "de22");
     EXPECT_EQ(t.yesButtonText, "de23");
     EXPECT_EQ(t.noButtonText, "de24");
@@ -63,7 +63,7 @@ TEST_F(StartupTextsTest, AHugeLineIsCutAndSaidSo) {
         SCOPED_TRACE(c.what);
         writeTexts("English", c.content);
         ui = RecordingUi();
-        LoadStartupText(*session, "English");
+        loadStartupTexts(*session, "English");
         ASSERT_EQ(ui.messages.size(), 1u);
         const std::string& message = ui.messages[0].text;
         EXPECT_NE(message.find(path("src/Install/ICC/ICCData/English ICC Startup.txt")),
@@ -72,7 +72,7 @@ TEST_F(StartupTextsTest, AHugeLineIsCutAndSaidSo) {
         EXPECT_EQ(message.find("1,048,576 bytes") != std::string::npos, c.fileCut) << message;
         EXPECT_NE(message.find("longer than 16,384 bytes"), std::string::npos) << message;
         const std::string& long_ =
-            c.fileCut ? ui.mainText(MainText::Caption) : ui.mainText(MainText::Label1);
+            c.fileCut ? ui.mainText(MainText::Caption) : ui.mainText(MainText::Instruction);
         EXPECT_EQ(long_.size(), size_t{16} << 10);
     }
 }
@@ -80,7 +80,7 @@ TEST_F(StartupTextsTest, AHugeLineIsCutAndSaidSo) {
 // What lies after the 24th line is never used, so a bound that falls there says nothing.
 TEST_F(StartupTextsTest, ALongTailAfterTheUsedLinesIsNoFault) {
     writeTexts("English", numbered("en", 24) + std::string(size_t{2} << 20, 'z'));
-    LoadStartupText(*session, "English");
+    loadStartupTexts(*session, "English");
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(session->texts.noButtonText, "en24");
 }
@@ -88,30 +88,30 @@ TEST_F(StartupTextsTest, ALongTailAfterTheUsedLinesIsNoFault) {
 TEST_F(StartupTextsTest, MissingLanguageFallsBackToEnglish) {
     writeTexts("English", numbered("en", 24));
     for (const char* language : {"German", "-1"}) {
-        LoadStartupText(*session, language);
+        loadStartupTexts(*session, language);
         EXPECT_EQ(ui.mainText(MainText::Caption), "en1") << language;
     }
 }
 
 TEST_F(StartupTextsTest, ShortFileRepeatsItsLastLine) {
     writeTexts("English", numbered("en", 5));
-    LoadStartupText(*session, "English");
+    loadStartupTexts(*session, "English");
     EXPECT_EQ(ui.mainText(MainText::Next), "en5");
     EXPECT_EQ(ui.mainText(MainText::Cancel), "en5");
-    EXPECT_EQ(ui.mainText(MainText::Label3), "en5");
+    EXPECT_EQ(ui.mainText(MainText::CertifiedNote), "en5");
     EXPECT_EQ(session->texts.noButtonText, "en5");
 }
 
 TEST_F(StartupTextsTest, LineFeedsAloneMakeOneLineAndBlanksAreKept) {
     writeTexts("English", "first  \nsecond\n");
-    LoadStartupText(*session, "English");
+    loadStartupTexts(*session, "English");
     EXPECT_EQ(ui.mainText(MainText::Caption), "first  \nsecond\n");
     EXPECT_EQ(session->texts.noButtonText, "first  \nsecond\n");
 }
 
 TEST_F(StartupTextsTest, NoFileAtAllLeavesEveryTextEmpty) {
     ui.setMainText(MainText::Caption, "Certified Chromaset");
-    LoadStartupText(*session, "English");
+    loadStartupTexts(*session, "English");
     EXPECT_EQ(ui.mainText(MainText::Caption), "");
     EXPECT_EQ(session->texts.cancelQuestionText, "");
 }
@@ -119,21 +119,21 @@ TEST_F(StartupTextsTest, NoFileAtAllLeavesEveryTextEmpty) {
 TEST_F(StartupTextsTest, JapaneseFileInItsCodePageShowsAsJapanese) {
     // "プリンター" in code page 932, then a second line.
     writeTexts("Japanese", "\x83\x76\x83\x8A\x83\x93\x83\x5E\x81\x5B\r\nOK\r\n");
-    LoadStartupText(*session, "Japanese");
+    loadStartupTexts(*session, "Japanese");
     EXPECT_EQ(ui.mainText(MainText::Caption), "プリンター");
-    EXPECT_EQ(ui.mainText(MainText::Label1), "OK");
+    EXPECT_EQ(ui.mainText(MainText::Instruction), "OK");
 }
 
 TEST_F(StartupTextsTest, WesternFileInCodePage1252IsDecoded) {
     writeTexts("French", std::string("S\xE9lection \x80\r\n"));
-    LoadStartupText(*session, "French");
+    loadStartupTexts(*session, "French");
     EXPECT_EQ(ui.mainText(MainText::Caption), "Sélection €");
 }
 
 TEST_F(StartupTextsTest, LanguageLeadingOutOfTheSourceUsesEnglish) {
     writeTexts("English", numbered("en", 24));
     writeFile("evil ICC Startup.txt", numbered("evil", 24));
-    LoadStartupText(*session, "../../../../evil");
+    loadStartupTexts(*session, "../../../../evil");
     EXPECT_EQ(ui.mainText(MainText::Caption), "en1");
 }
 

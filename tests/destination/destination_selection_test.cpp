@@ -170,7 +170,7 @@ class DestinationTest : public CoreFixture {
     std::vector<std::string> subkeysOfInstallKey() {
         std::vector<std::string> names;
         std::unique_ptr<RegistryKey> key;
-        currentUser->openKey(layout::kInstallKey, KEY_READ_WRITE_0x3F, key);
+        currentUser->openKey(layout::kInstallKey, kKeyReadWriteAccess, key);
         std::string name;
         for (uint32_t i = 0; key && key->enumSubKey(i, name) == kRegSuccess; ++i) {
             names.push_back(name);

@@ -22,9 +22,9 @@ class ScriptedPicker : public FolderPicker {
     std::deque<Answer> answers;
     bool fontFound = true;
 
-    void setText0(const std::string& text) override { log_.push_back("Text0=" + text); }
-    void setText1(const std::string& text) override { log_.push_back("Text1=" + text); }
-    void setText2(const std::string& text) override { log_.push_back("Text2=" + text); }
+    void setPrompt(const std::string& text) override { log_.push_back("Text0=" + text); }
+    void setCancelCaption(const std::string& text) override { log_.push_back("Text1=" + text); }
+    void setOkCaption(const std::string& text) override { log_.push_back("Text2=" + text); }
     void setPath(const std::string& folder) override {
         log_.push_back("Path=" + folder);
         path_ = folder;

@@ -127,8 +127,8 @@ TEST(FrontEndWaitWindow, DefinedWithItsTextsNeverShownAndAnswersEsc) {
     ASSERT_NE(wait, nullptr);
     EXPECT_EQ(wait->objectName(), "waiticcCopy");
     EXPECT_EQ(wait->windowTitle(), "Icc Installer");
-    EXPECT_EQ(wait->label1()->text(), "Loading ICC Profiles, Please wait...");
-    EXPECT_EQ(wait->label2()->text(), "Copying ICC folder");
+    EXPECT_EQ(wait->loadingLabel()->text(), "Loading ICC Profiles, Please wait...");
+    EXPECT_EQ(wait->copyingLabel()->text(), "Copying ICC folder");
     EXPECT_EQ(wait->cancelButton()->text(), "Cancel");
     EXPECT_EQ(wait->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
     EXPECT_FALSE(wait->windowFlags().testFlag(Qt::WindowCloseButtonHint));
@@ -151,39 +151,40 @@ TEST(FrontEndFont, NamesAndSizesGoToTheirTargetsAndCancelAndTheTreeKeepTheirOwn)
     const QFont cancelBefore = main->cancelButton()->font();
     const QFont treeBefore = main->tree()->font();
     const std::vector<FontTarget> named = {
-        FontTarget::MainWindow,     FontTarget::MainLabel1,
-        FontTarget::MainLabel2,     FontTarget::MainLabel3,
-        FontTarget::MainNext,       FontTarget::MainReset,
-        FontTarget::MainSizeLabel,  FontTarget::ConfirmationMessage,
-        FontTarget::ConfirmationNo, FontTarget::ConfirmationYes,
-        FontTarget::WaitWindow,     FontTarget::WaitLabel1,
-        FontTarget::WaitLabel2,     FontTarget::WaitCancel};
+        FontTarget::MainWindow,      FontTarget::MainInstruction,
+        FontTarget::MainWebsiteNote, FontTarget::MainCertifiedNote,
+        FontTarget::MainNext,        FontTarget::MainReset,
+        FontTarget::MainSizeLabel,   FontTarget::ConfirmationMessage,
+        FontTarget::ConfirmationNo,  FontTarget::ConfirmationYes,
+        FontTarget::WaitWindow,      FontTarget::WaitLoading,
+        FontTarget::WaitCopying,     FontTarget::WaitCancel};
     for (FontTarget target : named) {
         EXPECT_TRUE(front.setFontName(target, "Noto Sans CJK JP"));
         EXPECT_TRUE(front.setFontSize(target, 10.5));
     }
     EXPECT_TRUE(front.setFontSize(FontTarget::Confirmation, 10.5));
     // Refused: no name at all, a size of 0 or below. Neither changes anything.
-    EXPECT_FALSE(front.setFontName(FontTarget::MainLabel1, ""));
-    EXPECT_FALSE(front.setFontSize(FontTarget::MainLabel1, 0));
-    EXPECT_FALSE(front.setFontSize(FontTarget::MainLabel1, -3));
+    EXPECT_FALSE(front.setFontName(FontTarget::MainInstruction, ""));
+    EXPECT_FALSE(front.setFontSize(FontTarget::MainInstruction, 0));
+    EXPECT_FALSE(front.setFontSize(FontTarget::MainInstruction, -3));
     // A name the system lacks is matched to a font it has; no failure.
-    EXPECT_TRUE(front.setFontName(FontTarget::WaitLabel2, "A Font Nobody Has"));
+    EXPECT_TRUE(front.setFontName(FontTarget::WaitCopying, "A Font Nobody Has"));
 
     for (int round = 0; round < 2; ++round) {  // a confirmation made again keeps the choice
         front.showConfirmation({"?", "Yes", "No"});
         ConfirmationWindow* confirmation = front.confirmationWindow();
         for (QWidget* control : std::initializer_list<QWidget*>{
-                 main->label1(), main->label2(), main->label3(), main->sizeLabel(),
-                 main->nextButton(), main->resetButton(), confirmation->question(),
-                 confirmation->yesButton(), confirmation->noButton(), front.waitWindow(),
-                 front.waitWindow()->label1(), front.waitWindow()->cancelButton()}) {
+                 main->instructionLabel(), main->websiteLabel(), main->certifiedLabel(),
+                 main->sizeLabel(), main->nextButton(), main->resetButton(),
+                 confirmation->question(), confirmation->yesButton(), confirmation->noButton(),
+                 front.waitWindow(), front.waitWindow()->loadingLabel(),
+                 front.waitWindow()->cancelButton()}) {
             EXPECT_EQ(control->font().family(), "Noto Sans CJK JP")
                 << control->objectName().toStdString();
             EXPECT_DOUBLE_EQ(control->font().pointSizeF(), 10.5)
                 << control->objectName().toStdString();
         }
-        EXPECT_EQ(front.waitWindow()->label2()->font().family(), "A Font Nobody Has");
+        EXPECT_EQ(front.waitWindow()->copyingLabel()->font().family(), "A Font Nobody Has");
         // The confirmation's own font keeps its name; only its size changed.
         EXPECT_NE(confirmation->font().family(), "Noto Sans CJK JP");
         EXPECT_DOUBLE_EQ(confirmation->font().pointSizeF(), 10.5);

@@ -60,9 +60,9 @@ TEST_F(MainWindowTest, DesignSizeIsLaidOutWhenFirstShown) {
     EXPECT_TRUE(placedAt(child<QWidget>(window, "Cancel"), {4330, 7290, 1200, 340}));
     EXPECT_TRUE(placedAt(child<QWidget>(window, "bReset"), {3010, 7290, 1200, 340}));
     EXPECT_TRUE(placedAt(child<QWidget>(window, "lbSize"), {120, 7290, 2655, 375}));
-    EXPECT_TRUE(placedAt(child<QWidget>(window, "Label1"), kLabel1Design));
-    EXPECT_TRUE(placedAt(child<QWidget>(window, "Label2"), kLabel2Design));
-    EXPECT_TRUE(placedAt(child<QWidget>(window, "Label3"), kLabel3Design));
+    EXPECT_TRUE(placedAt(child<QWidget>(window, "Label1"), kInstructionDesign));
+    EXPECT_TRUE(placedAt(child<QWidget>(window, "Label2"), kWebsiteNoteDesign));
+    EXPECT_TRUE(placedAt(child<QWidget>(window, "Label3"), kCertifiedNoteDesign));
 }
 
 // The window's outer size in twips.
@@ -145,10 +145,11 @@ TEST_F(MainWindowTest, HasNoControlBoxAndOpensCentredOnTheScreen) {
 }
 
 TEST_F(MainWindowTest, DesignTexts) {
-    EXPECT_EQ(window->label1()->text(), "Select your printer model to install Certified Profiles.");
-    EXPECT_TRUE(window->label2()->text().startsWith("New Certified profiles are avaliable"));
-    EXPECT_TRUE(window->label2()->text().endsWith("www.chromaset.example/profiles"));
-    EXPECT_EQ(window->label3()->text(),
+    EXPECT_EQ(window->instructionLabel()->text(),
+              "Select your printer model to install Certified Profiles.");
+    EXPECT_TRUE(window->websiteLabel()->text().startsWith("New Certified profiles are avaliable"));
+    EXPECT_TRUE(window->websiteLabel()->text().endsWith("www.chromaset.example/profiles"));
+    EXPECT_EQ(window->certifiedLabel()->text(),
               "Certified ICC Output Profiles are tested to give top-quality results.");
     EXPECT_EQ(window->resetButton()->text(), "Reset");
     EXPECT_EQ(window->cancelButton()->text(), "Cancel");
@@ -167,9 +168,9 @@ TEST_F(MainWindowTest, StartupTextsGoToTheirControls) {
     };
     const Case cases[] = {
         {MainText::Caption, nullptr, "Chromaset Pro"},
-        {MainText::Label1, "Label1", "プリンターを選択してください"},
-        {MainText::Label2, "Label2", "More profiles: www.example.org "},
-        {MainText::Label3, "Label3", "  leading and trailing blanks  "},
+        {MainText::Instruction, "Label1", "プリンターを選択してください"},
+        {MainText::WebsiteNote, "Label2", "More profiles: www.example.org "},
+        {MainText::CertifiedNote, "Label3", "  leading and trailing blanks  "},
         {MainText::Next, "Next", "Weiter"},
         {MainText::Cancel, "Cancel", "Abbrechen"},
         {MainText::Reset, "bReset", "Zurücksetzen"},
@@ -196,9 +197,9 @@ TEST_F(MainWindowTest, JapaneseTextShowsAsIsOnALabel) {
         "\u30d7\u30ea\u30f3\u30bf\u30fc\u3092\u9078\u629e\u3057\u3066"
         "\u304f\u3060\u3055\u3044";
     ASSERT_EQ(japanese, "プリンターを選択してください");
-    front.setMainText(MainText::Label1, japanese);
-    EXPECT_EQ(window->label1()->text().toStdString(), japanese);
-    EXPECT_EQ(window->label1()->text().size(), 14);
+    front.setMainText(MainText::Instruction, japanese);
+    EXPECT_EQ(window->instructionLabel()->text().toStdString(), japanese);
+    EXPECT_EQ(window->instructionLabel()->text().size(), 14);
 }
 
 TEST_F(MainWindowTest, ButtonsCallTheCoreOncePerClick) {

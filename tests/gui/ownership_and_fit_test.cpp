@@ -348,29 +348,30 @@ TEST(OwnTexts, TheStartUpLanguageChoosesTheirTranslation) {
 TEST(Label1, TakesASecondLineForALongJapaneseTextAndTheControlsUnderItMoveDown) {
     QtFrontEnd front;
     MainWindow* main = front.mainWindow();
-    ASSERT_TRUE(front.setFontName(FontTarget::MainLabel1, "Noto Sans CJK JP"));
-    ASSERT_TRUE(front.setFontSize(FontTarget::MainLabel1, 9));
+    ASSERT_TRUE(front.setFontName(FontTarget::MainInstruction, "Noto Sans CJK JP"));
+    ASSERT_TRUE(front.setFontSize(FontTarget::MainInstruction, 9));
     ASSERT_TRUE(showAndWait(main));
     const int treeTop = main->tree()->y(), treeBottom = main->tree()->geometry().bottom();
-    const QRect label2 = main->label2()->geometry();
+    const QRect label2 = main->websiteLabel()->geometry();
 
     const QString japanese = QString::fromUtf8(
         "プロファイルをインストールするプリンターの機種を選んで、チェックボックスをオンにしてくださ"
         "い。");
-    main->label1()->setText(japanese);
-    EXPECT_FALSE(main->label1()->isElided()) << main->label1()->shownText().toStdString();
-    EXPECT_EQ(main->label1()->linesNeeded(main->label1()->width()), 2);
-    const int extra = main->label1()->height() - 17;
+    main->instructionLabel()->setText(japanese);
+    EXPECT_FALSE(main->instructionLabel()->isElided())
+        << main->instructionLabel()->shownText().toStdString();
+    EXPECT_EQ(main->instructionLabel()->linesNeeded(main->instructionLabel()->width()), 2);
+    const int extra = main->instructionLabel()->height() - 17;
     EXPECT_GT(extra, 0);
-    EXPECT_EQ(main->label2()->geometry(), label2.translated(0, extra));
+    EXPECT_EQ(main->websiteLabel()->geometry(), label2.translated(0, extra));
     EXPECT_EQ(main->tree()->y(), treeTop + extra);
     EXPECT_EQ(main->tree()->geometry().bottom(), treeBottom);  // the tree gave up the height
     EXPECT_TRUE(main->grab().save(QString(CHROMASET_GUI_ARTIFACT_DIR) + "/label1-two-lines.png"));
 
     // A text that fits keeps the layout as designed.
-    main->label1()->setText(QString::fromUtf8("プリンターの機種を選んでください。"));
-    EXPECT_EQ(main->label1()->height(), 17);
-    EXPECT_EQ(main->label2()->geometry(), label2);
+    main->instructionLabel()->setText(QString::fromUtf8("プリンターの機種を選んでください。"));
+    EXPECT_EQ(main->instructionLabel()->height(), 17);
+    EXPECT_EQ(main->websiteLabel()->geometry(), label2);
     EXPECT_EQ(main->tree()->y(), treeTop);
 }
 
@@ -380,8 +381,8 @@ TEST(Label1, ALatinTextBreaksOnlyBetweenWordsAndIsNotElidedWhenItHasRoom) {
     ASSERT_TRUE(showAndWait(main));
     const QString text = QStringLiteral(
         "Select your printer model and the papers you print on to install Certified Profiles.");
-    main->label1()->setText(text);
-    ElidedLabel* label = main->label1();
+    main->instructionLabel()->setText(text);
+    ElidedLabel* label = main->instructionLabel();
     ASSERT_FALSE(label->isElided()) << label->shownText().toStdString();
     // Where the painter's word wrap ends each line: at a blank, or at the end of the text.
     QTextLayout layout(text, label->font());

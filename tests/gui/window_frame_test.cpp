@@ -236,10 +236,10 @@ TEST_F(FramedWindowsTest, LongStartUpTextsAreElidedOnTheMainWindowAndTheConfirma
         "Select your printer model, the paper and the quality to install the Certified "
         "Profiles that were measured for them, then press Next to go on, or Cancel to leave "
         "the installation without installing any of the profiles at all";
-    front.setMainText(MainText::Label1, longText);
+    front.setMainText(MainText::Instruction, longText);
     front.setMainText(MainText::SizeLabel, "Total size of the profiles you selected: 123.45 MB");
     ASSERT_TRUE(showAndWait(main));
-    for (ElidedLabel* label : {main->label1(), main->sizeLabel()}) {
+    for (ElidedLabel* label : {main->instructionLabel(), main->sizeLabel()}) {
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_TRUE(label->isElided()) << label->shownText().toStdString();
         const QRect room = label->contentsRect();
@@ -251,10 +251,10 @@ TEST_F(FramedWindowsTest, LongStartUpTextsAreElidedOnTheMainWindowAndTheConfirma
         EXPECT_EQ(label->toolTip(), label->text());
     }
     // Label1 took its second line for it, and the labels under it moved down by as much.
-    const int extra = main->label1()->height() - 17;
-    EXPECT_GE(extra, main->label1()->fontMetrics().lineSpacing() / 2);
-    EXPECT_EQ(main->label3()->y(), 32 + extra);
-    EXPECT_EQ(main->label2()->y(), 80 + extra);
+    const int extra = main->instructionLabel()->height() - 17;
+    EXPECT_GE(extra, main->instructionLabel()->fontMetrics().lineSpacing() / 2);
+    EXPECT_EQ(main->certifiedLabel()->y(), 32 + extra);
+    EXPECT_EQ(main->websiteLabel()->y(), 80 + extra);
     EXPECT_EQ(main->tree()->y(), 136 + extra);
 
     openProgress();

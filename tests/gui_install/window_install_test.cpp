@@ -87,17 +87,17 @@ TEST_F(WindowInstallTest, StartupTextFileFillsTheMainWindow) {
     std::string texts;
     for (int i = 1; i <= 24; ++i) texts += "text " + std::to_string(i) + "\r\n";
     writeFile("src/Install/ICC/ICCData/English ICC Startup.txt", texts);
-    LoadStartupText(*session, "English");
+    loadStartupTexts(*session, "English");
     MainWindow* window = frontEnd->mainWindow();
     const auto shown = [window](MainText which) -> QString {
         switch (which) {
             case MainText::Caption:
                 return window->windowTitle();
-            case MainText::Label1:
+            case MainText::Instruction:
                 return window->findChild<QLabel*>("Label1")->text();
-            case MainText::Label2:
+            case MainText::WebsiteNote:
                 return window->findChild<QLabel*>("Label2")->text();
-            case MainText::Label3:
+            case MainText::CertifiedNote:
                 return window->findChild<QLabel*>("Label3")->text();
             case MainText::Next:
                 return window->findChild<QPushButton*>("Next")->text();
@@ -124,7 +124,7 @@ TEST_F(WindowInstallTest, JapaneseStartupTextShowsAsJapanese) {
     // "プリンター" and "次へ" in code page 932.
     writeFile("src/Install/ICC/ICCData/Japanese ICC Startup.txt",
               "\x83\x76\x83\x8A\x83\x93\x83\x5E\x81\x5B\r\nx\r\nx\r\nx\r\n\x8E\x9F\x82\xD6\r\n");
-    LoadStartupText(*session, "Japanese");
+    loadStartupTexts(*session, "Japanese");
     MainWindow* window = frontEnd->mainWindow();
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8("プリンター"));
     EXPECT_EQ(window->findChild<QPushButton*>("Next")->text(), QString::fromUtf8("次へ"));

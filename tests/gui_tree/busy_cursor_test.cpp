@@ -1,5 +1,5 @@
 // The busy cursor: animated cursors read from RIFF files whose frames are cursor files, the
-// wait cursor when there is none, and Timer1 putting the cursor back.
+// wait cursor when there is none, and its timer putting the cursor back.
 #include "ui/tree/busy_cursor.h"
 
 #include <gtest/gtest.h>
@@ -90,14 +90,14 @@ TEST(BusyCursor, ShowsTheWaitCursorWithoutAFileAndKeepsItInPlace) {
     EXPECT_FALSE(busy.animated());
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    EXPECT_EQ(busy.timer1().interval(), 50);
-    EXPECT_TRUE(busy.timer1().isActive());
+    EXPECT_EQ(busy.timer().interval(), 50);
+    EXPECT_TRUE(busy.timer().isActive());
     QGuiApplication::restoreOverrideCursor();  // taken away by someone else
     QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     EXPECT_TRUE(QTest::qWaitFor(
         [] { return QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor; }, 1000));
     busy.end();
-    EXPECT_FALSE(busy.timer1().isActive());
+    EXPECT_FALSE(busy.timer().isActive());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     QGuiApplication::restoreOverrideCursor();  // the other's cursor was replaced, not stacked
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

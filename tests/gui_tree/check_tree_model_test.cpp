@@ -88,7 +88,7 @@ TEST(CheckTreeModel, GivesTheStateAsQtsCheckStateAndThePictureKey) {
 TEST(CheckTreeModel, ATreeThatGoesLeavesAnEmptyModel) {
     auto tree = std::make_unique<CheckTree>();
     test::buildSampleTree(*tree);
-    TreeView1 view;
+    ModelTreeView view;
     ASSERT_TRUE(loadCheckStateImages(view.imageList()));
     view.showTree(tree.get());
     view.showTree(tree.get());  // shown again: the new model follows the tree
@@ -115,7 +115,7 @@ QAccessibleInterface* cellNamed(QAccessibleInterface* tree, const QString& name)
 TEST(CheckTreeModel, AssistiveTechnologyHearsCheckedPartlyCheckedAndUnchecked) {
     CheckTree tree;
     test::buildSampleTree(tree, CheckState::All);
-    TreeView1 view;
+    ModelTreeView view;
     ASSERT_TRUE(loadCheckStateImages(view.imageList()));
     view.showTree(&tree);
     view.resize(300, 300);

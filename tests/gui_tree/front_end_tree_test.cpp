@@ -82,7 +82,7 @@ class FrontEndTree : public ::testing::Test {
     std::unique_ptr<Session> session;
     std::unique_ptr<Installer> installer;
     MainWindow* window = nullptr;
-    TreeView1* view = nullptr;
+    ModelTreeView* view = nullptr;
 };
 
 TEST_F(FrontEndTree, ShowsTheTreeWithItsInitialSelectionAndSize) {

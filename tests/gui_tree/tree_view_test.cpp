@@ -1,4 +1,4 @@
-// TreeView1 with real clicks and keys: the picture toggles, the label selects, the expander
+// ModelTreeView with real clicks and keys: the picture toggles, the label selects, the expander
 // and empty space change no state, the space bar toggles the selected node, typed
 // characters are swallowed; and screenshots of the tree in its three states.
 #include "ui/tree/tree_view.h"
@@ -21,7 +21,7 @@ class TreeViewTest : public ::testing::Test {
         test::buildSampleTree(tree);
         ASSERT_TRUE(loadCheckStateImages(view.imageList()));
         view.showTree(&tree);
-        QObject::connect(&view, &TreeView1::toggleRequested, [this](NodeId node) {
+        QObject::connect(&view, &ModelTreeView::toggleRequested, [this](NodeId node) {
             requested.push_back(node);
             tree.toggleNodeCheck(node);
         });
@@ -37,7 +37,7 @@ class TreeViewTest : public ::testing::Test {
     std::string states() const { return test::sampleStates(tree); }
 
     CheckTree tree;
-    TreeView1 view;
+    ModelTreeView view;
     std::vector<NodeId> requested;
 };
 

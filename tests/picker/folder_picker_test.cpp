@@ -54,9 +54,9 @@ class FolderPickerTest : public ::testing::Test {
         for (const char* folder : {"alpha/inner", "beta", "Gamma Folder"}) {
             ASSERT_TRUE(QDir(root.path()).mkpath(QString::fromLatin1(folder)));
         }
-        picker.setText0("Wählen Sie den Ordner der Anwendung:");
-        picker.setText1("Abbrechen");
-        picker.setText2("Weiter");
+        picker.setPrompt("Wählen Sie den Ordner der Anwendung:");
+        picker.setCancelCaption("Abbrechen");
+        picker.setOkCaption("Weiter");
     }
     QString in(const char* relative) const { return root.path() + "/" + relative; }
 

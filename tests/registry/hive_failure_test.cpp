@@ -60,9 +60,9 @@ TEST_P(ReadOnlyHive, StillReadsAndWritesFailSilently) {
         if (readRegValue(kKey, *hive, "SelectedLanguage") != "English") return 2;
         if (readRegValue("Software\\Other", *hive, "x") != "1") return 3;
         std::unique_ptr<RegistryKey> key;
-        if (hive->createKey("Software\\New", KEY_READ_WRITE_0x3F, key) != kRegAccessDenied)
+        if (hive->createKey("Software\\New", kKeyReadWriteAccess, key) != kRegAccessDenied)
             return 4;
-        if (hive->openKey(kKey, KEY_READ_WRITE_0x3F, key) != kRegSuccess) return 5;
+        if (hive->openKey(kKey, kKeyReadWriteAccess, key) != kRegSuccess) return 5;
         if (key->setValue("v", REG_SZ, "x") != kRegAccessDenied) return 6;
         return 0;
     });
@@ -130,8 +130,8 @@ TEST(CorruptHive, FailsWithOneLineAndLosesNothing) {
         deleteRegValue(kKey, *hive, "v");
         EXPECT_EQ(readRegValue(kKey, *hive, "v"), "-1");
         std::unique_ptr<RegistryKey> key;
-        EXPECT_EQ(hive->openKey(kKey, KEY_READ_WRITE_0x3F, key), kRegBadDatabase);
-        EXPECT_EQ(hive->createKey(kKey, KEY_READ_WRITE_0x3F, key), kRegBadDatabase);
+        EXPECT_EQ(hive->openKey(kKey, kKeyReadWriteAccess, key), kRegBadDatabase);
+        EXPECT_EQ(hive->createKey(kKey, kKeyReadWriteAccess, key), kRegBadDatabase);
     }
     // A second hive object on the same file in this process says nothing more.
     auto again = openSqliteHive(file);

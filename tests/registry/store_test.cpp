@@ -21,11 +21,11 @@ class HiveStoreTest : public ::testing::Test {
 
     std::unique_ptr<RegistryKey> create(std::string_view path) {
         std::unique_ptr<RegistryKey> key;
-        EXPECT_EQ(hive->createKey(path, KEY_READ_WRITE_0x3F, key), kRegSuccess) << path;
+        EXPECT_EQ(hive->createKey(path, kKeyReadWriteAccess, key), kRegSuccess) << path;
         return key;
     }
     int32_t open(std::string_view path, std::unique_ptr<RegistryKey>& key) {
-        return hive->openKey(path, KEY_READ_WRITE_0x3F, key);
+        return hive->openKey(path, kKeyReadWriteAccess, key);
     }
     std::vector<std::string> subKeys(std::string_view path) {
         std::unique_ptr<RegistryKey> key;
@@ -60,13 +60,13 @@ TEST_F(HiveStoreTest, OpeningAndReadingCreateNothing) {
     const std::string deep = folder / "a/b/c/hkcu.sqlite";
     auto lazy = openSqliteHive(deep);
     std::unique_ptr<RegistryKey> key;
-    EXPECT_EQ(lazy->openKey("Software", KEY_READ_WRITE_0x3F, key), kRegNotFound);
-    ASSERT_EQ(lazy->openKey("", KEY_READ_WRITE_0x3F, key), kRegSuccess);
+    EXPECT_EQ(lazy->openKey("Software", kKeyReadWriteAccess, key), kRegNotFound);
+    ASSERT_EQ(lazy->openKey("", kKeyReadWriteAccess, key), kRegSuccess);
     std::string name;
     EXPECT_EQ(key->enumSubKey(0, name), kRegNoMoreItems);
     EXPECT_FALSE(exists(folder / "a"));
 
-    ASSERT_EQ(lazy->createKey("Software", KEY_READ_WRITE_0x3F, key), kRegSuccess);
+    ASSERT_EQ(lazy->createKey("Software", kKeyReadWriteAccess, key), kRegSuccess);
     EXPECT_EQ(modeOf(deep), 0600u);
     for (const char* level : {"a", "a/b", "a/b/c"}) EXPECT_EQ(modeOf(folder / level), 0700u);
 }
@@ -93,7 +93,7 @@ TEST_F(HiveStoreTest, PathForms) {
 
 TEST_F(HiveStoreTest, LeadingBackslashCreatesNothing) {
     std::unique_ptr<RegistryKey> key;
-    EXPECT_EQ(hive->createKey("\\Software\\X", KEY_READ_WRITE_0x3F, key), kRegBadPathname);
+    EXPECT_EQ(hive->createKey("\\Software\\X", kKeyReadWriteAccess, key), kRegBadPathname);
     EXPECT_EQ(key, nullptr);
     EXPECT_FALSE(exists(file));
 }
@@ -103,10 +103,10 @@ TEST_F(HiveStoreTest, NamesOver255CharactersAreRefused) {
     const std::string ok(255, 'k');
     std::string umlauts;
     for (int i = 0; i < 255; ++i) umlauts += "ä";  // 510 bytes, 255 characters
-    EXPECT_EQ(hive->createKey("S\\" + ok, KEY_READ_WRITE_0x3F, key), kRegSuccess);
-    EXPECT_EQ(hive->createKey("S\\" + umlauts, KEY_READ_WRITE_0x3F, key), kRegSuccess);
-    EXPECT_EQ(hive->createKey("S\\" + ok + "k", KEY_READ_WRITE_0x3F, key), kRegInvalidParameter);
-    EXPECT_EQ(hive->createKey("S\\" + umlauts + "ä", KEY_READ_WRITE_0x3F, key),
+    EXPECT_EQ(hive->createKey("S\\" + ok, kKeyReadWriteAccess, key), kRegSuccess);
+    EXPECT_EQ(hive->createKey("S\\" + umlauts, kKeyReadWriteAccess, key), kRegSuccess);
+    EXPECT_EQ(hive->createKey("S\\" + ok + "k", kKeyReadWriteAccess, key), kRegInvalidParameter);
+    EXPECT_EQ(hive->createKey("S\\" + umlauts + "ä", kKeyReadWriteAccess, key),
               kRegInvalidParameter);
     EXPECT_EQ(subKeys("S").size(), 2u);
 }

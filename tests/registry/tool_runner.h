@@ -96,7 +96,7 @@ inline void storeValue(const std::string& hiveFile, const std::string& path,
                        const std::string& name, uint32_t type, const std::string& data) {
     auto hive = openSqliteHive(hiveFile);
     std::unique_ptr<RegistryKey> key;
-    ASSERT_EQ(hive->createKey(path, KEY_READ_WRITE_0x3F, key), kRegSuccess);
+    ASSERT_EQ(hive->createKey(path, kKeyReadWriteAccess, key), kRegSuccess);
     ASSERT_EQ(key->setValue(name, type, data), kRegSuccess);
 }
 

@@ -29,13 +29,13 @@ class RegToolTest : public ::testing::Test {
     void createKey(const std::string& path) {
         auto hive = openSqliteHive(user);
         std::unique_ptr<RegistryKey> key;
-        ASSERT_EQ(hive->createKey(path, KEY_READ_WRITE_0x3F, key), kRegSuccess);
+        ASSERT_EQ(hive->createKey(path, kKeyReadWriteAccess, key), kRegSuccess);
     }
     // The stored type and bytes, or "<none>".
     std::string stored(const std::string& path, const std::string& name) {
         auto hive = openSqliteHive(user);
         std::unique_ptr<RegistryKey> key;
-        if (hive->openKey(path, KEY_READ_WRITE_0x3F, key) != kRegSuccess) return "<no key>";
+        if (hive->openKey(path, kKeyReadWriteAccess, key) != kRegSuccess) return "<no key>";
         uint32_t type;
         std::string data;
         if (key->queryValue(name, type, data) != kRegSuccess) return "<none>";
@@ -247,7 +247,7 @@ TEST_F(RegToolTest, AddStoresEachType) {
     EXPECT_EQ(tool({"ADD", "HKLM\\Only\\The\\Key"}).exitCode, 0);
     auto hive = openSqliteHive(machine);
     std::unique_ptr<RegistryKey> key;
-    EXPECT_EQ(hive->openKey("only\\the\\key", KEY_READ_WRITE_0x3F, key), kRegSuccess);
+    EXPECT_EQ(hive->openKey("only\\the\\key", kKeyReadWriteAccess, key), kRegSuccess);
 }
 
 // "add KEY" over an existing key sets its default value and keeps its other values and keys.

@@ -23,7 +23,7 @@ using namespace std::string_literals;
 // Every key and value under `path`, with the names' stored spelling, type and bytes in hex.
 void dump(RegistryHive& hive, const std::string& path, std::string& out) {
     std::unique_ptr<RegistryKey> key;
-    if (hive.openKey(path, KEY_READ_WRITE_0x3F, key) != kRegSuccess) {
+    if (hive.openKey(path, kKeyReadWriteAccess, key) != kRegSuccess) {
         out += "[" + path + "] missing\n";
         return;
     }

@@ -27,13 +27,13 @@ class RegistryUtilTest : public ::testing::Test {
         std::unique_ptr<RegistryKey> key;
         std::string data;
         type = 99;
-        if (hive->openKey(kKey, KEY_READ_WRITE_0x3F, key) != kRegSuccess) return "<no key>";
+        if (hive->openKey(kKey, kKeyReadWriteAccess, key) != kRegSuccess) return "<no key>";
         if (key->queryValue(name, type, data) != kRegSuccess) return "<no value>";
         return data;
     }
     void store(std::string_view name, uint32_t type, const std::string& data) {
         std::unique_ptr<RegistryKey> key;
-        ASSERT_EQ(hive->createKey(kKey, KEY_READ_WRITE_0x3F, key), kRegSuccess);
+        ASSERT_EQ(hive->createKey(kKey, kKeyReadWriteAccess, key), kRegSuccess);
         ASSERT_EQ(key->setValue(name, type, data), kRegSuccess);
     }
 };
@@ -127,7 +127,7 @@ TEST_F(RegistryUtilTest, DwordIsStoredAsFourLittleEndianBytesOfTheNumericValue) 
 
 TEST_F(RegistryUtilTest, OtherTypesWriteNothingWithStatusZero) {
     std::unique_ptr<RegistryKey> key;
-    ASSERT_EQ(hive->createKey(kKey, KEY_READ_WRITE_0x3F, key), kRegSuccess);
+    ASSERT_EQ(hive->createKey(kKey, kKeyReadWriteAccess, key), kRegSuccess);
     EXPECT_EQ(writeOpenKeyValue(key.get(), "v", REG_BINARY, "x"), kRegSuccess);
     EXPECT_EQ(writeOpenKeyValue(key.get(), "v", REG_EXPAND_SZ, "x"), kRegSuccess);
     uint32_t type;
@@ -139,14 +139,14 @@ TEST_F(RegistryUtilTest, WritingCreatesTheWholePath) {
     writeRegValue("A\\B\\C\\D", *hive, "v", "1");
     std::unique_ptr<RegistryKey> key;
     for (const char* path : {"A", "A\\B", "A\\B\\C", "A\\B\\C\\D"})
-        EXPECT_EQ(hive->openKey(path, KEY_READ_WRITE_0x3F, key), kRegSuccess) << path;
+        EXPECT_EQ(hive->openKey(path, kKeyReadWriteAccess, key), kRegSuccess) << path;
     EXPECT_EQ(readRegValue("a\\b\\c\\d\\", *hive, "V"), "1");
 }
 
 // Every key and value of the hive, as "path|name|type|bytes" lines.
 std::string wholeHive(RegistryHive& hive, const std::string& path = "") {
     std::unique_ptr<RegistryKey> key;
-    if (hive.openKey(path, KEY_READ_WRITE_0x3F, key) != kRegSuccess) return "<unreadable>";
+    if (hive.openKey(path, kKeyReadWriteAccess, key) != kRegSuccess) return "<unreadable>";
     std::string out = "[" + path + "]\n", name, data;
     uint32_t type = 0;
     for (uint32_t i = 0; key->enumValue(i, name, type, data) == kRegSuccess; ++i)
@@ -180,7 +180,7 @@ TEST_F(RegistryUtilTest, DeletingWhatIsMissingChangesNothing) {
     openEventLog("");
     EXPECT_EQ(wholeHive(*hive), before);
     std::unique_ptr<RegistryKey> key;
-    EXPECT_EQ(hive->openKey("Software\\Gone", KEY_READ_WRITE_0x3F, key), kRegNotFound);
+    EXPECT_EQ(hive->openKey("Software\\Gone", kKeyReadWriteAccess, key), kRegNotFound);
     const std::string text = test::readFile(log);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
     EXPECT_NE(text.find("delete \"Software\\Gone\" value \"v\": not there"), std::string::npos)
@@ -191,7 +191,7 @@ TEST_F(RegistryUtilTest, CreateKeyMakesTheWholePathAndKeepsWhatIsThere) {
     writeRegValue("Software\\New", *hive, "keep", "1");
     createRegKey("Software\\New\\Deep", *hive);
     std::unique_ptr<RegistryKey> key;
-    EXPECT_EQ(hive->openKey("Software\\New\\Deep", KEY_READ_WRITE_0x3F, key), kRegSuccess);
+    EXPECT_EQ(hive->openKey("Software\\New\\Deep", kKeyReadWriteAccess, key), kRegSuccess);
     createRegKey("Software\\New", *hive);
     EXPECT_EQ(readRegValue("Software\\New", *hive, "keep"), "1");
     EXPECT_EQ(wholeHive(*hive), "[]\n[Software]\n[Software\\New]\nSoftware\\New|keep|1|1"s + '\0' +

@@ -86,7 +86,7 @@ std::string windowsPath(const std::string& path) {
 // order), as "key|name|type|hex bytes" lines.
 void dump(RegistryHive& hive, const std::string& path, std::vector<std::string>& lines) {
     std::unique_ptr<RegistryKey> key;
-    if (hive.openKey(path, KEY_READ_WRITE_0x3F, key) != kRegSuccess) {
+    if (hive.openKey(path, kKeyReadWriteAccess, key) != kRegSuccess) {
         lines.push_back(path + " missing");
         return;
     }

@@ -59,11 +59,12 @@ TEST_F(JapaneseWindowTest, TheFontFileFontShowsTheJapaneseTexts) {
     EXPECT_TRUE(run([&] {
         waited = true;
         MainWindow* main = front->mainWindow();
-        EXPECT_EQ(main->label1()->text(), QString::fromUtf8("プリンターの機種を選んでください。"));
+        EXPECT_EQ(main->instructionLabel()->text(),
+                  QString::fromUtf8("プリンターの機種を選んでください。"));
         EXPECT_EQ(main->nextButton()->text(), QString::fromUtf8("次へ"));
         for (QWidget* control : std::initializer_list<QWidget*>{
-                 main->label1(), main->label2(), main->label3(), main->nextButton(),
-                 main->resetButton(), main->sizeLabel()}) {
+                 main->instructionLabel(), main->websiteLabel(), main->certifiedLabel(),
+                 main->nextButton(), main->resetButton(), main->sizeLabel()}) {
             EXPECT_EQ(control->font().family(), "Noto Sans CJK JP")
                 << control->objectName().toStdString();
             EXPECT_DOUBLE_EQ(control->font().pointSizeF(), 10.5)

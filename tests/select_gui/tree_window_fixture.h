@@ -89,7 +89,7 @@ class TreeWindowFixture : public CoreFixture {
         return false;
     }
 
-    TreeView1* tree() const { return front->mainWindow()->tree(); }
+    ModelTreeView* tree() const { return front->mainWindow()->tree(); }
     NodeId node(const std::string& key) const { return session->modelTree->tree.nodeByKey(key); }
     CheckState state(const std::string& key) const {
         return session->modelTree->tree.state(node(key));

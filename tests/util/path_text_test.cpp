@@ -22,7 +22,7 @@ struct TextCase {
     std::string expected;
 };
 
-TEST(EnsureTrailingBackslash, AppendsOneInsideQuotes) {
+TEST(EnsureTrailingSeparator, AppendsOneInsideQuotes) {
     const TextCase cases[] = {
         {R"(C:\a)", R"(C:\a\)"},
         {R"(C:\a\)", R"(C:\a\)"},
@@ -37,16 +37,16 @@ TEST(EnsureTrailingBackslash, AppendsOneInsideQuotes) {
     };
     for (char separator : {'\\', '/'}) {
         for (const auto& c : cases) {
-            EXPECT_EQ(ensureTrailingBackslash(withSeparator(c.input, separator), separator),
+            EXPECT_EQ(ensureTrailingSeparator(withSeparator(c.input, separator), separator),
                       withSeparator(c.expected, separator))
                 << c.input << " with " << separator;
         }
     }
 }
 
-TEST(EnsureTrailingBackslash, TreatsTheOtherSeparatorAsAnOrdinaryCharacter) {
-    EXPECT_EQ(ensureTrailingBackslash("C:/a", '\\'), "C:/a\\");
-    EXPECT_EQ(ensureTrailingBackslash("/opt/a\\", '/'), "/opt/a\\/");
+TEST(EnsureTrailingSeparator, TreatsTheOtherSeparatorAsAnOrdinaryCharacter) {
+    EXPECT_EQ(ensureTrailingSeparator("C:/a", '\\'), "C:/a\\");
+    EXPECT_EQ(ensureTrailingSeparator("/opt/a\\", '/'), "/opt/a\\/");
 }
 
 TEST(QuoteOrUnquote, AddsOrRemovesAPairOfQuotesOnly) {

@@ -17,9 +17,9 @@ namespace chromaset {
 namespace {
 
 TEST(Win32PathText, TheHelpersExamplesWithTheDefaultSeparator) {
-    EXPECT_EQ(ensureTrailingBackslash("C:\\a"), "C:\\a\\");
-    EXPECT_EQ(ensureTrailingBackslash("\"C:\\Program Files\""), "\"C:\\Program Files\\\"");
-    EXPECT_EQ(ensureTrailingBackslash(""), "\\");
+    EXPECT_EQ(ensureTrailingSeparator("C:\\a"), "C:\\a\\");
+    EXPECT_EQ(ensureTrailingSeparator("\"C:\\Program Files\""), "\"C:\\Program Files\\\"");
+    EXPECT_EQ(ensureTrailingSeparator(""), "\\");
     EXPECT_EQ(fileNameOfPath("C:\\a\\b.icc"), "b.icc");
     EXPECT_EQ(fileNameOfPath("C:\\a\\"), "");
     EXPECT_EQ(parentFolderOf("C:\\a\\b\\"), "C:\\a");

@@ -32,7 +32,7 @@ TEST(Win32RegistryTransaction, RollbackPutsBackEveryKeyAndValueItChanged) {
     EXPECT_EQ(readRegValue("Kept", hive, "value"), "old");
     EXPECT_EQ(readRegValue("Kept", hive, "other"), "stays");
     EXPECT_EQ(readRegValue("Kept", hive, "added"), "-1");
-    EXPECT_EQ(hive.openKey("Fresh", KEY_READ_WRITE_0x3F, key), kRegNotFound);
+    EXPECT_EQ(hive.openKey("Fresh", kKeyReadWriteAccess, key), kRegNotFound);
     EXPECT_EQ(readRegValue("Doomed\\Below", hive, "deep"), "tree");
 }
 
@@ -54,7 +54,7 @@ TEST(Win32RegistryHive, TheRootItselfIsNotDeleted) {
     EXPECT_EQ(user->deleteKeyTree(""), kRegAccessDenied);
     EXPECT_EQ(user->deleteKeyTree("\\"), kRegBadPathname);
     std::unique_ptr<RegistryKey> key;
-    EXPECT_EQ(user->openKey("Software", KEY_READ_WRITE_0x3F, key), kRegSuccess);
+    EXPECT_EQ(user->openKey("Software", kKeyReadWriteAccess, key), kRegSuccess);
 }
 
 }  // namespace

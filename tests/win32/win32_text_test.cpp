@@ -82,9 +82,9 @@ TEST(Win32CaseRule, MatchesWhatTheRegistryTakesForOneKey) {
     for (const CasePair& pair : kCasePairs) {
         const std::string base = std::string("Case-") + pair.a;
         std::unique_ptr<RegistryKey> key;
-        ASSERT_EQ(hive->createKey(base, KEY_READ_WRITE_0x3F, key), kRegSuccess) << pair.a;
+        ASSERT_EQ(hive->createKey(base, kKeyReadWriteAccess, key), kRegSuccess) << pair.a;
         const bool found =
-            hive->openKey(std::string("Case-") + pair.b, KEY_READ_WRITE_0x3F, key) == kRegSuccess;
+            hive->openKey(std::string("Case-") + pair.b, kKeyReadWriteAccess, key) == kRegSuccess;
         EXPECT_EQ(found, pair.same) << pair.a << " / " << pair.b;
         hive->deleteKeyTree(base);
     }

@@ -90,19 +90,13 @@ failures print one line "chromaset-reg: ERROR: reason". Exit status 0 on success
 failure, a refusal or a "No" answer.
 )";
 
-std::string lowered(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 std::optional<bool> askOnTerminal(const std::string& question) {
     if (!isatty(STDIN_FILENO)) return std::nullopt;
     std::string answer;
     while (true) {
         std::cout << question << " " << std::flush;
         if (!std::getline(std::cin, answer)) return false;
-        answer = lowered(answer);
+        answer = asciiLower(answer);
         if (answer == "y" || answer == "yes") return true;
         if (answer == "n" || answer == "no") return false;
     }
@@ -121,7 +115,7 @@ bool splitArguments(const std::vector<std::string>& args, const std::vector<std:
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool looksLikeSwitch = arg.size() >= 2 && (arg[0] == '/' || arg[0] == '-');
-        const std::string name = looksLikeSwitch ? lowered(arg.substr(1)) : "";
+        const std::string name = looksLikeSwitch ? asciiLower(arg.substr(1)) : "";
         // Every operation takes the choice of registry view; there is one.
         bool known = name == "reg:32" || name == "reg:64";
         for (const std::string& candidate : allowed) known = known || candidate == name;
@@ -179,7 +173,7 @@ int run(const std::vector<std::string>& argv) {
     RegTool tool{currentUser, localMachine, std::cout, std::cerr, askOnTerminal};
     const std::string hint = " Type \"chromaset-reg --help\" for usage.";
     if (argv.empty()) return tool.error("Invalid syntax." + hint);
-    const std::string operation = lowered(argv[0]);
+    const std::string operation = asciiLower(argv[0]);
     if (operation == "--help" || operation == "-h" || operation == "/?" || operation == "help") {
         std::cout << kUsage;
         return 0;

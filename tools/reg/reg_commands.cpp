@@ -96,7 +96,7 @@ int regAdd(RegTool& tool, RegRoot root, const std::string& typed,
     // Without /v or /ve the value is the default one: "add KEY" sets it to an empty text.
     const std::string name = valueName.value_or("");
     std::unique_ptr<RegistryKey> key;
-    int32_t status = hive.openKey(path, KEY_READ_WRITE_0x3F, key);
+    int32_t status = hive.openKey(path, kKeyReadWriteAccess, key);
     if (status == kRegSuccess) {
         uint32_t oldType, oldSize;
         if (key->queryValueInfo(name, oldType, oldSize) == kRegSuccess &&
@@ -109,7 +109,7 @@ int regAdd(RegTool& tool, RegRoot root, const std::string& typed,
         return tool.failure(status, root, "");
     }
     if (!key) {
-        status = hive.createKey(path, KEY_READ_WRITE_0x3F, key);
+        status = hive.createKey(path, kKeyReadWriteAccess, key);
         if (status != kRegSuccess) return tool.failure(status, root, "");
     }
     status = key->setValue(name, typeNumber, bytes);
@@ -123,7 +123,7 @@ int regDelete(RegTool& tool, RegRoot root, const std::string& typed, RegDeleteWh
     ToolHive& hive = tool.hive(root);
     const std::string shown = displayName(root, path);
     std::unique_ptr<RegistryKey> key;
-    int32_t status = hive.openKey(path, KEY_READ_WRITE_0x3F, key);
+    int32_t status = hive.openKey(path, kKeyReadWriteAccess, key);
     if (status != kRegSuccess)
         return tool.failure(status, root, "Unable to find the specified registry key.");
 

@@ -65,7 +65,7 @@ int32_t exportTree(RegistryHive& hive, RegistryKey& key, const std::string& path
     if (status != kRegNoMoreItems) return status;
     for (const std::string& sub : subKeys) {
         std::unique_ptr<RegistryKey> child;
-        status = hive.openKey(join(path, sub), KEY_READ_WRITE_0x3F, child);
+        status = hive.openKey(join(path, sub), kKeyReadWriteAccess, child);
         if (status == kRegNotFound) continue;
         if (status == kRegSuccess)
             status =
@@ -111,7 +111,7 @@ int regExport(RegTool& tool, RegRoot root, const std::string& typed, const std::
     while (!path.empty() && path.back() == '\\') path.pop_back();
     ToolHive& hive = tool.hive(root);
     std::unique_ptr<RegistryKey> key;
-    int32_t status = hive.openKey(path, KEY_READ_WRITE_0x3F, key);
+    int32_t status = hive.openKey(path, kKeyReadWriteAccess, key);
     if (status != kRegSuccess)
         return tool.failure(status, root, "Unable to find the specified registry key.");
     const std::string shown = path.empty() ? std::string(longRootName(root))

@@ -68,15 +68,15 @@ int32_t apply(ToolHive& hive, const RegFileOperation& op) {
     int32_t status = kRegSuccess;
     switch (op.kind) {
         case RegFileOperation::CreateKey:
-            return hive.createKey(op.path, KEY_READ_WRITE_0x3F, key);
+            return hive.createKey(op.path, kKeyReadWriteAccess, key);
         case RegFileOperation::DeleteKey:
             status = hive.deleteKeyTree(op.path);
             return status == kRegNotFound ? kRegSuccess : status;
         case RegFileOperation::SetValue:
-            status = hive.createKey(op.path, KEY_READ_WRITE_0x3F, key);
+            status = hive.createKey(op.path, kKeyReadWriteAccess, key);
             return status == kRegSuccess ? key->setValue(op.name, op.type, op.data) : status;
         case RegFileOperation::DeleteValue:
-            status = hive.openKey(op.path, KEY_READ_WRITE_0x3F, key);
+            status = hive.openKey(op.path, kKeyReadWriteAccess, key);
             if (status == kRegSuccess) status = key->deleteValue(op.name);
             return status == kRegNotFound ? kRegSuccess : status;
     }

@@ -37,7 +37,7 @@ int32_t printTree(QueryState& state, RegistryKey& key, const std::string& path,
     if (status != kRegSuccess) return status;
     for (const std::string& name : subKeys) {
         std::unique_ptr<RegistryKey> sub;
-        status = state.hive.openKey(join(path, name), KEY_READ_WRITE_0x3F, sub);
+        status = state.hive.openKey(join(path, name), kKeyReadWriteAccess, sub);
         if (status == kRegNotFound) continue;  // deleted meanwhile
         if (status == kRegSuccess) status = printValues(state, *sub, shown + "\\" + name, true);
         if (status == kRegSuccess)
@@ -69,7 +69,7 @@ int32_t searchTree(QueryState& state, RegistryKey& key, const std::string& path,
     if (status != kRegSuccess) return status;
     for (const std::string& sub : subKeys) {
         std::unique_ptr<RegistryKey> child;
-        status = state.hive.openKey(join(path, sub), KEY_READ_WRITE_0x3F, child);
+        status = state.hive.openKey(join(path, sub), kKeyReadWriteAccess, child);
         if (status == kRegNotFound) continue;
         if (status == kRegSuccess) status = printMatch(state, *child, shown + "\\" + sub, name);
         if (status == kRegSuccess)
@@ -86,7 +86,7 @@ int regQuery(RegTool& tool, RegRoot root, const std::string& typed,
     const std::string path = typedPath(typed);
     ToolHive& hive = tool.hive(root);
     std::unique_ptr<RegistryKey> key;
-    int32_t status = hive.openKey(path, KEY_READ_WRITE_0x3F, key);
+    int32_t status = hive.openKey(path, kKeyReadWriteAccess, key);
     if (status != kRegSuccess)
         return tool.failure(status, root, "Unable to find the specified registry key.");
     const std::string shown = displayName(root, path);

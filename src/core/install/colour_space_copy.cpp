@@ -50,7 +50,7 @@ int16_t copyRgbCmykGray(Session& session) {
             logEvent("skip", destination + ": " + result.error.message());
             continue;
         }
-        const std::string from = ensureTrailingBackslash(session.fileSystem.resolvePath(source));
+        const std::string from = ensureTrailingSeparator(session.fileSystem.resolvePath(source));
         StagingResult failed;
         for (const std::string& file : session.fileSystem.listFiles(from)) {
             if ((failed = copier.addFile(from + file, file))) break;

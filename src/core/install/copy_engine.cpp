@@ -77,7 +77,7 @@ void addFiles(const FileSystem& files, CopyTotals& totals, const std::string& fo
               bool countBytes) {
     // An empty path names no folder (it is what a name refused as outside input leaves).
     if (folder.empty()) return;
-    const std::string resolved = ensureTrailingBackslash(files.resolvePath(folder));
+    const std::string resolved = ensureTrailingSeparator(files.resolvePath(folder));
     const std::vector<std::string> names = files.listFiles(resolved);
     for (const std::string& name : names) {
         if (countBytes) totals.bytes += inWholeBlocks(files.fileSize(resolved + name));
@@ -100,7 +100,7 @@ CopyTotals countFiles(const FileSystem& files, CopyPlan& plan) {
         if (item->kind == CopyItem::Kind::singleFile) {
             if (fileExists(files, item->source) == 1) {
                 totals.files += 1;
-                if (firstTime(ensureTrailingBackslash(item->destination) +
+                if (firstTime(ensureTrailingSeparator(item->destination) +
                               fileNameOfPath(item->source))) {
                     totals.bytes += inWholeBlocks(files.fileSize(files.resolvePath(item->source)));
                 }
@@ -355,7 +355,7 @@ class PlanCopy {
             }
             return;
         }
-        planned.destination = ensureTrailingBackslash(finalFolder);
+        planned.destination = ensureTrailingSeparator(finalFolder);
         if (present_.takenByNonFolder(finalFolder)) {
             // Nothing is staged for it: its turn ends the run with the name in the message.
             planned.beginFailure = {std::make_error_code(std::errc::file_exists),
@@ -366,7 +366,7 @@ class PlanCopy {
         }
         // The source folder is resolved once; its files' names are then exact.
         planned.source =
-            ensureTrailingBackslash(files_.resolvePath(ensureTrailingBackslash(item.source)));
+            ensureTrailingSeparator(files_.resolvePath(ensureTrailingSeparator(item.source)));
         if (!item.source.empty()) planned.files = files_.listFiles(planned.source);
         planned.beginFailure = copier_.beginFolder(finalFolder, planned.id);
         queue_.push_back(std::move(planned));
@@ -478,8 +478,8 @@ class PlanCopy {
         // none), but it is why the first file then fails.
         const std::error_code folderError = createFolders(files_, item.finalFolder);
         const std::string destination =
-            ensureTrailingBackslash(files_.resolvePath(item.finalFolder));
-        const std::string sourceDir = ensureTrailingBackslash(files_.resolvePath(item.sourceText));
+            ensureTrailingSeparator(files_.resolvePath(item.finalFolder));
+        const std::string sourceDir = ensureTrailingSeparator(files_.resolvePath(item.sourceText));
         for (const std::string& file : files_.listFiles(sourceDir)) {
             const std::string source = sourceDir + file;
             const std::string target = destination + file;
@@ -504,7 +504,7 @@ class PlanCopy {
         int32_t count = 0;
         if (folderExists(files_, item.finalFolder) == 1) {
             const std::string folder =
-                ensureTrailingBackslash(files_.resolvePath(item.finalFolder));
+                ensureTrailingSeparator(files_.resolvePath(item.finalFolder));
             count = static_cast<int32_t>(files_.listFiles(folder).size());
         } else if (auto it = completedFiles_.find(files_.foldedName(item.finalFolder));
                    it != completedFiles_.end()) {
@@ -526,7 +526,7 @@ class PlanCopy {
         if (std::error_code error =
                 copyFileIntoFolder(files_, item.sourceText, item.finalFolder, copied)) {
             const std::string target =
-                ensureTrailingBackslash(item.finalFolder) + fileNameOfPath(item.sourceText);
+                ensureTrailingSeparator(item.finalFolder) + fileNameOfPath(item.sourceText);
             logEvent("skip", fileFailureMessage(item.sourceText, target,
                                                 reasonOfCopyFailure(files_, item.finalFolder,
                                                                     folderError, error)));

@@ -76,7 +76,7 @@ void removeDeadRunLeftovers(FileSystem& files, const std::string& folderText) {
     std::vector<std::string> lockFiles;
     for (const std::string& name : files.listNames(folder)) {
         if (name.empty() || name.front() != '.') continue;
-        const std::string path = ensureTrailingBackslash(folder) + name;
+        const std::string path = ensureTrailingSeparator(folder) + name;
         bool stale = false;
         if (name.starts_with(kStagingMark)) {
             if (name.ends_with(".lock") || name.ends_with(".lock-new")) {

@@ -37,8 +37,8 @@ void planFileCopy(Session& session, const std::string& sourceFile,
 void planFolderFiles(Session& session, const std::string& sourceFolder,
                      const std::string& destinationFolder) {
     const FileSystem& files = session.fileSystem;
-    const std::string from = ensureTrailingBackslash(files.resolvePath(sourceFolder));
-    const std::string to = ensureTrailingBackslash(destinationFolder);
+    const std::string from = ensureTrailingSeparator(files.resolvePath(sourceFolder));
+    const std::string to = ensureTrailingSeparator(destinationFolder);
     for (const std::string& name : files.listFiles(from)) {
         planFileCopy(session, from + name, to + name);
     }
@@ -53,7 +53,7 @@ const NumberFormat& numberFormatOf(const Session& session) {
 void planNewFolder(Session& session, const std::string& sourceFolder,
                    const std::string& destinationFolder) {
     const FileSystem& files = session.fileSystem;
-    const std::string from = ensureTrailingBackslash(files.resolvePath(sourceFolder));
+    const std::string from = ensureTrailingSeparator(files.resolvePath(sourceFolder));
     SummaryEntry entry{destinationFolder, true, 0, 0, {}};
     uint64_t blocks = 0;
     for (const std::string& name : files.listFiles(from)) {
@@ -80,7 +80,7 @@ int16_t planCopy(Session& session, CopyPlan& plan, uint64_t neededBytes) {
             case CopyItem::Kind::singleFile:
                 if (fileExists(files, item->source) == 1) {
                     planFileCopy(session, item->source,
-                                 ensureTrailingBackslash(files.resolvePath(item->destination)) +
+                                 ensureTrailingSeparator(files.resolvePath(item->destination)) +
                                      fileNameOfPath(item->source));
                 }
                 break;

@@ -47,7 +47,7 @@ void RegistryListPlan::restart() {
             item.source = list.sourceDir + name;
             item.destination = list.destDir + name;
             item.announcement = list.destDir + name;
-            item.labelPrefix = ensureTrailingBackslash(name);
+            item.labelPrefix = ensureTrailingSeparator(name);
             items_.push_back(std::move(item));
         }
     }

@@ -98,13 +98,13 @@ void SelectionPlan::addItemsOf(const ModelInfoRecord& record, std::deque<CopyIte
         item.source = folder.sourceDir + folder.name;
         item.destination = folder.destDir + folder.name;
         item.announcement = folder.destDir + folder.name;
-        item.labelPrefix = ensureTrailingBackslash(folder.name);
+        item.labelPrefix = ensureTrailingSeparator(folder.name);
         item.advanceWhenInstalled = true;
         items.push_back(std::move(item));
     }
     const std::string& ppd = record.ppdFileName;
     if (session_.ppdSourceDir.empty() || !usableName(ppd, "PPD file", record)) return;
-    const std::string source = ensureTrailingBackslash(session_.ppdSourceDir) + ppd;
+    const std::string source = ensureTrailingSeparator(session_.ppdSourceDir) + ppd;
     if (fileExists(files, source) != 1) return;
     CopyItem item;
     item.kind = CopyItem::Kind::singleFile;

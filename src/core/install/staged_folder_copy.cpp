@@ -16,7 +16,7 @@ std::string withoutTrailingSeparators(std::string path) {
 }
 
 std::string joined(const std::string& folder, const std::string& name) {
-    return ensureTrailingBackslash(folder) + name;
+    return ensureTrailingSeparator(folder) + name;
 }
 
 }  // namespace

@@ -27,16 +27,16 @@ bool isJapanese(const std::string& language) {
 }
 
 void setPickerTexts(FolderPicker& picker, const StartupTexts& texts) {
-    picker.setText1(texts.pickerText1);
-    picker.setText2(texts.pickerText2);
-    picker.setText0(texts.pickerText0);
+    picker.setCancelCaption(texts.pickerText1);
+    picker.setOkCaption(texts.pickerText2);
+    picker.setPrompt(texts.pickerText0);
 }
 
 // The cancelled picker: the colour-space folders go into the folder it returned, but only
 // when that is an installation of the target application, so that a cancel never fills a
 // folder the user did not mean. Then the run ends with "2".
 [[noreturn]] void endCancelled(Session& session) {
-    session.destRoot = ensureTrailingBackslash(session.destRoot);
+    session.destRoot = ensureTrailingSeparator(session.destRoot);
     if (holdsTargetApplication(session.fileSystem, session.destRoot)) {
         copyRgbCmykGray(session);
     } else {
@@ -60,7 +60,7 @@ void askForFolder(Session& session, FolderPicker& picker) {
         picker.show();
         session.destRoot = picker.path();
         if (picker.cancelled()) endCancelled(session);
-        session.destRoot = ensureTrailingBackslash(session.destRoot);
+        session.destRoot = ensureTrailingSeparator(session.destRoot);
         if (folderExists(session.fileSystem, session.destRoot) != 1) {
             endWithFailure(session, session.texts.missingFolderMessage, session.destRoot);
         }
@@ -150,7 +150,7 @@ bool holdsTargetApplication(const FileSystem& files, const std::string& folder) 
 
 bool packageRegistered(Session& session, const std::string& packageId) {
     std::unique_ptr<RegistryKey> key;
-    session.registry.currentUser.openKey(layout::kInstallKey, KEY_READ_WRITE_0x3F, key);
+    session.registry.currentUser.openKey(layout::kInstallKey, kKeyReadWriteAccess, key);
     if (!key) return false;
     std::string name;
     for (uint32_t index = 0; key->enumSubKey(index, name) == kRegSuccess; ++index) {

@@ -73,12 +73,12 @@ void findSource(Session& session) {
     } else {
         session.sourceRoot = parentFolderOf(session.currentFolder);
     }
-    session.sourceRoot = ensureTrailingBackslash(session.sourceRoot);
+    session.sourceRoot = ensureTrailingSeparator(session.sourceRoot);
     session.packageId = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
     session.selectedLanguage = trimBlanks(readInstallValue(session, layout::kLanguageValue));
 
     if (fileExists(session.fileSystem, programFileUnder(session.sourceRoot)) == 0) {
-        const std::string current = ensureTrailingBackslash(session.currentFolder);
+        const std::string current = ensureTrailingSeparator(session.currentFolder);
         if (fileExists(session.fileSystem, programFileUnder(current)) == 1) {
             session.sourceRoot = current;
         } else {
@@ -110,11 +110,11 @@ void recordDestination(Session& session) {
         session.ppdSourceDir.clear();
         return;
     }
-    std::string candidate = ensureTrailingBackslash(
-        ensureTrailingBackslash(ppdRoot + session.selectedLanguage) + ppdFolder);
+    std::string candidate = ensureTrailingSeparator(
+        ensureTrailingSeparator(ppdRoot + session.selectedLanguage) + ppdFolder);
     if (leadsOutside(session.selectedLanguage) ||
         folderExists(session.fileSystem, candidate) == 0) {
-        candidate = ensureTrailingBackslash(ppdRoot + "English" + kSep + ppdFolder);
+        candidate = ensureTrailingSeparator(ppdRoot + "English" + kSep + ppdFolder);
     }
     session.ppdSourceDir = candidate;
 }
@@ -131,7 +131,7 @@ std::string trimBlanks(const std::string& text) {
 std::string absoluteCommandLine(const std::string& text, const std::string& currentFolder) {
     if (text.empty() || isAbsolutePath(text) || text.front() == kSep || text.front() == '"')
         return text;
-    return ensureTrailingBackslash(currentFolder) + text;
+    return ensureTrailingSeparator(currentFolder) + text;
 }
 
 void runStartupSequence(Session& session) {
@@ -148,13 +148,13 @@ void runStartupSequence(Session& session) {
 
     session.commandLinePath = session.commandLineText;
     if (!session.commandLinePath.empty()) {
-        session.commandLinePath = ensureTrailingBackslash(session.commandLinePath);
+        session.commandLinePath = ensureTrailingSeparator(session.commandLinePath);
     }
     findSource(session);
 
     // The Japanese font comes before the texts it is to show.
     if (isJapaneseLanguage(session.selectedLanguage)) applyJapaneseFond(session);
-    LoadStartupText(session, session.selectedLanguage);
+    loadStartupTexts(session, session.selectedLanguage);
     loadSizeTables(session);
 
     if (session.commandLinePath.empty()) {

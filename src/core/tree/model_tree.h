@@ -1,4 +1,4 @@
-// The model tree's data: the tri-state tree of TreeView1, the records of the shown sets in
+// The model tree's data: the tri-state tree of ModelTreeView, the records of the shown sets in
 // tree order (modelInfoList; modelInfoCount is its size) and the two size tables.
 //
 // The tree has one root (key "root"), one node per model (key: the model name) and one node

@@ -19,7 +19,7 @@ inline constexpr char kModelLibraryVariable[] = "CHROMASET_MODEL_LIBRARY";
 // size tables; a file that is missing or cannot be read leaves its table empty.
 void loadSizeTables(Session& session);
 
-// Builds TreeView1: the check pictures, the destination's OutputDrivers and Program folders
+// Builds ModelTreeView: the check pictures, the destination's OutputDrivers and Program folders
 // (missing: invalidFolderMessage and the failure exit), the records of the library (none:
 // "qel info list is empty" and the failure exit), the nodes with their initial states, and
 // the size label.

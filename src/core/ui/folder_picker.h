@@ -10,9 +10,9 @@ class FolderPicker {
   public:
     virtual ~FolderPicker() = default;
 
-    virtual void setText0(const std::string& prompt) = 0;
-    virtual void setText1(const std::string& cancelCaption) = 0;
-    virtual void setText2(const std::string& okCaption) = 0;
+    virtual void setPrompt(const std::string& prompt) = 0;
+    virtual void setCancelCaption(const std::string& cancelCaption) = 0;
+    virtual void setOkCaption(const std::string& okCaption) = 0;
     // Set: the folder proposed. Read after show: the folder chosen (the proposal when the
     // user took it unchanged or cancelled).
     virtual void setPath(const std::string& folder) = 0;
@@ -30,9 +30,9 @@ class FolderPicker {
 // unattended run never asks for a folder no one can give.
 class ProposalFolderPicker : public FolderPicker {
   public:
-    void setText0(const std::string&) override {}
-    void setText1(const std::string&) override {}
-    void setText2(const std::string&) override {}
+    void setPrompt(const std::string&) override {}
+    void setCancelCaption(const std::string&) override {}
+    void setOkCaption(const std::string&) override {}
     void setPath(const std::string& folder) override { path_ = folder; }
     std::string path() const override { return path_; }
     bool cancelled() const override { return cancelled_; }

@@ -16,13 +16,13 @@ namespace {
 constexpr double kPickerPointSize = 9.0;
 
 // The controls that get the name and then the size, after the main window.
-constexpr FontTarget kMainControls[] = {FontTarget::MainLabel1, FontTarget::MainLabel2,
-                                        FontTarget::MainLabel3, FontTarget::MainNext,
-                                        FontTarget::MainReset,  FontTarget::MainSizeLabel};
+constexpr FontTarget kMainControls[] = {FontTarget::MainInstruction,   FontTarget::MainWebsiteNote,
+                                        FontTarget::MainCertifiedNote, FontTarget::MainNext,
+                                        FontTarget::MainReset,         FontTarget::MainSizeLabel};
 constexpr FontTarget kConfirmationControls[] = {
     FontTarget::ConfirmationMessage, FontTarget::ConfirmationNo, FontTarget::ConfirmationYes};
-constexpr FontTarget kWaitWindowAndControls[] = {FontTarget::WaitWindow, FontTarget::WaitLabel1,
-                                                 FontTarget::WaitLabel2, FontTarget::WaitCancel};
+constexpr FontTarget kWaitWindowAndControls[] = {FontTarget::WaitWindow, FontTarget::WaitLoading,
+                                                 FontTarget::WaitCopying, FontTarget::WaitCancel};
 
 }  // namespace
 

@@ -31,15 +31,15 @@ inline constexpr float kMainWindowMinWidth = 7000;
 inline constexpr float kMainWindowMinHeight = 5000;
 
 // Design places of the controls that never move.
-inline constexpr TwipsRect kLabel1Design{120, 120, 5895, 255};
-inline constexpr TwipsRect kLabel2Design{120, 1200, 5895, 735};
-inline constexpr TwipsRect kLabel3Design{120, 480, 6015, 615};
+inline constexpr TwipsRect kInstructionDesign{120, 120, 5895, 255};
+inline constexpr TwipsRect kWebsiteNoteDesign{120, 1200, 5895, 735};
+inline constexpr TwipsRect kCertifiedNoteDesign{120, 480, 6015, 615};
 
 // The window as designed, before any layout ran.
 inline constexpr MainWindowGeometry kMainWindowDesign{
     6255,
     8310,
-    {120, 2040, 5895, 5535},  // TreeView1
+    {120, 2040, 5895, 5535},  // ModelTreeView
     {4800, 7680, 1200, 340},  // Next
     {3480, 7680, 1200, 340},  // Cancel
     {2160, 7680, 1200, 340},  // bReset

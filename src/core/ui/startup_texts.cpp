@@ -18,7 +18,7 @@ constexpr int kStartupLines = 24;
 
 constexpr StartupLine kLines[] = {
     {1, MainText::Caption, nullptr},
-    {2, MainText::Label1, nullptr},
+    {2, MainText::Instruction, nullptr},
     {5, MainText::Next, nullptr},
     {6, MainText::Cancel, &StartupTexts::pickerText1},
     {8, std::nullopt, &StartupTexts::pickerText2},
@@ -28,8 +28,8 @@ constexpr StartupLine kLines[] = {
     {16, std::nullopt, &StartupTexts::sizeLabelPrefix},
     {18, std::nullopt, &StartupTexts::invalidFolderMessage},
     {19, std::nullopt, &StartupTexts::rootNodeText},
-    {20, MainText::Label2, nullptr},
-    {21, MainText::Label3, nullptr},
+    {20, MainText::WebsiteNote, nullptr},
+    {21, MainText::CertifiedNote, nullptr},
     {22, std::nullopt, &StartupTexts::cancelQuestionText},
     {23, std::nullopt, &StartupTexts::yesButtonText},
     {24, std::nullopt, &StartupTexts::noButtonText},
@@ -46,7 +46,7 @@ std::string startupTextPath(const Session& session, const std::string& language)
            kPathSeparator + language + " ICC Startup.txt";
 }
 
-void LoadStartupText(Session& session, std::string language) {
+void loadStartupTexts(Session& session, std::string language) {
     // A language that would lead out of the source's folder names no file of its own.
     if (leadsOutside(language) ||
         fileExists(session.fileSystem, startupTextPath(session, language)) == 0) {

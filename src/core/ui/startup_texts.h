@@ -27,6 +27,6 @@ std::string startupTextPath(const Session& session, const std::string& language)
 // Reads the 24 lines of the language's file (the English one when it is missing) into the
 // main window's captions and the session's texts. A line past the end of the file repeats the
 // last line read; a missing file leaves every text empty.
-void LoadStartupText(Session& session, std::string language);
+void loadStartupTexts(Session& session, std::string language);
 
 }  // namespace chromaset

@@ -19,7 +19,16 @@ namespace chromaset {
 enum class WindowId { Main, Progress, Confirmation };
 
 // The texts of the main window that the start-up text file replaces.
-enum class MainText { Caption, Label1, Label2, Label3, Next, Cancel, Reset, SizeLabel };
+enum class MainText {
+    Caption,
+    Instruction,
+    WebsiteNote,
+    CertifiedNote,
+    Next,
+    Cancel,
+    Reset,
+    SizeLabel
+};
 
 // Modes of setWindowTopmost.
 inline constexpr int16_t kTopmostBand = -1;  // join the band of topmost windows
@@ -28,9 +37,9 @@ inline constexpr int16_t kTopOfBand = 0;     // come to the top of the window's 
 // The windows and controls that the Japanese interface gives its font.
 enum class FontTarget {
     MainWindow,
-    MainLabel1,
-    MainLabel2,
-    MainLabel3,
+    MainInstruction,
+    MainWebsiteNote,
+    MainCertifiedNote,
     MainNext,
     MainReset,
     MainSizeLabel,
@@ -39,8 +48,8 @@ enum class FontTarget {
     ConfirmationNo,
     ConfirmationYes,
     WaitWindow,
-    WaitLabel1,
-    WaitLabel2,
+    WaitLoading,
+    WaitCopying,
     WaitCancel,
 };
 
@@ -78,7 +87,7 @@ class UserInterface {
     // 1 when done; without windows there is nothing to order, which counts as done.
     virtual int32_t setWindowTopmost(WindowId /*window*/, int16_t /*mode*/) { return 1; }
 
-    // The model tree in the main window (TreeView1, its pictures, the busy cursor). Without
+    // The model tree in the main window (ModelTreeView, its pictures, the busy cursor). Without
     // windows there is nothing to show: the defaults do nothing, and the pictures count as
     // loaded.
     // Loads the check-state pictures into the tree's image list; false when one of them
@@ -87,7 +96,7 @@ class UserInterface {
     // Shows the tree; its nodes' states change only through the core from then on.
     virtual void showModelTree(CheckTree& /*tree*/) {}
     virtual void repaintMainWindow() {}
-    // The busy cursor while the tree is built (kept in place by Timer1).
+    // The busy cursor while the tree is built (kept in place by the busy-cursor timer).
     virtual void beginBusyCursor() {}
     virtual void endBusyCursor() {}
     // The line under the size label (empty: none) and whether the selection is marked as

@@ -6,9 +6,9 @@
 namespace chromaset {
 
 BusyCursor::BusyCursor(QObject* parent) : QObject(parent) {
-    timer1_.setObjectName("Timer1");
-    timer1_.setInterval(50);
-    connect(&timer1_, &QTimer::timeout, this, &BusyCursor::tick);
+    timer_.setObjectName("Timer1");
+    timer_.setInterval(50);
+    connect(&timer_, &QTimer::timeout, this, &BusyCursor::tick);
 }
 
 BusyCursor::~BusyCursor() {
@@ -21,8 +21,8 @@ QCursor BusyCursor::current() const {
 
 void BusyCursor::begin(const QString& aniPath) {
     end();
-    timer1_.stop();
-    timer1_.setInterval(50);
+    timer_.stop();
+    timer_.setInterval(50);
     cursors_.clear();
     stepMilliseconds_.clear();
     step_ = 0;
@@ -37,11 +37,11 @@ void BusyCursor::begin(const QString& aniPath) {
     pushes_ = 1;
     active_ = true;
     stepClock_.start();
-    timer1_.start();
+    timer_.start();
 }
 
 void BusyCursor::end() {
-    timer1_.stop();
+    timer_.stop();
     for (; pushes_ > 0; --pushes_) QGuiApplication::restoreOverrideCursor();
     active_ = false;
 }

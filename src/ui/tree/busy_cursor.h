@@ -1,6 +1,6 @@
 // The busy cursor while the model tree is built: the animated "cursor.ani" from the
 // program's folder when it can be read, else the platform's wait cursor. It is set for the
-// whole application (message boxes shown meanwhile keep it), and Timer1 puts it back every
+// whole application (message boxes shown meanwhile keep it), and its timer puts it back every
 // 50 ms when something else has replaced it, and steps its animation.
 #pragma once
 
@@ -30,7 +30,7 @@ class BusyCursor : public QObject {
 
     bool active() const { return active_; }
     bool animated() const { return !cursors_.empty(); }
-    QTimer& timer1() { return timer1_; }
+    QTimer& timer() { return timer_; }
     // The cursor that shows now.
     QCursor current() const;
 
@@ -38,7 +38,7 @@ class BusyCursor : public QObject {
     void tick();
     bool isOurs(const QCursor& cursor) const;
 
-    QTimer timer1_;
+    QTimer timer_;
     std::vector<QCursor> cursors_;  // one per step of the animation
     std::vector<int> stepMilliseconds_;
     size_t step_ = 0;

@@ -6,7 +6,7 @@
 
 namespace chromaset {
 
-TreeView1::TreeView1(QWidget* parent)
+ModelTreeView::ModelTreeView(QWidget* parent)
     : QTreeView(parent), delegate_(new CheckPictureDelegate(images_, this)) {
     setObjectName("TreeView1");
     setHeaderHidden(true);
@@ -19,13 +19,13 @@ TreeView1::TreeView1(QWidget* parent)
     setAccessibleName("Printer models");
 }
 
-void TreeView1::showTree(CheckTree* tree) {
+void ModelTreeView::showTree(CheckTree* tree) {
     CheckTreeModel* old = model_;
     model_ = tree ? new CheckTreeModel(*tree, this) : nullptr;
     setModel(model_);
     delete old;
     if (model_) {
-        connect(model_, &CheckTreeModel::expansionChanged, this, &TreeView1::followExpansion);
+        connect(model_, &CheckTreeModel::expansionChanged, this, &ModelTreeView::followExpansion);
         expandAsTheTreeSays(QModelIndex());
         // The root is current from the start, so that the space bar toggles it at once.
         const QModelIndex root = model_->index(0, 0);
@@ -33,11 +33,11 @@ void TreeView1::showTree(CheckTree* tree) {
     }
 }
 
-void TreeView1::followExpansion(const QModelIndex& index, bool expanded) {
+void ModelTreeView::followExpansion(const QModelIndex& index, bool expanded) {
     setExpanded(index, expanded);
 }
 
-void TreeView1::expandAsTheTreeSays(const QModelIndex& parent) {
+void ModelTreeView::expandAsTheTreeSays(const QModelIndex& parent) {
     for (int row = 0; row < model_->rowCount(parent); ++row) {
         const QModelIndex child = model_->index(row, 0, parent);
         if (model_->tree().expanded(CheckTreeModel::nodeOf(child))) setExpanded(child, true);
@@ -45,26 +45,26 @@ void TreeView1::expandAsTheTreeSays(const QModelIndex& parent) {
     }
 }
 
-QStyleOptionViewItem TreeView1::optionFor(const QModelIndex& index) const {
+QStyleOptionViewItem ModelTreeView::optionFor(const QModelIndex& index) const {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.rect = visualRect(index);
     return option;
 }
 
-QRect TreeView1::pictureRectOf(NodeId node) const {
+QRect ModelTreeView::pictureRectOf(NodeId node) const {
     if (!model_) return {};
     const QModelIndex index = model_->indexOf(node);
     return delegate_->pictureRect(optionFor(index), index);
 }
 
-QRect TreeView1::labelRectOf(NodeId node) const {
+QRect ModelTreeView::labelRectOf(NodeId node) const {
     if (!model_) return {};
     const QModelIndex index = model_->indexOf(node);
     return delegate_->labelRect(optionFor(index), index);
 }
 
-NodeId TreeView1::nodeAt(const QPoint& point) const {
+NodeId ModelTreeView::nodeAt(const QPoint& point) const {
     const QModelIndex index = indexAt(point);
     if (!index.isValid()) return kNoNode;
     const NodeId node = CheckTreeModel::nodeOf(index);
@@ -76,19 +76,19 @@ NodeId TreeView1::nodeAt(const QPoint& point) const {
     return inRow && inNode ? node : kNoNode;
 }
 
-NodeId TreeView1::selectedNode() const {
+NodeId ModelTreeView::selectedNode() const {
     if (!selectionModel()) return kNoNode;
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     return selected.isEmpty() ? kNoNode : CheckTreeModel::nodeOf(selected.front());
 }
 
-void TreeView1::mousePressEvent(QMouseEvent* event) {
+void ModelTreeView::mousePressEvent(QMouseEvent* event) {
     lastMouse_ = event->position();
     pressed_ = true;
     QTreeView::mousePressEvent(event);
 }
 
-void TreeView1::mouseDoubleClickEvent(QMouseEvent* event) {
+void ModelTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press of a double click is a press like the first: a quick second click on
     // a picture toggles again, and does not expand or collapse the node.
     lastMouse_ = event->position();
@@ -100,7 +100,7 @@ void TreeView1::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeView::mouseDoubleClickEvent(event);
 }
 
-void TreeView1::mouseReleaseEvent(QMouseEvent* event) {
+void ModelTreeView::mouseReleaseEvent(QMouseEvent* event) {
     QTreeView::mouseReleaseEvent(event);
     if (!pressed_ || event->button() != Qt::LeftButton) return;
     pressed_ = false;
@@ -110,7 +110,7 @@ void TreeView1::mouseReleaseEvent(QMouseEvent* event) {
     if (hit != kNoNode && nodeAt(point - QPoint(offset, 0)) == kNoNode) emit toggleRequested(hit);
 }
 
-void TreeView1::keyPressEvent(QKeyEvent* event) {
+void ModelTreeView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         event->ignore();  // the window's: Escape acts as its Cancel
         return;
@@ -126,6 +126,6 @@ void TreeView1::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
-void TreeView1::keyboardSearch(const QString&) {}
+void ModelTreeView::keyboardSearch(const QString&) {}
 
 }  // namespace chromaset

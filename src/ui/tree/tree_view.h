@@ -1,4 +1,4 @@
-// TreeView1, the tree of printer models. A press stores where it happened; the click that
+// ModelTreeView, the tree of printer models. A press stores where it happened; the click that
 // follows toggles the node only when it was on the node's check picture: there is a node at
 // that point and none a picture's width further left. A click on the label only selects, a
 // click on the expander or on empty space changes no state. The space bar asks to toggle the
@@ -17,11 +17,11 @@
 
 namespace chromaset {
 
-class TreeView1 : public QTreeView {
+class ModelTreeView : public QTreeView {
     Q_OBJECT
 
   public:
-    explicit TreeView1(QWidget* parent = nullptr);
+    explicit ModelTreeView(QWidget* parent = nullptr);
 
     // ImageList1: the pictures the nodes show.
     CheckStateImages& imageList() { return images_; }

@@ -60,7 +60,7 @@ int16_t createFolderPath(FileSystem& files, const std::string& path) {
 
 std::error_code createFolders(FileSystem& files, const std::string& path) {
     if (path.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
-    const std::string full = ensureTrailingBackslash(path);
+    const std::string full = ensureTrailingSeparator(path);
     // Each level is created against what exists, so that a level present in another letter
     // case is reused instead of created beside it. A failing level is passed over: the levels
     // below it fail too, and the first failure is the reason.
@@ -103,8 +103,8 @@ int32_t copyFolderFiles(FileSystem& files, const std::string& source,
                         const std::string& destination, std::vector<FileCopyFailure>& failures) {
     int32_t copied = 0;
     const std::error_code folderError = createFolders(files, destination);
-    const std::string from = ensureTrailingBackslash(files.resolvePath(source));
-    const std::string to = ensureTrailingBackslash(files.resolvePath(destination));
+    const std::string from = ensureTrailingSeparator(files.resolvePath(source));
+    const std::string to = ensureTrailingSeparator(files.resolvePath(destination));
     const std::vector<std::string> names = files.listFiles(from);
     if (names.empty()) return 0;
     // One listing of the destination gives the spelling each copy reuses: the name itself
@@ -147,7 +147,7 @@ std::error_code copyFileIntoFolder(FileSystem& files, const std::string& sourceF
                                    const std::string& destinationFolder, bool& copied) {
     copied = false;
     const std::string destination =
-        ensureTrailingBackslash(destinationFolder) + fileNameOfPath(sourceFile);
+        ensureTrailingSeparator(destinationFolder) + fileNameOfPath(sourceFile);
     // The old copy is deleted only when nothing can take its place; otherwise the new copy
     // replaces it in one rename, so that a failed copy leaves it whole.
     const std::string source = files.resolvePath(sourceFile);

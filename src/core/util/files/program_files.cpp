@@ -4,7 +4,7 @@
 namespace chromaset {
 
 std::string getProgramFilesFolder(RegistryHive& localMachine) {
-    return ensureTrailingBackslash(readRegValue("SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+    return ensureTrailingSeparator(readRegValue("SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
                                                 localMachine, "ProgramFilesDir"));
 }
 

@@ -40,7 +40,7 @@ inline constexpr uint32_t KEY_CREATE_SUB_KEY = 0x0004;
 inline constexpr uint32_t KEY_ENUMERATE_SUB_KEYS = 0x0008;
 inline constexpr uint32_t KEY_NOTIFY = 0x0010;
 inline constexpr uint32_t KEY_CREATE_LINK = 0x0020;
-inline constexpr uint32_t KEY_READ_WRITE_0x3F = 0x003F;  // the mask every helper opens with
+inline constexpr uint32_t kKeyReadWriteAccess = 0x003F;  // the mask every helper opens with
 
 // An open key. Destroying it closes it. Texts (names, REG_SZ data) are UTF-8 bytes.
 class RegistryKey {

@@ -56,7 +56,7 @@ int32_t writeOpenKeyValue(RegistryKey* key, std::string_view name, uint32_t type
 int32_t writeRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name,
                       std::string_view value, uint32_t type) {
     std::unique_ptr<RegistryKey> key;
-    const int32_t opened = hive.createKey(keyPath, KEY_READ_WRITE_0x3F, key);
+    const int32_t opened = hive.createKey(keyPath, kKeyReadWriteAccess, key);
     // Without a key the reason is the opening's.
     const int32_t status =
         !key && opened != kRegSuccess ? opened : writeOpenKeyValue(key.get(), name, type, value);
@@ -108,7 +108,7 @@ int32_t readOpenKeyValue(RegistryKey* key, std::string_view name, std::string& v
 
 std::string readRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name) {
     std::unique_ptr<RegistryKey> key;
-    hive.openKey(keyPath, KEY_READ_WRITE_0x3F, key);
+    hive.openKey(keyPath, kKeyReadWriteAccess, key);
     std::string value;
     readOpenKeyValue(key.get(), name, value);
     key.reset();
@@ -118,7 +118,7 @@ std::string readRegValue(std::string_view keyPath, RegistryHive& hive, std::stri
 
 void deleteRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name) {
     std::unique_ptr<RegistryKey> key;
-    hive.openKey(keyPath, KEY_READ_WRITE_0x3F, key);
+    hive.openKey(keyPath, kKeyReadWriteAccess, key);
     const int32_t status = key ? key->deleteValue(name) : kRegNotFound;
     key.reset();
     std::string entry = "delete " + describe(hive, keyPath, name);
@@ -131,7 +131,7 @@ void deleteRegValue(std::string_view keyPath, RegistryHive& hive, std::string_vi
 
 void createRegKey(std::string_view keyPath, RegistryHive& hive) {
     std::unique_ptr<RegistryKey> key;
-    hive.createKey(keyPath, KEY_READ_WRITE_0x3F, key);
+    hive.createKey(keyPath, kKeyReadWriteAccess, key);
 }
 
 std::string stripTrailingNuls(std::string text) {

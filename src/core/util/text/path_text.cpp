@@ -9,7 +9,7 @@ bool quotedAtBothEnds(std::string_view text) {
 
 }  // namespace
 
-std::string ensureTrailingBackslash(std::string_view path, char separator) {
+std::string ensureTrailingSeparator(std::string_view path, char separator) {
     const bool quoted = quotedAtBothEnds(path);
     std::string result = quoted ? quoteOrUnquote(path, kRemoveQuotes) : std::string(path);
     if (result.empty() || result.back() != separator) result.push_back(separator);

@@ -18,7 +18,7 @@ inline constexpr char kPathSeparator = '/';
 inline constexpr int16_t kAddQuotes = -1;
 inline constexpr int16_t kRemoveQuotes = 0;
 
-std::string ensureTrailingBackslash(std::string_view path, char separator = kPathSeparator);
+std::string ensureTrailingSeparator(std::string_view path, char separator = kPathSeparator);
 std::string quoteOrUnquote(std::string_view text, int16_t mode);
 std::string fileNameOfPath(std::string_view path, char separator = kPathSeparator);
 std::string parentFolderOf(std::string_view path, char separator = kPathSeparator);
