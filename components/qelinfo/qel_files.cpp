@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "core/util/text/ascii_case.h"
+
 namespace chromaset::qelinfo {
 namespace {
 
@@ -55,11 +57,7 @@ bool isSkipped(std::string_view line) {
 }
 
 bool endsInQel(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string tail = name.substr(name.size() - 4);
-    std::transform(tail.begin(), tail.end(), tail.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return tail == ".qel";
+    return name.size() >= 4 && asciiUpper(std::string_view(name).substr(name.size() - 4)) == ".QEL";
 }
 
 }  // namespace

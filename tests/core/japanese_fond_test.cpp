@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include "support/core_fixture.h"
 
 namespace chromaset::test {
@@ -155,6 +158,24 @@ TEST(JapaneseLanguage, OnlyJapaneseInAnyCase) {
     EXPECT_FALSE(isJapaneseLanguage("Japan"));
     EXPECT_FALSE(isJapaneseLanguage("Nihongo"));
     EXPECT_FALSE(isJapaneseLanguage(" Japanese"));  // start-up has trimmed it already
+}
+
+// A windowed run has the user's locale set; in a Turkish one std::toupper('i') is not 'I',
+// and "japanese" must still be Japanese.
+TEST(JapaneseLanguage, ATurkishLocaleChangesNothing) {
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    const char* turkish = nullptr;
+    for (const char* name : {"tr_TR.ISO-8859-9", "tr_TR.iso88599", "tr_TR.UTF-8", "tr_TR.utf8"}) {
+        if (std::setlocale(LC_CTYPE, name)) {
+            turkish = name;
+            break;
+        }
+    }
+    if (!turkish) GTEST_SKIP() << "no Turkish locale on this machine";
+    EXPECT_TRUE(isJapaneseLanguage("japanese")) << turkish;
+    EXPECT_TRUE(isJapaneseLanguage("Japanese")) << turkish;
+    EXPECT_FALSE(isJapaneseLanguage("Japan")) << turkish;
+    std::setlocale(LC_CTYPE, before.c_str());
 }
 
 }  // namespace

@@ -4,18 +4,13 @@
 
 #include "core/startup/registry_layout.h"
 #include "core/util/registry/registry_util.h"
+#include "core/util/text/ascii_case.h"
 #include "core/util/text/numeric_value.h"
 
 namespace chromaset {
 
 bool isAllEntry(std::string_view entry) {
-    if (entry.size() != layout::kAllEntry.size()) return false;
-    for (size_t i = 0; i < entry.size(); ++i) {
-        char c = entry[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != layout::kAllEntry[i]) return false;
-    }
-    return true;
+    return asciiUpper(entry) == layout::kAllEntry;
 }
 
 bool listHoldsAll(Session& session, std::string_view listKey) {

@@ -1,7 +1,5 @@
 #include "core/startup/destination_selection.h"
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 #include <vector>
 
@@ -9,6 +7,7 @@
 #include "core/startup/end_with_failure.h"
 #include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
+#include "core/ui/japanese_fond.h"
 #include "core/util/files/disk_util.h"
 #include "core/util/registry/registry_util.h"
 #include "core/util/text/event_log.h"
@@ -18,13 +17,6 @@ namespace {
 
 constexpr char kSep = kPathSeparator;
 constexpr double kPickerFontSize = 9.0;
-
-bool isJapanese(const std::string& language) {
-    std::string upper = language;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return upper == "JAPANESE";
-}
 
 void setPickerTexts(FolderPicker& picker, const StartupTexts& texts) {
     picker.setCancelCaption(texts.pickerText1);
@@ -195,7 +187,7 @@ void chooseDestination(Session& session, FolderPicker& picker,
                        const ConfigurationLoader& loadConfiguration) {
     session.ui.setMainWindowVisible(false);
     setPickerTexts(picker, session.texts);
-    if (isJapanese(session.selectedLanguage)) {
+    if (isJapaneseLanguage(session.selectedLanguage)) {
         picker.setFont(session.uiFontName, kPickerFontSize);
     }
     session.destRoot =

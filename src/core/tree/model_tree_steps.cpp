@@ -35,17 +35,9 @@ constexpr char kCleanUpFunction[] = "CleanUp";
 ModelTree& modelOf(Session& session) {
     if (!session.modelTree) {
         FileSystem& files = session.fileSystem;
-        // The file system's fold, which is plain letter lowering for an ASCII name: such names,
-        // the usual ones, are lowered here without the round trip through full Unicode
-        // folding (32,767 sets look up four names each).
-        session.modelTree = std::make_unique<ModelTree>([&files](std::string_view name) {
-            std::string lowered(name);
-            for (char& c : lowered) {
-                if (static_cast<unsigned char>(c) >= 0x80) return files.foldedName(name);
-                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            }
-            return lowered;
-        });
+        // Set names are compared by the file system's fold, as the folders they name are.
+        session.modelTree = std::make_unique<ModelTree>(
+            [&files](std::string_view name) { return files.foldedName(name); });
     }
     return *session.modelTree;
 }

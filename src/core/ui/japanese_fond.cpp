@@ -4,6 +4,7 @@
 
 #include "core/startup/end_with_failure.h"
 #include "core/util/files/disk_util.h"
+#include "core/util/text/ascii_case.h"
 #include "core/util/text/event_log.h"
 #include "core/util/text/numeric_value.h"
 #include "core/util/text/source_text.h"
@@ -32,11 +33,7 @@ std::string japaneseFontFile(const Session& session) {
 }
 
 bool isJapaneseLanguage(const std::string& language) {
-    std::string upper = language;
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper == "JAPANESE";
+    return asciiUpper(language) == "JAPANESE";
 }
 
 void applyJapaneseFond(Session& session) {

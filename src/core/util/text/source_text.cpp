@@ -5,20 +5,20 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/util/text/ascii_case.h"
+
 namespace chromaset {
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// The language name reduced to its lower-case letters, so that "Chinese (Simplified)",
+// The language name reduced to its ASCII letters, upper-cased, so that "Chinese (Simplified)",
 // "chinese_simplified" and "CHINESESIMPLIFIED" compare alike.
 std::string letterKey(std::string_view language) {
     std::string key;
     for (char c : language) {
-        if (c >= 'A' && c <= 'Z')
-            key.push_back(static_cast<char>(c - 'A' + 'a'));
-        else if (c >= 'a' && c <= 'z')
-            key.push_back(c);
+        c = asciiUpper(c);
+        if (c >= 'A' && c <= 'Z') key.push_back(c);
     }
     return key;
 }
@@ -29,46 +29,46 @@ struct LanguageCodePage {
 };
 
 constexpr LanguageCodePage kLanguageCodePages[] = {
-    {"japanese", 932},
-    {"chinese", 936},
-    {"simplifiedchinese", 936},
-    {"chinesesimplified", 936},
-    {"schinese", 936},
-    {"chs", 936},
-    {"korean", 949},
-    {"traditionalchinese", 950},
-    {"chinesetraditional", 950},
-    {"tchinese", 950},
-    {"cht", 950},
-    {"thai", 874},
-    {"czech", 1250},
-    {"polish", 1250},
-    {"hungarian", 1250},
-    {"slovak", 1250},
-    {"slovenian", 1250},
-    {"slovene", 1250},
-    {"croatian", 1250},
-    {"romanian", 1250},
-    {"albanian", 1250},
-    {"bosnian", 1250},
-    {"russian", 1251},
-    {"ukrainian", 1251},
-    {"bulgarian", 1251},
-    {"serbian", 1251},
-    {"belarusian", 1251},
-    {"macedonian", 1251},
-    {"kazakh", 1251},
-    {"greek", 1253},
-    {"turkish", 1254},
-    {"hebrew", 1255},
-    {"arabic", 1256},
-    {"farsi", 1256},
-    {"persian", 1256},
-    {"urdu", 1256},
-    {"estonian", 1257},
-    {"latvian", 1257},
-    {"lithuanian", 1257},
-    {"vietnamese", 1258},
+    {"JAPANESE", 932},
+    {"CHINESE", 936},
+    {"SIMPLIFIEDCHINESE", 936},
+    {"CHINESESIMPLIFIED", 936},
+    {"SCHINESE", 936},
+    {"CHS", 936},
+    {"KOREAN", 949},
+    {"TRADITIONALCHINESE", 950},
+    {"CHINESETRADITIONAL", 950},
+    {"TCHINESE", 950},
+    {"CHT", 950},
+    {"THAI", 874},
+    {"CZECH", 1250},
+    {"POLISH", 1250},
+    {"HUNGARIAN", 1250},
+    {"SLOVAK", 1250},
+    {"SLOVENIAN", 1250},
+    {"SLOVENE", 1250},
+    {"CROATIAN", 1250},
+    {"ROMANIAN", 1250},
+    {"ALBANIAN", 1250},
+    {"BOSNIAN", 1250},
+    {"RUSSIAN", 1251},
+    {"UKRAINIAN", 1251},
+    {"BULGARIAN", 1251},
+    {"SERBIAN", 1251},
+    {"BELARUSIAN", 1251},
+    {"MACEDONIAN", 1251},
+    {"KAZAKH", 1251},
+    {"GREEK", 1253},
+    {"TURKISH", 1254},
+    {"HEBREW", 1255},
+    {"ARABIC", 1256},
+    {"FARSI", 1256},
+    {"PERSIAN", 1256},
+    {"URDU", 1256},
+    {"ESTONIAN", 1257},
+    {"LATVIAN", 1257},
+    {"LITHUANIAN", 1257},
+    {"VIETNAMESE", 1258},
 };
 
 // CHROMASET_CODEPAGE as a code page number, 0 when unset or not a number.

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+// ASCII upper-casing: 'a' to 'z' become 'A' to 'Z' and every other byte stays as it is,
+// whatever the locale (a Turkish locale's std::toupper turns 'i' into a byte that is not
+// 'I'). This is the rule wherever a text is compared upper-cased with a fixed word, such as
+// a list's "ALL" or the language "JAPANESE". Names of files, folders and registry keys are
+// compared by the file system's or the registry's case fold instead.
+// Header-only, so that the outside components can use it without linking the core.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace chromaset {
+
+constexpr char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+inline std::string asciiUpper(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = asciiUpper(c);
+    return upper;
+}
+
+}  // namespace chromaset
