@@ -9,6 +9,7 @@
 
 #include "core/components/component_loader.h"
 #include "core/install/run_summary.h"
+#include "core/startup/launch_mode.h"
 #include "core/tree/model_tree.h"
 #include "core/tree/number_format.h"
 #include "core/ui/user_interface.h"
@@ -56,7 +57,7 @@ struct Session {
 
     // Set by the start-up sequence; every folder text ends in a separator.
     std::string commandLinePath;
-    std::string launchMode;
+    LaunchMode launchMode = LaunchMode::Unset;
     std::string sourceRoot;
     std::string iccSourceDir;
     std::string densitySourceDir;

@@ -23,7 +23,7 @@ class ListInspectionTest : public CoreFixture {
 struct ListsCase {
     std::vector<std::string> icc;
     std::vector<std::string> trc;
-    int16_t expected;
+    ListState expected;
 };
 
 class ListStatesTest : public ListInspectionTest,
@@ -37,12 +37,13 @@ TEST_P(ListStatesTest, AnswersByWhichListsHoldAll) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListStatesTest,
-                         ::testing::Values(ListsCase{{"ALL"}, {"ALL"}, 1},
-                                           ListsCase{{"a", "ALL"}, {"all"}, 1},
-                                           ListsCase{{"ALL"}, {"b"}, 2},
-                                           ListsCase{{"a"}, {"aLl"}, 2}, ListsCase{{}, {}, 0},
-                                           ListsCase{{"a"}, {"b"}, 0},
-                                           ListsCase{{" ALL"}, {"ALL "}, 0}));
+                         ::testing::Values(ListsCase{{"ALL"}, {"ALL"}, ListState::AllInBoth},
+                                           ListsCase{{"a", "ALL"}, {"all"}, ListState::AllInBoth},
+                                           ListsCase{{"ALL"}, {"b"}, ListState::AllInOne},
+                                           ListsCase{{"a"}, {"aLl"}, ListState::AllInOne},
+                                           ListsCase{{}, {}, ListState::Named},
+                                           ListsCase{{"a"}, {"b"}, ListState::Named},
+                                           ListsCase{{" ALL"}, {"ALL "}, ListState::Named}));
 
 TEST_F(ListInspectionTest, CountIsRoundedHalfToEven) {
     // "2.5" counts two entries, "3.5" four.
@@ -54,7 +55,9 @@ TEST_F(ListInspectionTest, CountIsRoundedHalfToEven) {
             setRaw(list, "3", "c");
             setRaw(list, "4", "ALL");
         }
-        EXPECT_EQ(ifIccTrcListHavingAll(*session), expectAll ? 1 : 0) << num;
+        EXPECT_EQ(ifIccTrcListHavingAll(*session),
+                  expectAll ? ListState::AllInBoth : ListState::Named)
+            << num;
     }
 }
 
@@ -63,7 +66,7 @@ TEST_F(ListInspectionTest, EntriesPastTheCountAreNeverRead) {
         setRaw(list, "NUM", "2");
         setRaw(list, "3", "ALL");
     }
-    EXPECT_EQ(ifIccTrcListHavingAll(*session), 0);
+    EXPECT_EQ(ifIccTrcListHavingAll(*session), ListState::Named);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class WindowInstallTest : public CoreFixture {
         session->densitySourceDir = path("src/density/");
         session->destRoot = path("target/");
         session->packageId = "PKG";
-        session->launchMode = "2";
+        session->launchMode = LaunchMode::InstallFromHostSource;
         session->texts = {"", "", "", "", "", "", "", "Really cancel?", "Yes!", "No!"};
     }
     void TearDown() override {

@@ -14,16 +14,16 @@ namespace chromaset {
 
 void installOnNext(Session& session) {
     // The lists are read again: they decide now, whatever start-up saw.
-    const int16_t state = ifIccTrcListHavingAll(session);
-    if (state == kBothListsHaveAll) {
-        if (session.launchMode == "0" || session.launchMode == "1") {
+    const ListState state = ifIccTrcListHavingAll(session);
+    if (state == ListState::AllInBoth) {
+        if (recordsSelection(session.launchMode)) {
             iccSetRegOnSelect(session);
         } else {
             iccCopyOnSelect(session);
         }
-    } else if (state != kNoListHasAll) {
+    } else if (state == ListState::AllInOne) {
         endWithFailure(session, "Config File setting error");
-    } else if (session.launchMode == "2") {
+    } else if (session.launchMode == LaunchMode::InstallFromHostSource) {
         iccCopyOnRegList(session);
     }
     copyRgbCmykGray(session);

@@ -24,14 +24,14 @@ bool listHoldsAll(Session& session, std::string_view listKey) {
     return found;
 }
 
-int16_t ifIccTrcListHavingAll(Session& session) {
+ListState ifIccTrcListHavingAll(Session& session) {
     const bool icc =
         listHoldsAll(session, layout::listKey(session.packageId, layout::kIccListName));
     const bool trc =
         listHoldsAll(session, layout::listKey(session.packageId, layout::kTrcListName));
-    if (icc && trc) return kBothListsHaveAll;
-    if (icc || trc) return kListsDisagree;
-    return kNoListHasAll;
+    if (icc && trc) return ListState::AllInBoth;
+    if (icc || trc) return ListState::AllInOne;
+    return ListState::Named;
 }
 
 }  // namespace chromaset

@@ -8,9 +8,12 @@
 
 namespace chromaset {
 
-inline constexpr int16_t kNoListHasAll = 0;
-inline constexpr int16_t kBothListsHaveAll = 1;
-inline constexpr int16_t kListsDisagree = 2;
+// What the ICC and TRC lists say together; the values are the 16-bit results 0, 1 and 2.
+enum class ListState : int16_t {
+    Named = 0,      // neither list holds "ALL": they name the folders to copy (maybe none)
+    AllInBoth = 1,  // both hold "ALL": the user chooses in the tree
+    AllInOne = 2,   // exactly one does: the configuration is wrong
+};
 
 // True when an entry, upper-cased and untrimmed, is "ALL".
 bool isAllEntry(std::string_view entry);
@@ -19,7 +22,6 @@ bool isAllEntry(std::string_view entry);
 // whether one of them is "ALL".
 bool listHoldsAll(Session& session, std::string_view listKey);
 
-// 1 when both lists hold "ALL", 2 when exactly one does, 0 when neither does.
-int16_t ifIccTrcListHavingAll(Session& session);
+ListState ifIccTrcListHavingAll(Session& session);
 
 }  // namespace chromaset

@@ -67,8 +67,9 @@ std::string whySourceWasLookedFor(Session& session, const std::string& currentFo
 
 // Steps 4 to 10: the launch mode, the settings and the installation source.
 void findSource(Session& session) {
-    session.launchMode = trimBlanks(readInstallValue(session, layout::kLaunchModeValue));
-    if (session.launchMode == "1" || session.launchMode == "2") {
+    session.launchMode =
+        parseLaunchMode(trimBlanks(readInstallValue(session, layout::kLaunchModeValue)));
+    if (usesHostSource(session.launchMode)) {
         session.sourceRoot = trimBlanks(readInstallValue(session, layout::kSourcePathValue));
     } else {
         session.sourceRoot = parentFolderOf(session.currentFolder);
@@ -180,8 +181,8 @@ void runStartupSequence(Session& session) {
     recordDestination(session);
     copyXML(session);
 
-    const int16_t state = ifIccTrcListHavingAll(session);
-    if (state == kBothListsHaveAll) {
+    const ListState state = ifIccTrcListHavingAll(session);
+    if (state == ListState::AllInBoth) {
         // The user chooses in the tree; from here on the window's handlers end the program.
         buildModelTree(session);
         // The load is over: the main window shows, as a loaded window does.
@@ -189,7 +190,7 @@ void runStartupSequence(Session& session) {
         session.ui.waitForUser();
         endProgram();
     }
-    if (state == kNoListHasAll) {
+    if (state == ListState::Named) {
         session.ui.setMainWindowVisible(false);
         installOnNext(session);  // installs and ends the program
     }
