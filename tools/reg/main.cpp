@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/util/text/ascii_case.h"
 #include "reg_commands.h"
 
 namespace chromaset {

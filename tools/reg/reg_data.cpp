@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/util/text/ascii_case.h"
 #include "platform/registry/key_names.h"
 #include "utf16_text.h"
 
@@ -17,15 +18,8 @@ constexpr uint32_t REG_DWORD_BIG_ENDIAN_TYPE = 5;
 constexpr uint32_t REG_MULTI_SZ_TYPE = 7;
 constexpr uint32_t REG_QWORD_TYPE = 11;
 
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
+    return a.size() == b.size() && asciiUpper(a) == asciiUpper(b);
 }
 
 constexpr const char* kTypeNames[] = {"REG_NONE",
@@ -51,7 +45,7 @@ int hexDigit(char c) {
 // A whole number, decimal or after 0x hexadecimal, up to `max`.
 bool parseNumber(std::string_view text, uint64_t max, uint64_t& number) {
     int base = 10;
-    if (text.size() > 2 && text[0] == '0' && lower(text[1]) == 'x') {
+    if (text.size() > 2 && text[0] == '0' && asciiUpper(text[1]) == 'X') {
         base = 16;
         text.remove_prefix(2);
     }

@@ -1,5 +1,6 @@
 // Reading registry files of both forms.
 #include "core/util/registry/registry.h"
+#include "core/util/text/ascii_case.h"
 #include "platform/registry/key_names.h"
 #include "reg_code_page.h"
 #include "reg_file.h"
@@ -19,13 +20,8 @@ std::string_view trim(std::string_view text) {
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
+    return text.size() >= prefix.size() &&
+           asciiUpper(text.substr(0, prefix.size())) == asciiUpper(prefix);
 }
 
 int hexDigit(char c) {

@@ -22,4 +22,13 @@ inline std::string asciiUpper(std::string_view text) {
     return upper;
 }
 
+// The same rule the other way round, for keywords that are spelt in lower case
+// (the registry tool's switches and answers).
+inline std::string asciiLower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
 }  // namespace chromaset
