@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/util/text/ascii_case.h"
 #include "platform/registry/key_names.h"
 
 namespace chromaset {
@@ -40,20 +41,13 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
-std::string asciiFold(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return folded;
-}
-
 }  // namespace
 
 std::string foldName(std::string_view name) {
     // Most names are ASCII; fold those without ICU.
-    if (isAscii(name) || !isValidUtf8(name)) return asciiFold(name);
+    if (isAscii(name) || !isValidUtf8(name)) return asciiLower(name);
     UCaseMap* map = caseMap();
-    if (!map) return asciiFold(name);
+    if (!map) return asciiLower(name);
     std::string folded(name.size() * 3 + 4, '\0');
     for (int attempt = 0; attempt < 2; ++attempt) {
         UErrorCode status = U_ZERO_ERROR;
@@ -68,7 +62,7 @@ std::string foldName(std::string_view name) {
         folded.resize(static_cast<std::size_t>(length));
         return folded;
     }
-    return asciiFold(name);
+    return asciiLower(name);
 }
 
 }  // namespace chromaset
