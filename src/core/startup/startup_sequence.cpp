@@ -50,14 +50,16 @@ std::string whySourceWasLookedFor(Session& session, const std::string& currentFo
     const std::string installKey = "HKCU\\" + std::string(layout::kInstallKeyNoSlash);
     const std::string sourcePath = trimBlanks(readInstallValue(session, layout::kSourcePathValue));
     const bool pathUnset = sourcePath.empty() || sourcePath == kRegReadFailed;
+    const std::string launchModeText =
+        trimBlanks(readInstallValue(session, layout::kLaunchModeValue));
     std::string why;
-    if (session.launchMode == "1" || session.launchMode == "2") {
+    if (usesHostSource(session.launchMode)) {
         why = pathUnset ? "the registry value iccinstallerPath of " + installKey + " is unset"
                         : "iccinstallerPath of " + installKey + " names that folder";
     } else {
-        why = session.launchMode == kRegReadFailed
+        why = launchModeText == kRegReadFailed
                   ? "the registry value isInstLaunchICC of " + installKey + " is unset"
-                  : "isInstLaunchICC of " + installKey + " is \"" + session.launchMode +
+                  : "isInstLaunchICC of " + installKey + " is \"" + launchModeText +
                         "\", neither 1 nor 2";
         why += ", so the parent of the current folder was tried";
         if (pathUnset) why += " (iccinstallerPath is unset too)";
