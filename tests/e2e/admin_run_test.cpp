@@ -82,6 +82,16 @@ class AdminRunTest : public ::testing::Test {
         value.erase(0, value.find_first_not_of(' '));
         return value.substr(0, value.find_first_of("\r\n"));
     }
+    // The user's hive as its export shows it: every key and value, whatever the file layout
+    // (the registry tool leaves its writes in the hive's log, which a later open moves into the
+    // file without changing what the hive holds).
+    std::string hiveText() {
+        const fs::path file = root / "hive.reg";
+        ProcessResult exported = runProcess(
+            CHROMASET_REG, {"export", "HKCU", file.string(), "/y", "/regedit4"}, environment);
+        EXPECT_EQ(exported.exitStatus, 0) << exported.standardError;
+        return readWhole(file);
+    }
     fs::path defaultLog() const { return root / "state" / "chromaset" / "chromaset.log"; }
 
     fs::path root, source, target;
@@ -90,12 +100,12 @@ class AdminRunTest : public ::testing::Test {
 
 TEST_F(AdminRunTest, DryRunPrintsThePlanAndChangesNothing) {
     const auto before = snapshot(target);
-    const std::string hive = readWhole(root / "hkcu.sqlite");
+    const std::string hive = hiveText();
     const fs::path report = root / "dry.json";
     ProcessResult dry = run({"--dry-run", "--report", report.string(), target.string()});
     EXPECT_EQ(dry.exitStatus, 0) << dry.standardError;
     EXPECT_EQ(snapshot(target), before);
-    EXPECT_EQ(readWhole(root / "hkcu.sqlite"), hive);
+    EXPECT_EQ(hiveText(), hive);
     EXPECT_EQ(resultValue(), "");  // the host's earlier value (none) stays
     // Every listed folder and PPD file, the colour spaces, the bytes and the free space.
     const std::string& out = dry.standardOutput;
@@ -284,12 +294,12 @@ TEST_F(AdminRunTest, InteractiveDryRunRegistersThePackageOnlyInItsOwnView) {
             CHROMASET_REG, {"add", add[0], "/v", add[1], "/d", add[2], "/f"}, environment);
         ASSERT_EQ(added.exitStatus, 0) << added.standardError;
     }
-    const std::string hive = readWhole(root / "hkcu.sqlite");
+    const std::string hive = hiveText();
     const fs::path report = root / "dry.json";
     ProcessResult dry = runProcess(CHROMASET_PROGRAM, {"--dry-run", "--report", report.string()},
                                    environment, (source / "Install").string());
     EXPECT_EQ(dry.exitStatus, 0) << dry.standardError << dry.standardOutput;
-    EXPECT_EQ(readWhole(root / "hkcu.sqlite"), hive);
+    EXPECT_EQ(hiveText(), hive);
     // The lists it would register, as the registration writes them.
     EXPECT_NE(dry.standardOutput.find("PHOTO-2026\\Install\\INSTALL_ICC_FOLDERNAME NUM = "),
               std::string::npos)
