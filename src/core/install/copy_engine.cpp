@@ -459,10 +459,19 @@ class PlanCopy {
     }
 
     // One file over its old copy; a failure leaves the old copy whole and is logged with its
-    // reason, then passed over.
+    // reason, then passed over. A file this run copied into the same folder already (the
+    // PPD file that many sets share) is not copied again: its turn shows its label and
+    // advances the bar.
     void copySingleFile(const PlannedItem& item) {
         if (fileExists(files_, item.sourceText) != 1) return;
         session_.ui.setProgressLabel(item.announcement);
+        const std::string copyKey = files_.foldedName(files_.resolvePath(item.sourceText)) + '\n' +
+                                    files_.foldedName(withoutTrailingSeparators(item.finalFolder));
+        if (singleFilesCopied_.count(copyKey) != 0) {
+            session_.ui.processPendingEvents();
+            advanceProgress(session_, 1, nullptr);
+            return;
+        }
         std::error_code folderError;
         if (folderExists(files_, item.finalFolder) == 0) {
             folderError = createFolders(files_, item.finalFolder);
@@ -476,6 +485,7 @@ class PlanCopy {
                                                 reasonOfCopyFailure(files_, item.finalFolder,
                                                                     folderError, error)));
         }
+        if (copied) singleFilesCopied_.insert(copyKey);
         session_.ui.processPendingEvents();
         advanceProgress(session_, 1, nullptr);
     }
@@ -499,6 +509,8 @@ class PlanCopy {
     std::set<std::string> preparedParents_;
     // The files of each folder this run completed, by its path folded.
     std::map<std::string, int32_t> completedFiles_;
+    // The single files this run copied: source and destination folder, folded.
+    std::set<std::string> singleFilesCopied_;
     std::deque<PlannedItem> queue_;
     bool planDone_ = false;
 };

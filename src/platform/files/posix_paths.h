@@ -23,7 +23,10 @@ std::string joinPath(std::string_view folder, std::string_view name);
 std::string foldedName(std::string_view name);
 // The entry of `folder` whose name equals `name` without regard to case: a unique match, else
 // the first in byte order. Nothing when there is none or the folder cannot be listed.
+// Answered from the folder's index of names (name_index.cpp): one listing for all lookups.
 std::optional<std::string> findCaseVariant(const std::string& folder, std::string_view name);
+// The same answer from a listing of the folder made now.
+std::optional<std::string> scanForCaseVariant(const std::string& folder, std::string_view name);
 // The folder part of a path (up to and without its last separator; "/" for a top-level
 // entry, "." for a bare name).
 std::string folderPart(const std::string& path);
