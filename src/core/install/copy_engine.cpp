@@ -463,15 +463,17 @@ class PlanCopy {
     // PPD file that many sets share) is not copied again: its turn shows its label and
     // advances the bar.
     void copySingleFile(const PlannedItem& item) {
-        if (fileExists(files_, item.sourceText) != 1) return;
-        session_.ui.setProgressLabel(item.announcement);
-        const std::string copyKey = files_.foldedName(files_.resolvePath(item.sourceText)) + '\n' +
+        // The texts as the plan gives them, folded: the same texts name the same file.
+        const std::string copyKey = files_.foldedName(item.sourceText) + '\n' +
                                     files_.foldedName(withoutTrailingSeparators(item.finalFolder));
         if (singleFilesCopied_.count(copyKey) != 0) {
+            session_.ui.setProgressLabel(item.announcement);
             session_.ui.processPendingEvents();
             advanceProgress(session_, 1, nullptr);
             return;
         }
+        if (fileExists(files_, item.sourceText) != 1) return;
+        session_.ui.setProgressLabel(item.announcement);
         std::error_code folderError;
         if (folderExists(files_, item.finalFolder) == 0) {
             folderError = createFolders(files_, item.finalFolder);

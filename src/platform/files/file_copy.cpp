@@ -108,6 +108,11 @@ class RefusalMemory {
         const auto it = pairs_.find({sourceDevice, *outDevice});
         return it == pairs_.end() ? 0 : it->second;
     }
+    bool refused(dev_t sourceDevice, dev_t outDevice, Refused what) {
+        std::lock_guard lock(mutex_);
+        const auto it = pairs_.find({sourceDevice, outDevice});
+        return it != pairs_.end() && (it->second & what) != 0;
+    }
     void record(dev_t sourceDevice, int out, std::optional<dev_t>& outDevice, Refused what) {
         if (!learnDevice(out, outDevice)) return;
         std::lock_guard lock(mutex_);
@@ -248,6 +253,11 @@ std::error_code copyToNewFile(const std::string& source, const std::string& dest
     copied.bytes = bytes;
     copied.source = stampOf(st);
     return {};
+}
+
+bool copyRangeRefused(uint64_t sourceDevice, uint64_t destinationDevice) {
+    return refusals().refused(static_cast<dev_t>(sourceDevice),
+                              static_cast<dev_t>(destinationDevice), RefusalMemory::copyRange);
 }
 
 std::error_code stampOfFile(const std::string& path, FileStamp& stamp) {

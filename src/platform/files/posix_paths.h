@@ -48,6 +48,9 @@ std::vector<std::string> listNames(const std::string& folder);
 // file_copy.cpp
 std::error_code copyToNewFile(const std::string& source, const std::string& destination, bool flush,
                               NewFileCopy& copied);
+// True when the kernel refused copy_file_range between a source on `sourceDevice` and a
+// destination on `destinationDevice` once this run: later copies between them read and write.
+bool copyRangeRefused(uint64_t sourceDevice, uint64_t destinationDevice);
 std::error_code stampOfFile(const std::string& path, FileStamp& stamp);
 std::error_code replaceFile(const std::string& from, const std::string& to, FlushMode flush);
 std::optional<std::string> readFile(const std::string& path);
