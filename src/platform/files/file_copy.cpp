@@ -13,6 +13,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/util/text/event_log.h"
@@ -92,6 +94,13 @@ std::error_code copyByReadWrite(int in, int out, uint64_t size, uint64_t& bytes)
     }
 }
 
+// The file a copy writes: its descriptor, its folder's path and, once learnt, its device.
+struct Destination {
+    int fd;
+    std::string_view folder;
+    std::optional<dev_t> device;
+};
+
 // What the kernel refused between two devices (source, destination), learnt once per pair
 // so that later files go straight to what works: a reflink, then copy_file_range.
 class RefusalMemory {
@@ -99,13 +108,12 @@ class RefusalMemory {
     enum Refused : unsigned { clone = 1, copyRange = 2 };
 
     // What is refused between a source on `sourceDevice` and `out`. The destination's device
-    // is learnt from `out` (into `outDevice`) only once some pair has a refusal on record, so
-    // that copies between devices that refuse nothing cost no extra call.
-    unsigned refusedFor(dev_t sourceDevice, int out, std::optional<dev_t>& outDevice) {
+    // is learnt only once some pair has a refusal on record, so that copies between devices
+    // that refuse nothing cost no extra call.
+    unsigned refusedFor(dev_t sourceDevice, Destination& out) {
         std::lock_guard lock(mutex_);
-        if (pairs_.empty()) return 0;
-        if (!learnDevice(out, outDevice)) return 0;
-        const auto it = pairs_.find({sourceDevice, *outDevice});
+        if (pairs_.empty() || !learnDevice(out)) return 0;
+        const auto it = pairs_.find({sourceDevice, *out.device});
         return it == pairs_.end() ? 0 : it->second;
     }
     bool refused(dev_t sourceDevice, dev_t outDevice, Refused what) {
@@ -113,18 +121,28 @@ class RefusalMemory {
         const auto it = pairs_.find({sourceDevice, outDevice});
         return it != pairs_.end() && (it->second & what) != 0;
     }
-    void record(dev_t sourceDevice, int out, std::optional<dev_t>& outDevice, Refused what) {
-        if (!learnDevice(out, outDevice)) return;
+    void record(dev_t sourceDevice, Destination& out, Refused what) {
+        if (!learnDevice(out)) return;
         std::lock_guard lock(mutex_);
-        pairs_[{sourceDevice, *outDevice}] |= what;
+        pairs_[{sourceDevice, *out.device}] |= what;
     }
 
   private:
-    static bool learnDevice(int out, std::optional<dev_t>& device) {
-        if (device) return true;
+    // The destination's device: the copy thread's last one when its file went into the same
+    // folder (a folder's files are copied one after another), else asked of the descriptor.
+    static bool learnDevice(Destination& out) {
+        if (out.device) return true;
+        thread_local std::string lastFolder;
+        thread_local dev_t lastDevice = 0;
+        if (!out.folder.empty() && out.folder == lastFolder) {
+            out.device = lastDevice;
+            return true;
+        }
         struct stat st;
-        if (::fstat(out, &st) != 0) return false;
-        device = st.st_dev;
+        if (::fstat(out.fd, &st) != 0) return false;
+        out.device = st.st_dev;
+        lastFolder.assign(out.folder);
+        lastDevice = st.st_dev;
         return true;
     }
 
@@ -153,16 +171,17 @@ bool isRefusal(int error) {
 // pair of devices is not asked again. `size` is the source's size as opened; the copy stops
 // once it has that many bytes (a file that grows meanwhile is told by its stamp), so that a
 // small file costs one copy_file_range.
-std::error_code copyBytes(int in, dev_t inDevice, int out, uint64_t size, uint64_t& bytes) {
-    std::optional<dev_t> outDevice;
-    const unsigned refused = refusals().refusedFor(inDevice, out, outDevice);
+std::error_code copyBytes(int in, dev_t inDevice, Destination& destination, uint64_t size,
+                          uint64_t& bytes) {
+    const int out = destination.fd;
+    const unsigned refused = refusals().refusedFor(inDevice, destination);
     if (size >= kCloneFrom && !(refused & RefusalMemory::clone)) {
         if (::ioctl(out, FICLONE, in) == 0) {
             bytes = size;
             return {};
         }
         if (isRefusal(errno)) {
-            refusals().record(inDevice, out, outDevice, RefusalMemory::clone);
+            refusals().record(inDevice, destination, RefusalMemory::clone);
         }
     }
     if (refused & RefusalMemory::copyRange) return copyByReadWrite(in, out, size, bytes);
@@ -185,7 +204,7 @@ std::error_code copyBytes(int in, dev_t inDevice, int out, uint64_t size, uint64
             // Refused before any byte: the pair is remembered. Later in the file (a rare
             // partial refusal) only this file falls back.
             if (first) {
-                refusals().record(inDevice, out, outDevice, RefusalMemory::copyRange);
+                refusals().record(inDevice, destination, RefusalMemory::copyRange);
             }
             return copyByReadWrite(in, out, size, bytes);
         }
@@ -238,8 +257,11 @@ std::error_code copyToNewFile(const std::string& source, const std::string& dest
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode));
     if (out.get() < 0) return lastError();
     uint64_t bytes = 0;
+    Destination target{out.get(),
+                       std::string_view(destination).substr(0, destination.find_last_of('/') + 1),
+                       std::nullopt};
     std::error_code error =
-        copyBytes(in.get(), st.st_dev, out.get(), static_cast<uint64_t>(st.st_size), bytes);
+        copyBytes(in.get(), st.st_dev, target, static_cast<uint64_t>(st.st_size), bytes);
     if (!error && (mode & processUmask()) != 0 && ::fchmod(out.get(), mode) != 0) {
         error = lastError();
     }
