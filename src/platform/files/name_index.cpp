@@ -13,6 +13,7 @@
 // the index gives is checked with lstat, and a name that has gone makes the folder scanned
 // and listed anew. A lost notification (the kernel's queue overflowed) drops every index.
 #include <dirent.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,15 +39,20 @@ constexpr uint32_t kWatchedChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_
 
 class NameIndex {
   public:
+    // Made once and never destroyed, so that a thread still looking up names while the
+    // process exits finds it whole.
     static NameIndex& instance() {
-        static NameIndex index;
-        return index;
+        static NameIndex* index = new NameIndex;
+        return *index;
     }
 
     NameIndex(const NameIndex&) = delete;
     NameIndex& operator=(const NameIndex&) = delete;
 
     std::optional<std::string> find(const std::string& folder, std::string_view name) {
+        // A child of fork shares the notifications with its parent: reading them would take
+        // them from the parent, and the lock may have been held by a thread the child lacks.
+        if (forkedChild) return scanForCaseVariant(folder, name);
         std::lock_guard lock(mutex_);
         if (notifications_ < 0 || folder.empty() || folder.front() != '/') {
             return scanForCaseVariant(folder, name);
@@ -85,9 +91,8 @@ class NameIndex {
     };
     using Folders = std::unordered_map<std::string, Folder>;
 
-    NameIndex() : notifications_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
-    ~NameIndex() {
-        if (notifications_ >= 0) ::close(notifications_);
+    NameIndex() : notifications_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        ::pthread_atfork(nullptr, nullptr, [] { forkedChild = true; });
     }
 
     static std::string keyOf(const std::string& folder) {
@@ -186,6 +191,7 @@ class NameIndex {
         if (event.mask & (IN_DELETE | IN_MOVED_FROM)) remove(it->second, name);
     }
 
+    static inline bool forkedChild = false;
     std::mutex mutex_;
     int notifications_;
     Folders folders_;
