@@ -4,7 +4,8 @@
 # median of each and their ratio (program / reference).
 #   bench/install/bench_install.sh [ROUNDS] [SIZE_MB]
 # Environment: BIN (default build/bin: chromaset, chromaset-sample-data, chromaset-reg),
-# BENCH_TMP (the file system to copy on; default /var/tmp), CHROMASET_REG (registry tool),
+# BENCH_TMP (the file system to copy on; default /var/tmp), SOURCE_TMP (the source's file
+# system, e.g. /dev/shm; default BENCH_TMP's), CHROMASET_REG (registry tool),
 # SMALL_FILES=N (instead of the sample's profiles, N files of SMALL_FILE_BYTES bytes, default
 # 4096, in ICC folders of 100 files each; SIZE_MB then only sizes the rest of the sample).
 set -euo pipefail
@@ -19,9 +20,12 @@ export CHROMASET_REG=${CHROMASET_REG:-$bin/chromaset-reg}
 [[ -x $CHROMASET_REG ]] || { echo "bench_install: $CHROMASET_REG is missing" >&2; exit 1; }
 
 work=$(mktemp -d -p "${BENCH_TMP:-/var/tmp}" chromaset-bench-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# The source and its mirror may live on another file system (SOURCE_TMP, e.g. a tmpfs).
+source_work=$work
+[[ -z ${SOURCE_TMP:-} ]] || source_work=$(mktemp -d -p "$SOURCE_TMP" chromaset-bench-src-XXXXXX)
+trap 'rm -rf "$work" "$source_work"' EXIT
 export CHROMASET_HKCU=$work/hkcu.sqlite CHROMASET_HKLM=$work/hklm.sqlite
-source_dir=$work/source
+source_dir=$source_work/source
 target=$work/target
 "$bin/chromaset-sample-data" --source "$source_dir" --target "$target" --size-mb "$size_mb" \
     --registry-script "$work/registry.sh" >/dev/null
@@ -58,8 +62,9 @@ write_list INSTALL_ICC_FOLDERNAME "$source_dir/ICCProfile"
 write_list INSTALL_TRC_FOLDERNAME "$source_dir/density"
 files=$(find "$source_dir/ICCProfile" "$source_dir/density" -type f | wc -l)
 bytes=$(du -sb "$source_dir/ICCProfile" "$source_dir/density" | awk '{s += $1} END {print s}')
-printf 'source: %d files, %d MB in the ICC and density folders, on %s\n' "$files" \
-    "$((bytes / 1000000))" "$(df --output=fstype "$work" | tail -1)"
+printf 'source: %d files, %d MB in the ICC and density folders, on %s; destination on %s\n' \
+    "$files" "$((bytes / 1000000))" "$(df --output=fstype "$source_dir" | tail -1)" \
+    "$(df --output=fstype "$work" | tail -1)"
 
 installed=("ICCProFile" "Density" "PPD" "XML Descriptions")
 clean() {
@@ -73,7 +78,7 @@ run_program() {
 # The reference copies exactly what the program copies (no subfolders, no other models):
 # a mirror of the installed folders made of hard links to the source files, so that both
 # read the same cached inodes.
-mirror=$work/mirror
+mirror=$source_work/mirror
 clean
 run_program
 ppd_dir=$(find "$source_dir/Install/PPDFolder/English" -mindepth 1 -maxdepth 1 -type d | head -1)

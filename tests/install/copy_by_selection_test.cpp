@@ -231,6 +231,48 @@ TEST_F(CopyBySelectionTest, APpdFileThatCannotBeReplacedIsPassedOverAndTheRunGoe
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// The real disk, counting the copies made into the destination's PPD folder.
+class PpdCountingFileSystem : public PosixFileSystem {
+  public:
+    std::error_code replaceFile(const std::string& source, const std::string& destination,
+                                FlushMode flush) override {
+        if (destination.find("/PPD/") != std::string::npos) ++ppdCopies;
+        return PosixFileSystem::replaceFile(source, destination, flush);
+    }
+    std::error_code copyToNewFile(const std::string& source, const std::string& destination,
+                                  bool flush, NewFileCopy& copied) override {
+        if (destination.find("/PPD/") != std::string::npos) ++ppdCopies;
+        return PosixFileSystem::copyToNewFile(source, destination, flush, copied);
+    }
+    int ppdCopies = 0;
+};
+
+// Sets of one model share its PPD file: it is copied once; each later set's turn shows the
+// file's label and advances the bar.
+TEST_F(CopyBySelectionTest, APpdFileSharedBySeveralSetsIsCopiedOnce) {
+    PpdCountingFileSystem counting;
+    std::unique_ptr<Session> countingSession = sessionOver(counting);
+    model = makeModelTree({{"A", "x", "IccA", "TrcA", "ax.ppd"},
+                           {"A", "y", "IccB", "TrcY", "ax.ppd"},
+                           {"A", "w", "", "", "AX.PPD"},
+                           {"B", "z", "", "", "bz.ppd"}});
+    toggleSet(*model, "root");
+    EXPECT_EQ(iccCopyOnSelect(*countingSession, *model, {}), 0);
+    EXPECT_EQ(counting.ppdCopies, 2);  // ax.ppd (AX.PPD is the same file) and bz.ppd
+    // IccA (2), TrcA, ax.ppd; IccB, TrcY, ax.ppd; AX.PPD; bz.ppd.
+    EXPECT_EQ(ui.progressMaximum, 9);
+    EXPECT_EQ(ui.labels,
+              (std::vector<std::string>{dest + "ICCProFile/IccA", "IccA/a1.icc", "IccA/a2.icc",
+                                        dest + "Density/TrcA", "TrcA/t1.trc", ppdDest() + "ax.ppd",
+                                        dest + "ICCProFile/IccB", "IccB/b1.icc",
+                                        dest + "Density/TrcY", "TrcY/y1.trc", ppdDest() + "ax.ppd",
+                                        ppdDest() + "AX.PPD", ppdDest() + "bz.ppd"}));
+    EXPECT_EQ(ui.percents.back(), "100%");
+    EXPECT_EQ(readFile(dest + "PPD/ax.ppd"), "ax");
+    EXPECT_EQ(readFile(dest + "PPD/bz.ppd"), "bz");
+    EXPECT_EQ(contentOf(dest + "PPD").size(), 2u);
+}
+
 // On the in-memory file system, where a copy can be made to fail: the run ends with "2", the
 // folder being filled goes with its staging, the one completed before stays.
 TEST_F(CopyBySelectionTest, AFileThatCannotBeCopiedEndsWithTwoAndLeavesNoHalfFolder) {

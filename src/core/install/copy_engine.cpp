@@ -514,8 +514,19 @@ class PlanCopy {
     }
 
     // One file over its old copy; a failure leaves the old copy whole and is logged with its
-    // reason, then passed over.
+    // reason, then passed over. A file this run copied into the same folder already (the
+    // PPD file that many sets share) is not copied again: its turn shows its label and
+    // advances the bar.
     void copySingleFile(const PlannedItem& item) {
+        // The texts as the plan gives them, folded: the same texts name the same file.
+        const std::string copyKey = files_.foldedName(item.sourceText) + '\n' +
+                                    files_.foldedName(withoutTrailingSeparators(item.finalFolder));
+        if (singleFilesCopied_.count(copyKey) != 0) {
+            session_.ui.setProgressLabel(item.announcement);
+            session_.ui.processPendingEvents();
+            advanceProgress(session_, 1, nullptr);
+            return;
+        }
         if (fileExists(files_, item.sourceText) != 1) return;
         session_.ui.setProgressLabel(item.announcement);
         std::error_code folderError;
@@ -531,6 +542,7 @@ class PlanCopy {
                                                 reasonOfCopyFailure(files_, item.finalFolder,
                                                                     folderError, error)));
         }
+        if (copied) singleFilesCopied_.insert(copyKey);
         session_.ui.processPendingEvents();
         advanceProgress(session_, 1, nullptr);
     }
@@ -554,6 +566,8 @@ class PlanCopy {
     std::set<std::string> preparedParents_;
     // The files of each folder this run completed, by its path folded.
     std::map<std::string, int32_t> completedFiles_;
+    // The single files this run copied: source and destination folder, folded.
+    std::set<std::string> singleFilesCopied_;
     std::deque<PlannedItem> queue_;
     bool planDone_ = false;
 };

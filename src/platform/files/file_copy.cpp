@@ -9,7 +9,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
-#include <vector>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "core/util/text/event_log.h"
 #include "platform/files/posix_paths.h"
@@ -42,11 +48,34 @@ class Descriptor {
     int fd_;
 };
 
+// The largest read of a plain copy; a smaller file gets a buffer of its own size.
+constexpr size_t kReadChunk = size_t{1} << 20;
+
+// One buffer per copy thread, kept from file to file and never cleared (a read fills what a
+// write then takes): a copy of many small files costs no allocation and no zero-filling each.
+// It grows to what the largest file so far needs, up to kReadChunk.
+char* copyBuffer(size_t& size, uint64_t fileSize) {
+    thread_local std::unique_ptr<char[]> buffer;
+    thread_local size_t capacity = 0;
+    // One byte more than the file holds, so that the read that meets its end is the second.
+    const size_t wanted =
+        static_cast<size_t>(std::min<uint64_t>(fileSize + 1, static_cast<uint64_t>(kReadChunk)));
+    const size_t rounded = std::max<size_t>((wanted + 4095) / 4096 * 4096, 4096);
+    if (capacity < rounded) {
+        buffer.reset(new char[rounded]);
+        capacity = rounded;
+    }
+    size = capacity;
+    return buffer.get();
+}
+
 // Copies everything from `in`'s offset to its end, adding the bytes copied to `bytes`.
-std::error_code copyByReadWrite(int in, int out, uint64_t& bytes) {
-    std::vector<char> buffer(1 << 20);
+// `size` is the source's size as opened, to size the buffer.
+std::error_code copyByReadWrite(int in, int out, uint64_t size, uint64_t& bytes) {
+    size_t capacity = 0;
+    char* buffer = copyBuffer(capacity, size);
     for (;;) {
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        const ssize_t got = ::read(in, buffer, capacity);
         if (got < 0) {
             if (errno == EINTR) continue;
             return lastError();
@@ -54,7 +83,7 @@ std::error_code copyByReadWrite(int in, int out, uint64_t& bytes) {
         if (got == 0) return {};
         ssize_t done = 0;
         while (done < got) {
-            const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
+            const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
             if (put < 0) {
                 if (errno == EINTR) continue;
                 return lastError();
@@ -65,19 +94,97 @@ std::error_code copyByReadWrite(int in, int out, uint64_t& bytes) {
     }
 }
 
+// The file a copy writes: its descriptor, its folder's path and, once learnt, its device.
+struct Destination {
+    int fd;
+    std::string_view folder;
+    std::optional<dev_t> device;
+};
+
+// What the kernel refused between two devices (source, destination), learnt once per pair
+// so that later files go straight to what works: a reflink, then copy_file_range.
+class RefusalMemory {
+  public:
+    enum Refused : unsigned { clone = 1, copyRange = 2 };
+
+    // What is refused between a source on `sourceDevice` and `out`. The destination's device
+    // is learnt only once some pair has a refusal on record, so that copies between devices
+    // that refuse nothing cost no extra call.
+    unsigned refusedFor(dev_t sourceDevice, Destination& out) {
+        std::lock_guard lock(mutex_);
+        if (pairs_.empty() || !learnDevice(out)) return 0;
+        const auto it = pairs_.find({sourceDevice, *out.device});
+        return it == pairs_.end() ? 0 : it->second;
+    }
+    bool refused(dev_t sourceDevice, dev_t outDevice, Refused what) {
+        std::lock_guard lock(mutex_);
+        const auto it = pairs_.find({sourceDevice, outDevice});
+        return it != pairs_.end() && (it->second & what) != 0;
+    }
+    void record(dev_t sourceDevice, Destination& out, Refused what) {
+        if (!learnDevice(out)) return;
+        std::lock_guard lock(mutex_);
+        pairs_[{sourceDevice, *out.device}] |= what;
+    }
+
+  private:
+    // The destination's device: the copy thread's last one when its file went into the same
+    // folder (a folder's files are copied one after another), else asked of the descriptor.
+    static bool learnDevice(Destination& out) {
+        if (out.device) return true;
+        thread_local std::string lastFolder;
+        thread_local dev_t lastDevice = 0;
+        if (!out.folder.empty() && out.folder == lastFolder) {
+            out.device = lastDevice;
+            return true;
+        }
+        struct stat st;
+        if (::fstat(out.fd, &st) != 0) return false;
+        out.device = st.st_dev;
+        lastFolder.assign(out.folder);
+        lastDevice = st.st_dev;
+        return true;
+    }
+
+    std::mutex mutex_;
+    std::map<std::pair<dev_t, dev_t>, unsigned> pairs_;
+};
+
+RefusalMemory& refusals() {
+    static RefusalMemory memory;
+    return memory;
+}
+
 // Below this size a shared extent saves nothing worth a system call: the data fit in a few
 // blocks, and copy_file_range shares extents by itself where the file system can.
 constexpr uint64_t kCloneFrom = 64 * 1024;
 
+// True for the errors with which the kernel refuses a way of copying between two files
+// (rather than failing the copy).
+bool isRefusal(int error) {
+    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP ||
+           error == ENOTTY || error == EBADF || error == EPERM;
+}
+
 // Copies everything from `in`'s offset to its end: a reflink when the file system shares
-// blocks, else copy_file_range, else plain reads and writes. `size` is the source's size as
-// opened; the copy stops once it has that many bytes (a file that grows meanwhile is told by
-// its stamp), so that a small file costs one copy_file_range.
-std::error_code copyBytes(int in, int out, uint64_t size, uint64_t& bytes) {
-    if (size >= kCloneFrom && ::ioctl(out, FICLONE, in) == 0) {
-        bytes = size;
-        return {};
+// blocks, else copy_file_range, else plain reads and writes; what the kernel refused for this
+// pair of devices is not asked again. `size` is the source's size as opened; the copy stops
+// once it has that many bytes (a file that grows meanwhile is told by its stamp), so that a
+// small file costs one copy_file_range.
+std::error_code copyBytes(int in, dev_t inDevice, Destination& destination, uint64_t size,
+                          uint64_t& bytes) {
+    const int out = destination.fd;
+    const unsigned refused = refusals().refusedFor(inDevice, destination);
+    if (size >= kCloneFrom && !(refused & RefusalMemory::clone)) {
+        if (::ioctl(out, FICLONE, in) == 0) {
+            bytes = size;
+            return {};
+        }
+        if (isRefusal(errno)) {
+            refusals().record(inDevice, destination, RefusalMemory::clone);
+        }
     }
+    if (refused & RefusalMemory::copyRange) return copyByReadWrite(in, out, size, bytes);
     bool first = true;
     for (;;) {
         if (size > 0 && bytes >= size) return {};
@@ -90,12 +197,16 @@ std::error_code copyBytes(int in, int out, uint64_t size, uint64_t& bytes) {
         if (copied == 0) {
             // Some file systems (procfs and the like) report 0 at once for files with data;
             // read them instead.
-            return first ? copyByReadWrite(in, out, bytes) : std::error_code();
+            return first ? copyByReadWrite(in, out, size, bytes) : std::error_code();
         }
         if (errno == EINTR) continue;
-        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
-            errno == EBADF || errno == EPERM) {
-            return copyByReadWrite(in, out, bytes);
+        if (isRefusal(errno)) {
+            // Refused before any byte: the pair is remembered. Later in the file (a rare
+            // partial refusal) only this file falls back.
+            if (first) {
+                refusals().record(inDevice, destination, RefusalMemory::copyRange);
+            }
+            return copyByReadWrite(in, out, size, bytes);
         }
         return lastError();
     }
@@ -146,8 +257,11 @@ std::error_code copyToNewFile(const std::string& source, const std::string& dest
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode));
     if (out.get() < 0) return lastError();
     uint64_t bytes = 0;
+    Destination target{out.get(),
+                       std::string_view(destination).substr(0, destination.find_last_of('/') + 1),
+                       std::nullopt};
     std::error_code error =
-        copyBytes(in.get(), out.get(), static_cast<uint64_t>(st.st_size), bytes);
+        copyBytes(in.get(), st.st_dev, target, static_cast<uint64_t>(st.st_size), bytes);
     if (!error && (mode & processUmask()) != 0 && ::fchmod(out.get(), mode) != 0) {
         error = lastError();
     }
@@ -161,6 +275,11 @@ std::error_code copyToNewFile(const std::string& source, const std::string& dest
     copied.bytes = bytes;
     copied.source = stampOf(st);
     return {};
+}
+
+bool copyRangeRefused(uint64_t sourceDevice, uint64_t destinationDevice) {
+    return refusals().refused(static_cast<dev_t>(sourceDevice),
+                              static_cast<dev_t>(destinationDevice), RefusalMemory::copyRange);
 }
 
 std::error_code stampOfFile(const std::string& path, FileStamp& stamp) {

@@ -20,7 +20,7 @@ std::string foldedName(std::string_view name) {
     return foldName(name);
 }
 
-std::optional<std::string> findCaseVariant(const std::string& folder, std::string_view name) {
+std::optional<std::string> scanForCaseVariant(const std::string& folder, std::string_view name) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()),
                                             closedir);
     if (!dir) return std::nullopt;

@@ -23,7 +23,10 @@ std::string joinPath(std::string_view folder, std::string_view name);
 std::string foldedName(std::string_view name);
 // The entry of `folder` whose name equals `name` without regard to case: a unique match, else
 // the first in byte order. Nothing when there is none or the folder cannot be listed.
+// Answered from the folder's index of names (name_index.cpp): one listing for all lookups.
 std::optional<std::string> findCaseVariant(const std::string& folder, std::string_view name);
+// The same answer from a listing of the folder made now.
+std::optional<std::string> scanForCaseVariant(const std::string& folder, std::string_view name);
 // The folder part of a path (up to and without its last separator; "/" for a top-level
 // entry, "." for a bare name).
 std::string folderPart(const std::string& path);
@@ -45,6 +48,9 @@ std::vector<std::string> listNames(const std::string& folder);
 // file_copy.cpp
 std::error_code copyToNewFile(const std::string& source, const std::string& destination, bool flush,
                               NewFileCopy& copied);
+// True when the kernel refused copy_file_range between a source on `sourceDevice` and a
+// destination on `destinationDevice` once this run: later copies between them read and write.
+bool copyRangeRefused(uint64_t sourceDevice, uint64_t destinationDevice);
 std::error_code stampOfFile(const std::string& path, FileStamp& stamp);
 std::error_code replaceFile(const std::string& from, const std::string& to, FlushMode flush);
 std::optional<std::string> readFile(const std::string& path);

@@ -61,6 +61,9 @@ int16_t createFolderPath(FileSystem& files, const std::string& path) {
 std::error_code createFolders(FileSystem& files, const std::string& path) {
     if (path.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
     const std::string full = ensureTrailingSeparator(path);
+    // Most calls name a folder that exists (the parent of each folder a copy begins): one
+    // question instead of one per level.
+    if (full.front() == kPathSeparator && files.canEnterFolder(full)) return {};
     // Each level is created against what exists, so that a level present in another letter
     // case is reused instead of created beside it. A failing level is passed over: the levels
     // below it fail too, and the first failure is the reason.
