@@ -51,6 +51,10 @@ class ScriptedFrontEnd : public UserInterface {
         if (script) script(calls);
         real_.processPendingEvents();
     }
+    // A wait on the disk (the sweep, the free-space query) serves the windows too, but is no
+    // step of the copy: the script counts the copy's own calls only, so a slow disk or a busy
+    // machine does not move a click to another file.
+    void processEventsWhileWaiting() override { real_.processPendingEvents(); }
 
   private:
     QtFrontEnd& real_;
