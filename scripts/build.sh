@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Configures and builds one preset (release by default); further arguments go to the
 # configuration (-DNAME=VALUE). JOBS sets the parallel jobs (default: every processor).
 #   scripts/build.sh [PRESET] [-DNAME=VALUE...]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fails when a C++ source differs from what clang-format makes of it (the repo's .clang-format).
 #   scripts/check-format.sh          check
 #   scripts/check-format.sh --fix    rewrite the files in place

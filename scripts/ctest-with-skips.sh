@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the tests of a preset (ctest arguments may follow) and says plainly which tests were
 # skipped and why. Tests skipped because this process may not mount a tmpfs run once more in a
 # mount namespace of their own where one can be had: `unshare -m` as root, else as the mapped

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets everything up, builds the release preset and runs a demo installation: a generated
 # installation source and target application in a sandbox with its own registry files, the
 # host installer's values set with chromaset-reg, and a run of chromaset (in a window when

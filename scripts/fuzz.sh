@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang and runs each for a bounded time.
 #   fuzz.sh [SECONDS] [NAME...]
 # SECONDS is each target's time (default 60), lowered where needed so that all the targets

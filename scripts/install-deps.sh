@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, testing and running Chromaset need.
 # Safe to run again: it installs only what is missing and downloads nothing else.
 #   install-deps.sh             everything: build, test, benchmarks, windows, packaging

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets everything up, builds the release preset with the tests, the window module and the
 # benchmarks, and runs every test.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How soon a Cancel click on the progress window is answered while one large file is being
 // copied: the real Qt front end (offscreen platform), the real file system and hives, the
 // copy by lists. A thread stands in for the window system: once the copy of the file is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times two of our copies over a generated tree of profile folders against `cp -r` of the
 // same tree, alternating them over several rounds, and prints the median ratios (ours / cp):
 // the copy primitive (copyFileData per file into new folders) and copyFolderFiles (which

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times an unattended installation by registry lists of the sample data against `cp -r` of
 # the same folders followed by `sync -f`, alternating the two in one run, and prints the
 # median of each and their ratio (program / reference).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times an unattended tree-mode installation of every set of the sample data (CHROMASET_SELECT
 # names every model with "*") against the installation by registry lists of the same sets'
 # folders, alternating the two in one run, and prints the median of each and their ratio

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times unattended installations of many small files against `cp -r` + `sync -f` in one run:
 # 1,000, 10,000 and 100,000 files of 4 KB (bench_install.sh with SMALL_FILES), and prints the
 # median ratio (program / reference) of each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration library as the program calls it for the longest list it can register
 // (32,767 entries): the first load of the file, and one entry's round of load, item and
 // release, which the program makes once per entry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of the RegistryUtil helpers on a SQLite hive in a temporary folder: one write and one
 // read as the program makes them (key opened, one thing done, key closed), and rewriting a
 // registry list of 32,767 entries.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times whole runs of chromaset that only install the colour-space folders (launch mode "1",
 # lists without "ALL"), in both front ends, and `chromaset --version`, against `true` and
 # `chromaset-reg --help` started the same way as the references for process start-up (the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Peak memory (maximum resident set size, from /usr/bin/time -v) of whole runs of chromaset
 # whose English start-up text file is hostile: one line of SIZE bytes without a line end, for
 # each SIZE given (in MiB; the file is sparse, so 1024 costs no disk). A run with the real

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the start-up benchmarks: a sandbox with a small generated installation source and
 # target, registry files of its own, and the host's values for a colour-space-only run.
 # Sets `bin` and `work` (removed on exit) and the function `reg NAME VALUE`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model tree at its largest: 32,767 sets under 1,024 models (32 sets each, the last
 // with 31). Builds the tree from records in memory and from real .qel files through the
 // model-information library, toggles the root, and works out the size label.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ModelTreeView with the largest tree: 32,767 sets under 1,024 expanded models, shown on the
 // offscreen platform; then a root toggle as the view follows it.
 #include <benchmark/benchmark.h>

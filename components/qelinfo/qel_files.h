@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the .qel files of an OutputDrivers folder into records.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C interface over the .qel reader. The records of the last folder asked for are kept
 // from the count to the fill, so the folder is read once; CleanUp frees them.
 #include "qelinfo.h"

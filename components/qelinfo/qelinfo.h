@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The model-information library: the printer models and profile sets a printing
    application supports, read from the .qel files of its OutputDrivers folder. Texts cross
    the interface as UTF-8; each record is six fields of 256 bytes. */

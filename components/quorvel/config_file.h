@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration file of the target application: one KEY=VALUE a line.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration library: the data of the last file loaded, answered through the C
 // interface. Loading replaces the data; a file that cannot be read or is malformed leaves no
 // data at all, so every answer is empty, and the reason goes to standard error as one line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration library's C interface: it reads the target application's configuration
 // file and answers single values and lists by key. Texts are UTF-8; every value buffer is
 // QUORVEL_VALUE_BUFFER_SIZE bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parses arbitrary bytes as a configuration data file and checks what holds for every input:
 // a refused file names a line within the file and a reason; an accepted one has no empty
 // key, no key with blanks around it, and every value list is non-empty.

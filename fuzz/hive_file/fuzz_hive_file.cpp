@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the input is a hive file. The store opens it, walks every key it can
 // reach (depth first, as the registry tool's query /s does), reads every value through
 // RegistryUtil and writes one; nothing may crash, hang or leak, whatever the file holds.

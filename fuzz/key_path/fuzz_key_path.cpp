@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds a key path to the hive store's name rules. What holds for every text: the levels of
 // a path that splits are its non-empty backslash-separated parts, in order, none longer than
 // a key name may be; folding a name twice changes nothing more, and ASCII letter case makes

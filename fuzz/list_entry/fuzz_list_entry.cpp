@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds a registry list entry to the rules that decide what it names: listedFolderName cuts
 // it at a NUL, namesNothing refuses it, leadsOutside refuses what would leave the folder.
 // What holds for every text: a name that is not refused, joined to a folder and read level by

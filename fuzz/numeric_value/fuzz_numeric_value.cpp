@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary text to the numeric-value reader and checks the rules that hold for every
 // text: no NaN, the ignored characters really are ignored, counts stay in 16 bits.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds a command line text to the path rules the start-up sequence applies to it. What
 // holds for every text: a trailing separator is added once and only once, inside the quotes
 // of a quoted path; quotes added come off again; a path is its parent folder, a separator and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads arbitrary bytes as a .qel file and checks what holds for every input: no more
 // records than the bound asked for, no field longer than what is kept, every record carries
 // the model name of the file, and a smaller record bound gives the first records of a larger

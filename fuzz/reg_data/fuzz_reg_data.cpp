@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds /d data to chromaset-reg's data rules, in a type picked by the first byte, and the
 // same text as a key. What holds for every input: the data is refused with a message or
 // taken; what is taken shows back (as query shows it) to a text that gives the same bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the registry file reader. Every input either fails with a line-numbered
 // message or parses; what parses, written back in either form, must read back to the same
 // deletions and values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Imports a registry file into two new SQLite hives with chromaset-reg's import, as the tool
 // does. What holds for every input: the import ends with 0 or 1; after a successful import
 // the last value the file sets reads back with its type and bytes, and each hive's export is

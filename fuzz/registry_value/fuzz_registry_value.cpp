@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds value data to RegistryUtil's reads and writes through a key of an in-memory hive. The
 // first byte picks the case: a REG_SZ text written and read back, a REG_DWORD text written and
 // read back, or raw data of a type (the second byte) stored as a hive may hold it and read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads arbitrary bytes as a selection text and applies it to a small tree, checking what
 // holds for every input: every request names a model and a set that are not empty and hold
 // no line end, the requests and problems together never outnumber the lines, and afterwards

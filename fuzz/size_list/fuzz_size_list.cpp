@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads arbitrary bytes as a size list with the line bound the program uses, and checks what
 // holds for every input: the table holds no more names than the file has lines with "=",
 // every line kept can be looked up by its name and gives the size text of the first line of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds a language name and a start-up text file to loadStartupTexts. The input's first line
 // (up to the first line feed) is the language, the rest the file's bytes. The file is written
 // under the language's own name when that name can name a file there, else as the English

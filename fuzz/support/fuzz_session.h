@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A session for fuzz targets of the installer's steps: in-memory registry hives that hold
 // nothing, a front end that keeps the main window's texts and answers everything else, and a
 // scratch folder on disk for the files a step reads. Targets build their session here only, so that

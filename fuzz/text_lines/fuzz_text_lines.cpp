@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads arbitrary bytes as a source text file: decodes them in a language picked by the first
 // byte, splits the result into lines, and checks what holds for every input: the decoded
 // text is valid UTF-8, valid UTF-8 without a BOM comes back unchanged, no line holds a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // chromaset: installs colour profiles into a printing application's folder.
 //
 // The whole argument text is the target application's folder; without one the user is asked.

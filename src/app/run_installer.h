@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs one installation with a given front end and turns its end into an exit status.
 #pragma once
 

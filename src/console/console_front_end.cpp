@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/console_front_end.h"
 
 #ifdef _WIN32

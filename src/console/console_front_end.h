@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The unattended front end: no windows. Messages go to standard error and are answered OK;
 // progress is one updating line on a terminal and plain lines otherwise. A signal to end
 // (Ctrl-C, SIGTERM, SIGHUP), which the process's one handler puts in `terminationSource`,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/display_width.h"
 
 #include <unicode/uchar.h>

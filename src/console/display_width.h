@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The columns a UTF-8 text takes on a terminal, and cutting it to a number of columns without
 // ever splitting a character: East Asian wide and fullwidth characters take two columns,
 // combining marks and format characters none, everything else one. Bytes that are not UTF-8

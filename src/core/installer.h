@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run of the installer: the session and the handlers the windows' buttons call.
 #pragma once
 

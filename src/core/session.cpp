@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/session.h"
 
 #include "core/startup/registry_layout.h"

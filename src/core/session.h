@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state one run of the installer shares between its steps: the folders found at
 // start-up, the settings read from the registry, the start-up texts, and the services the
 // steps reach the outside through.

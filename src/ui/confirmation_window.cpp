@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/confirmation_window.h"
 
 #include <QGuiApplication>

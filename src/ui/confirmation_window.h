@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // frmMessage, the cancel confirmation: a borderless window with the question and the Yes and
 // No buttons, kept out of the task bar. It draws a one-pixel frame in the palette's mid
 // colour so that it reads as a window. From the keyboard: the focus starts on No (the safe

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A label that shows a text too long for its room elided in the middle ("…"), the beginning
 // and the end still in sight, with the whole text as its tooltip; never a text cut off at the
 // label's edge. A one-line label elides within its width; a wrapping label wraps at word

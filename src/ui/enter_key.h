@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Enter and Return press the focused button of a window that is not a dialog, where Qt's
 // buttons take only Space.
 #pragma once

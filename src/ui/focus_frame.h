@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Visible keyboard focus from a window's first showing on. Styles draw the focus frame only
 // once the keyboard has moved the focus (Tab), and activating a window clears that state; a
 // window whose buttons are meant for the keyboard shows it always.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder picker of the Qt front end: a dialog with the file system's folder tree, a path
 // field that completes as one types, and OK and Cancel buttons with the installer's texts.
 // Its size is remembered between runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/framed_window.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A top-level window that draws its own title bar and border in place of the window
 // manager's, so that no window manager can add buttons the window does not have: a title bar
 // with the window's title and nothing else, dragged to move the window, and a border that,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // frmICCFolder, the main window: three lines of text at the top, the model tree, the size
 // label (with the destination's free space under it) and the Reset, Cancel and Next buttons
 // along the bottom. Controls sit at absolute places; on every resize the core's layout rule

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's modal message boxes, with a seam for tests: a test sets the next answer, and
 // the next box is answered with it at once instead of being shown and waited for.
 #pragma once

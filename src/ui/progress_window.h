@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // frmProgressBar, the progress window: the folder or file being copied, the percentage, the
 // bar and a Cancel button. The core sets the texts and the bar; the window only shows them.
 // The window manager's close (Alt+F4) and the Escape key act as the Cancel button: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt 6 Widgets front end: the main window, the progress window, the cancel confirmation
 // and the wait window, driven by the core through UserInterface. Button clicks go to the
 // core's UiEvents; a handler that ends the program (ProgramEnded) never unwinds through Qt.

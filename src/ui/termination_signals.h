@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process's signals to end (SIGINT, SIGTERM, SIGHUP) as a Qt signal. The program's one
 // handler writes each into a pipe; a socket notifier on its read end emits `received` in
 // whichever event loop runs next (the main loop, a message box's, or the pending events a

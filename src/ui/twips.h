@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Twips to logical pixels and back: 15 twips make one logical pixel.
 #pragma once
 

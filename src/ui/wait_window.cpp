@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/wait_window.h"
 
 #include "ui/twips.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // waiticcCopy, the wait window. No step shows it; it exists with its texts so that a font can
 // be set on it like on the other windows.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fault campaign against the real program, run unattended on generated sample data with hives
 # of its own: random SIGKILLs across every kind of installation followed by a rerun and a
 # byte comparison, concurrent runs on one destination and one hive, a disk that fills up at a

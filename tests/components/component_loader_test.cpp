@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The POSIX component loader against real shared libraries built for the test: one that has
 // everything, one that lacks a function, one whose functions give nothing, and a path where
 // no library is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sandbox for runs of the real program: sample data written by the generator, hives in the
 // sandbox, the host's registry values set with chromaset-reg.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The unattended front end through the real program: an interrupt during the copy cancels
 // it, progress on a pipe is one plain line per percent step, and on a terminal one line
 // rewritten in place within the terminal's width.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the real program as a child with its standard error on a pipe or on a pseudo-terminal
 // of a given width, watching what it writes as it writes it.
 #pragma once

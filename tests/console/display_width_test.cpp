@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Display widths and cuts of the progress line's text.
 #include "console/display_width.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The free-space check before the copy: sizes are counted in whole blocks of the file
 // system, so many small files on a small file system are refused before anything is copied.
 #include <sys/mount.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/ui/japanese_fond.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/install/progress.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run that cannot store its result value: the host installer could not learn the outcome,
 // so nothing is installed when the first write fails, and a completed installation whose "1"
 // cannot be stored ends as a failure. Each case says why.

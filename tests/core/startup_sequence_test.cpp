@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/startup/startup_sequence.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's side of the configuration library: the value buffer's rules and the order of
 // the calls, against a scripted library loaded with dlopen.
 #include "core/startup/configuration_library.h"

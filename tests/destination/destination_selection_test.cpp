@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interactive mode's destination and package: the folder loop with its messages and cancel,
 // the package lookup by exact name, and the registration of a new package's lists, against
 // real registry files and the real configuration library (or a scripted one where a count

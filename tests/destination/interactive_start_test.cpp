@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A start without a command line, through the whole start-up sequence: the folder from the
 // front end's picker (or the proposal, without one), the package from the target's own
 // configuration through the real configuration library, loaded by the real loader.

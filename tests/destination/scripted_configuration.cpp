@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A configuration library for tests: it answers what the test scripted and records every
 // call, so a test sees the program's calls and its own notes in one sequence.
 #include <cstdint>

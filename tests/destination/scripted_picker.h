@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A folder picker for tests: every call goes into a log the test shares with the messages,
 // and each show takes the next scripted answer (none left: a cancel).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end runs of the real program against generated sample data and sandbox hives.
 #include <fcntl.h>
 #include <gtest/gtest.h>

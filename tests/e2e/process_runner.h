@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program of ours as a child process with extra environment variables, collecting its
 // exit status and standard error, with a time limit so that a hang fails the test.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fault tests of the copy by registry lists, run against the real program unattended.
 #   faults.sh full_disk|unwritable|kill_and_rerun [BIN]
 # BIN holds chromaset, chromaset-reg and chromaset-sample-data (default build/bin).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The front end's services: message boxes, the stacking order, fonts and the wait window,
 // and what a handler's failure does to the run.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the GUI tests share: a UiEvents that counts calls and runs a test's handlers, waiting
 // for a window state, and clicks posted to run inside an event loop. Message boxes are
 // answered in advance through MessageBox::setNextAnswer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The windows as a person meets them: from the keyboard, with long texts, and in the
 // stacking order with message boxes.
 #include <gtest/gtest.h>

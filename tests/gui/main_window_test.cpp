@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: its controls at the places the layout rule gives, its texts, its buttons.
 #include <gtest/gtest.h>
 

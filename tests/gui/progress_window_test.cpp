@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress window and the cancel confirmation, driven as the copy procedures drive them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The windows' own title bars and borders, and labels that elide what does not fit.
 #include <gtest/gtest.h>
 

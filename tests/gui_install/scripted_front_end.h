@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real Qt front end, with a script that runs each time the core lets pending events be
 // handled: the place where a person's clicks land during a copy.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installer's steps with the real windows: texts from the start-up file on the main
 // window, Cancel, and copies under the progress window with clicks landing between files.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The busy cursor: animated cursors read from RIFF files whose frames are cursor files, the
 // wait cursor when there is none, and its timer putting the cursor back.
 #include "ui/tree/busy_cursor.h"

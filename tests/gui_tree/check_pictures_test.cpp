@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check-state pictures: read from the bitmap resources, pixel for pixel as drawn, in the
 // 16-colour palette; a picture that cannot be read stops the loading there; enlarged by
 // whole pixels only.

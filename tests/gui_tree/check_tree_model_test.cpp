@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The item model over the core tree, checked by Qt's own model tester while the tree is
 // built and toggled; one dataChanged per run of siblings; the state as Qt's check state for
 // assistive technology.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model tree in the Qt front end with the core behind it: built from our model library
 // over a real folder, then clicks on pictures and labels, the space bar and Reset, with the
 // size label and the free-space line after each; and a screenshot of the main window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the tree's GUI tests inside one QApplication, on the offscreen platform unless told
 // otherwise.
 #include <gtest/gtest.h>

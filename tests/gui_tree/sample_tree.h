@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small model tree for the GUI tests: the root "Printers", model A with sets x and y,
 // model B with set z; every node expanded but the sets, set states as given.
 #pragma once

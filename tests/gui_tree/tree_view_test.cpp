@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ModelTreeView with real clicks and keys: the picture toggles, the label selects, the expander
 // and empty space change no state, the space bar toggles the selected node, typed
 // characters are swallowed; and screenshots of the tree in its three states.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The copy waits for a large file while the windows go on answering: a Cancel brings up the
 // confirmation while the file is still being copied, and Yes takes effect once that file is
 // done, between it and the next.

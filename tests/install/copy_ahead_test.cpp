@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The copy by lists with its files copied ahead of the window on several threads: whatever
 // the number of threads and however far they run ahead, the user sees, and a cancel or a
 // failure leaves, what a copy file by file would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the copy ends when it cannot go on: too little free space, a destination that cannot
 // be written, a source file that cannot be read.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "copy_fixture.h"
 
 #include <sys/mount.h>

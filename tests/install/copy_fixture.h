@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sandbox for the copy: a temporary folder holding an installation source and a target
 // folder, the registry hives in memory, and a session over them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The copy engine on the in-memory file system: failures of the commit (a flush, a rename, a
 // lock) and of the free-space check, which the real disk shows only with root or not at all,
 // and a plan whose choice changes while the copy runs.

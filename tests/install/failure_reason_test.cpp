@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A destination folder that cannot be made (permission refused, a read-only file system): every
 // copy names that reason, not the missing folder that the copies after it meet. On the
 // in-memory file system, which refuses a chosen folder as the real disk does only for users

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a run finds that earlier runs left or that does not fit: the staging and temporary
 // files of runs that were killed (removed before the free space is counted, in every folder
 // the run writes into), names as long as the file system takes, and listed names that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/install/registry_list.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Model trees for the tests of the installs from the selection: records given as texts, set
 // nodes under model nodes under the root, in record order, every set "None" until selected.
 #pragma once

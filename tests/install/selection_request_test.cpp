@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/install/selection_request.h"
 
 #include <gtest/gtest.h>

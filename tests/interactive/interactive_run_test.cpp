@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program started without a folder, unattended, on generated sample data: the folder
 // proposed is taken, the target's configuration names the package, the package is registered
 // and installed.

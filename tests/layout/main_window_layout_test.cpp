@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/ui/main_window_layout.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder picker as a person meets it: where it opens, its texts, typing and completing a
 // path, the keys that take or cancel, the tab order, the remembered size, and the seam that
 // answers it in tests.

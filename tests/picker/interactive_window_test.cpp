@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interactive mode in the Qt front end: the start-up sequence asks through the real picker
 // dialog and message boxes, answered with real keys and clicks as a person would.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the picker tests inside one QApplication on the offscreen platform, with a home folder
 // of their own, so the remembered size and the home folder are the tests' and nobody else's.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The .qel reader: one model a file, one record per set line.
 #include "qel_files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model-information library loaded as the program loads it, against .qel files in a
 // temporary target application; and the stand-in libraries that fail on purpose.
 #include <dlfcn.h>

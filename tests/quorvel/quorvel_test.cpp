@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration library, opened with dlopen as a vendor's library would be, answering
 // from configuration files written for each case.
 #include "quorvel.h"

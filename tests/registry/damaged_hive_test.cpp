@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hive files whose key rows were altered from outside: keys that form a cycle or name a
 // missing parent. Nothing crashes or hangs; the file is reported as damaged in one line and
 // reads give "-1".

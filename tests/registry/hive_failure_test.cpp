@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hive files that cannot be written or read, and several processes on one hive.
 #include <gtest/gtest.h>
 #include <sqlite3.h>

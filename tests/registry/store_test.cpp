@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SQLite hive store: key paths, names, enumeration order, exact bytes and status codes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the real chromaset-reg binary with its hives in a test's folder.
 #pragma once
 

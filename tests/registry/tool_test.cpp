@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // chromaset-reg query, add and delete, run as the real binary.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // chromaset-reg export and import, run as the real binary.
 #include <gtest/gtest.h>
 #include <sys/mount.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RegistryUtil over a real hive file: what each helper stores and what a read gives back.
 #include <gtest/gtest.h>
 

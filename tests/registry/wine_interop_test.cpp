@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interoperation with the conventional registry tool as Wine provides it: what chromaset-reg
 // exports in the 5.00 form, Wine's "reg import" reads and Wine's "reg export" writes back,
 // and chromaset-reg imports that to the same types and bytes. Runs only where the `wine`

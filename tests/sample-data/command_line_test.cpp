@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generator's command line: help, refused options, and the same bytes for a seed.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small generated tree, checked against what the installer reads from it.
 #include <gtest/gtest.h>
 #include <lcms2.h>

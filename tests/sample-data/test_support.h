@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the sample-data tests: temporary folders, running the generator, reading files.
 #pragma once
 

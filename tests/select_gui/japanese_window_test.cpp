@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Japanese interface in the real windows: the start-up texts in code page 932 shown in the
 // font that japanese.txt names, given to the controls it lists and to no others.
 #include <gtest/gtest.h>

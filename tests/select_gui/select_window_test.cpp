@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Next in tree mode with the real windows: the selection is copied, the main window stays
 // usable but for Next while it is, and its Cancel ends the run with "2".
 #include <gtest/gtest.h>

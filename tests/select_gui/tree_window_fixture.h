@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tree-mode run in the real windows: an installation source with three sets of two models,
 // the target's model file, real hives, and the start-up sequence run to the point where the
 // main window waits for the user. A test's script runs each time the core lets pending events

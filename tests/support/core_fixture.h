@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sandbox for tests of the installer's steps: a temporary folder with an installation
 // source and a target folder, the registry hives in memory, and a session over them. A test
 // of logic alone puts the files in memory too (useMemoryFiles); the helpers then write and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file system held in memory, for tests of the core without a disk: it resolves names
 // without regard to case as the real one does, records what it was asked to make, and makes
 // chosen calls fail, so that error paths can be tested that a real disk shows only with root

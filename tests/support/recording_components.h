@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A component loader for tests of the core: it loads nothing (every load fails, as a missing
 // library would) and records what was asked for. Tests of the real loader use the real one.
 #pragma once

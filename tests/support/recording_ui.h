@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A front end that records what the core asks of it, for tests of the core's steps: every
 // window operation in order, the messages, the progress texts. Scripts stand in for a person:
 // one runs inside processPendingEvents, as a click between two files would, others when a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sandbox of a test that runs the real programs: a fresh folder, and an environment that
 // puts both hives into it, runs without windows and clears every other setting the program
 // reads, so that the settings of the developer's own shell never reach a test run. An empty

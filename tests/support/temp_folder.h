@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A unique temporary folder for one test, removed with everything in it afterwards (folders a
 // test made read-only included), and small helpers to fill it and read it back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check tree's counted parent states against a plain implementation of the sibling scan:
 // after random toggles, direct state changes and propagations on random trees, every node
 // has the state the scan gives.

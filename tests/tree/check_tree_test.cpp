@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check states of the tri-state tree: toggling, pushing states down and working them out
 // upward, and the tree operations the rest of the program relies on.
 #include "core/tree/check_tree.h"

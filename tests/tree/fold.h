@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A simple letter-case fold for the tests of the size tables (the program uses the file
 // system's fold).
 #pragma once

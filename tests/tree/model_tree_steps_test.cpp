@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model tree's steps in a session over a real folder, real registry files and the real
 // component loader: the size tables read at start-up, the tree built from our model library
 // and from stand-ins that fail, the label after a toggle and after Reset.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Construction of the model tree from library records, the initial states from the
 // destination's folders, Reset, and the selected bytes.
 #include "core/tree/model_tree.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "#,##0.00" and "#,##0" with the user's separators, and the separators of real locales.
 #include "core/tree/number_format.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The size label: the selected sets' folders added up, a shared folder once, in the unit the
 // total calls for; the free-space line and the mark of a selection that does not fit.
 #include "core/tree/selection_size.h"

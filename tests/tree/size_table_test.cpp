@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The size lists: "name=size" lines read into a table looked up without regard to case.
 #include "core/tree/size_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up sequence in tree mode: both lists "ALL" build the model tree from our model
 // library, show the main window and wait for the user; the unattended way on is Next.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reporting primitives of DiskUtil against real temporary folders.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

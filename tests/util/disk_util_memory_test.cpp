@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DiskUtil over the in-memory file system: the failures a real disk shows only with root or
 // not at all, and what the helpers make when a level exists in another letter case.
 #include <gtest/gtest.h>

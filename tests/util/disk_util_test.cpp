@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installer's file helpers against real temporary folders.
 #include "core/util/files/disk_util.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numeric value of a text and the counts read from it.
 #include "core/util/text/numeric_value.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pure path-text helpers, with the backslash of the installer's own examples and with
 // the POSIX separator.
 #include "core/util/text/path_text.h"

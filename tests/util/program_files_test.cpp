@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // getProgramFilesFolder over a small in-memory machine hive.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a source text file within its bound, on the real disk: the head of a large file,
 // a character the bound cuts in two, entries that are no regular file.
 #include "core/util/text/source_text_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line reader of the installation source's text files.
 #include "core/util/text/text_lines.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // chromaset-reg: the command-line tool for the registry replacement store.
 #ifdef _WIN32
 #include <io.h>

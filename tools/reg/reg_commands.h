@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operations of chromaset-reg over the two hives. Each prints its own output and
 // messages and gives the exit code (0 done, 1 not done).
 #pragma once

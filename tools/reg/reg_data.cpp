@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "reg_data.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Value types and data of chromaset-reg: type names, data given on the command line, and
 // data as query shows it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // export of chromaset-reg: a key and its subkeys as a registry file.
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Registry files. Reading takes both forms ("REGEDIT4" and "Windows Registry Editor Version
 // 5.00", UTF-8 or UTF-16LE, with or without BOM) into a list of operations; writing gives
 // either form.

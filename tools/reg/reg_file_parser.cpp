@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading registry files of both forms.
 #include "core/util/registry/registry.h"
 #include "core/util/text/ascii_case.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing registry files in either form.
 #include <cstdio>
 

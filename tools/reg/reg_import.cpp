@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // import of chromaset-reg: a registry file into the hives, all of it or nothing.
 #include <fcntl.h>
 #include <sys/stat.h>

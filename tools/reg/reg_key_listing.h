@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the operations of chromaset-reg share: a key's values and subkeys as lists, paths and
 // names as the tool shows them.
 #pragma once

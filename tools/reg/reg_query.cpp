@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // query of chromaset-reg, printed as the conventional tool prints it: a blank line, then for a
 // key with values its full name, its values and a blank line; without /s then the subkeys'
 // full names; with /s the same block for every subkey, depth first, each subkey's name shown

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 bytes to and from UTF-16LE, as the "Windows Registry Editor Version 5.00" form needs
 // them. Neither direction loses a byte: a byte that is not part of valid UTF-8 travels as the
 // unpaired low surrogate U+DC00 + byte (U+DC80..U+DCFF), and such a surrogate comes back as

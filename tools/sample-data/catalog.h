@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the sample data holds: printer models, their profile sets and the names of every
 // folder and file, drawn from a seed, before anything is written.
 #pragma once

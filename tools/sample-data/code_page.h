@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 text into a legacy Windows code page, through ICU.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Density (TRC) curve files: per ink channel, the optical density measured for each input
 // level on one paper.
 #pragma once

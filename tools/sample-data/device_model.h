@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a printer's device values relate to colour on a given paper, as the two colour lookup
 // tables of an output profile: device values to Lab, and Lab to device values.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing the generated files, and measuring what was written.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real ICC profiles written by LittleCMS: printer output profiles and the colour-space
 // profiles of the RGB, CMYK and Gray folders.
 #pragma once

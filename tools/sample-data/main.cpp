@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // chromaset-sample-data: writes an installation source and a target application folder of
 // sample data, the same bytes for the same seed.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The characterization data a printer profile carries: a CGATS table of measured patches,
 // each the device values printed and the Lab values measured.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running independent jobs on several threads.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ppd_text.h"
 
 #include "code_page.h"

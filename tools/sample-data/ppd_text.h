@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PPD printer description files, one per model and language.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small seeded random source whose sequence is the same on every platform and library.
 #pragma once
 

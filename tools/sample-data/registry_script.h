@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A shell script that prepares the registry for an installer-mode run on the sample data.
 #pragma once
 

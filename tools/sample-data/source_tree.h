@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installation source: marker, start-up texts, font file, size lists, ICC profile sets,
 // colour-space folders, density curves, PPD folders and XML descriptions.
 #pragma once

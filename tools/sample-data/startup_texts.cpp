@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "startup_texts.h"
 
 namespace chromaset::sample {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 24 lines of the start-up text file of each language, by position: title, instruction,
 // buttons, folder-picker texts, messages, size prefix, root node, paragraphs and the cancel
 // question with its Yes and No.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "target_tree.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The target application folder: its configuration file and one model file per printer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The XML description files: which papers a package offers, for which models.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outside components: shared libraries with a C ABI that the program loads at run time, so
 // that a vendor's own library can stand in for ours. The core asks for a library and the
 // functions it needs; the platform's loader finds and loads it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/install/answering_wait.h"
 
 #include "core/startup/program_end.h"

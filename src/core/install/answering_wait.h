@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting on the user-interface thread for work done on another thread (the copy of a large
 // file, a commit) while the windows go on answering: a Cancel click brings up the
 // confirmation at once, whatever the size of the file being copied.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/install/colour_space_copy.h"
 
 #include <string>

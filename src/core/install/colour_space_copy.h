@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The material that belongs to no printer model: the colour-space profile folders and the
 // XML descriptions.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/install/copy_by_lists.h"
 
 #include "core/install/copy_engine.h"

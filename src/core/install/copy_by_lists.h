@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Installing what the package's registry lists name: the listed ICC profile folders and
 // density folders, and the content of the package's PPD source folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copying the sets selected in the model tree: each selected set's ICC and density folders
 // (installed whole, staged, only when missing at the destination) and its PPD file, under the
 // progress window. A folder installed already still advances the bar by its files.

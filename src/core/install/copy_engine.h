@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Carrying out a copy plan under the progress window: count, check the free space, then copy
 // item by item. Each new folder carries its final name only once it is complete and on disk.
 // Files are copied on a few threads ahead of what the window shows; what the user sees, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/install/copy_messages.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The messages with which a copy that cannot go on ends the program.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a copy installs, apart from how: a plan is a sequence of items, each a folder whose
 // plain files are copied (or one file), with the texts the progress window shows for it. The
 // registry lists give one (registry_list_plan.h), the tree's selection another

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/install/dead_run_leftovers.h"
 
 #include <string_view>

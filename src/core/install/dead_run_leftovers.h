@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What runs that died left in the folders an installation writes into, told apart from what
 // live runs are using, and removed before anything counts the free space there.
 //

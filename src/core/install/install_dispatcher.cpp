@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/install/install_dispatcher.h"
 
 #include "core/install/colour_space_copy.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Next action: installs by list state and launch mode, writes "1" as the result value and
 // ends the program; a failure ends it through the failure exit instead.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/install/list_inspection.h"
 
 #include <string>

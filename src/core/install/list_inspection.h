@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether the package's ICC and TRC lists leave the choice of models to the user.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Driving the progress window during a copy, and the cancel confirmation it opens.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/install/registry_list.h"
 
 #include "core/startup/registry_layout.h"

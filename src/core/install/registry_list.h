@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading one of the package's registry lists: "NUM" gives the count, the values "1".."NUM"
 // the entries.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plan of the copy by registry lists: every folder the package's ICC list names, in list
 // order, then every folder of its TRC (density) list, then the files of the PPD source folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/install/selection_lists.h"
 
 #include <string>

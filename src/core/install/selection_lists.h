@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recording the tree's selection in the package's registry lists instead of copying it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/install/selection_plan.h"
 
 #include "core/install/copy_messages.h"

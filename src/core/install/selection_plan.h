@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plan of the copy by the tree's selection: for each selected set, in tree order, its ICC
 // folder, its density folder and its PPD file. A set's state is looked up when the walk
 // reaches it, so a set the user toggles while earlier sets are being copied is copied or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selection an unattended run is told to make instead of the tree's initial one: a text
 // of lines "MODEL<TAB>SET" (line feeds or carriage returns and line feeds end them), where a
 // SET of "*" takes every set of the model. An empty text selects nothing.

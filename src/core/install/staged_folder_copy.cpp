@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/install/staged_folder_copy.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Filling folders so that a folder carries its final name only when it is complete and on
 // disk, at the speed of one flush per batch instead of one per file.
 //

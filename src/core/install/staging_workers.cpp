@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/install/staging_workers.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small pool of threads that copies files into staging ahead of the thread that shows the
 // copy, in the order the files were queued. The showing thread takes the outcomes one by one
 // in that order; the copies never touch the progress window, the registry or the copier's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/install/tree_install.h"
 
 #include "core/install/copy_by_selection.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Installing from the model tree's selection, as the Next action calls it: recording the
 // selection in the registry lists, or copying the selected sets. Both take the tree the run
 // shows; a run without one has no records and nothing selected.

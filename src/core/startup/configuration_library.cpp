@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/startup/configuration_library.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration library as the program calls it: five C functions of a shared library
 // that reads the target application's configuration file, and the 64-byte value buffer that
 // every value passes through.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/startup/destination_selection.h"
 
 #include <memory>

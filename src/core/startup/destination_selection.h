@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interactive mode: the user chooses the target application's folder in the folder picker,
 // the target's configuration names the package, and a package not seen before is registered
 // with its three lists.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/startup/end_with_failure.h"
 
 #include "core/startup/program_end.h"

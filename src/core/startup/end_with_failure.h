@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The result value and the failure exit shared by every step.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ending the program. There is one way: throw ProgramEnded (endProgram). Every step that always
 // ends the run is declared [[noreturn]] (the failure exit, the Next action, a confirmed cancel,
 // the start-up sequence), so the types say which calls come back. runInstaller catches it at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry contract with the host installer: keys, value names and list layout.
 // Key paths use the registry's own separator, the backslash, whatever the platform.
 #pragma once

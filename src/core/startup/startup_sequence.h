@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up sequence the main window runs when it loads.
 #pragma once
 

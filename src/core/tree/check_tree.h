@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tri-state check tree: nodes with a unique key, a label and a check state ("None",
 // "Some", "All", or none at all), with the toggle and the two propagation rules. A node's
 // state is its picture key; a node without one is passed over when its parent's state is

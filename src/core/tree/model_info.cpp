@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/tree/model_info.h"
 
 #include <cstring>

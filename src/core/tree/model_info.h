@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records of the model-information library: six text fields of 256 bytes each, one
 // record of 1,536 bytes after the other in one buffer. A field's text ends at its first NUL;
 // a text of 256 bytes fills its field and has none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model tree's data: the tri-state tree of ModelTreeView, the records of the shown sets in
 // tree order (modelInfoList; modelInfoCount is its size) and the two size tables.
 //

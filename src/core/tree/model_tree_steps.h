@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model tree's steps in a run: loading the size tables at start-up, building the tree
 // from the model-information library, a toggle, Reset and the size label after each.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/tree/number_format.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers as the user's regional settings write them. The core formats the figures itself
 // and asks this interface only for the two separators; the platform answers from the user's
 // locale, tests with fixed ones.

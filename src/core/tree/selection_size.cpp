@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/tree/selection_size.h"
 
 #include <unordered_set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The size label under the model tree: what the selected sets will copy, with a folder that
 // several selected sets share counted once, in bytes, kilobytes or megabytes; and, beside it,
 // the free space of the destination and whether the selection fits there.

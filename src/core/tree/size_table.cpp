@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/tree/size_table.h"
 
 #include "core/util/text/numeric_value.h"

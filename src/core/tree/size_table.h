@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The size lists of the installation source ("iccsize.txt", "trcsize.txt"): one
 // "name=size" a line, read into a table of size texts keyed by folder name.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder picker as the installer uses it: three texts, a proposed folder, a modal show
 // and the folder (or the cancel) it gives back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JapaneseFond: the Japanese interface's font, named in a file of the installation source,
 // given to the controls that show start-up texts, to the cancel confirmation, to the wait
 // window and to the folder picker. It sets no texts.

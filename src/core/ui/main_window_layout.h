@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's layout: its controls' design places and the rule that lays them out again
 // whenever the window changes size. Everything is in twips, held as single-precision reals.
 #pragma once

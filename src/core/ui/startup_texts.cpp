@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/ui/startup_texts.h"
 
 #include <iterator>

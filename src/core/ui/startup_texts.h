@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of the user interface, read from the language's start-up text file.
 #pragma once
 

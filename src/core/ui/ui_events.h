@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the windows' buttons call in the core. Any handler may end the program by throwing
 // ProgramEnded; a front end catches it where its toolkit gives control back (see
 // UserInterface::processPendingEvents) and never lets it pass through toolkit code.

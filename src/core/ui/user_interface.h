@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the installer needs of a front end. The Qt front end shows real windows; the
 // unattended one writes to standard error. The core never sees either directly.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/components/dl_component_loader.h"
 
 #include <dlfcn.h>

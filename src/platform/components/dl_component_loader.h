@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The POSIX loader of outside components: dlopen and dlsym.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/components/mapped_buffer.h"
 
 #include <sys/mman.h>

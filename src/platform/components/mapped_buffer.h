@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A component buffer of anonymous mapped memory: zero when mapped, so it needs no clearing,
 // and backed by huge pages where the system offers them.
 #pragma once

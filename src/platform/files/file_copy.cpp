@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copying file data in the kernel where the file system allows it, into new files and in
 // replacing a file through a temporary file and a rename; reading a whole file.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Folder listings without hidden entries (a leading ".") and system entries (anything that is
 // neither a regular file nor a folder once links are followed, a dangling link included).
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Case-insensitive resolution of every level of a path, standing in for a file system that
 // ignores letter case.
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/files/posix_file_system.h"
 
 #include <sys/stat.h>

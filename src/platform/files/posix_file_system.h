@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file system of a POSIX system, seen as a case-insensitive one: every level of a path
 // resolves without regard to letter case when its exact spelling does not exist, and names
 // are compared by the registry store's Unicode case fold.

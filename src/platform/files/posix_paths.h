@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The POSIX file operations behind PosixFileSystem, and the helpers they share: joining
 // levels, case-insensitive name comparison and opening files without blocking on special
 // entries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The temporary files of file replacements: ".chromaset-<process id>-<start>-<n>.tmp" beside
 // the file they replace, where <start> is the process's start time (in clock ticks since
 // boot), so that a process that reuses the id of a dead one is not taken for it.

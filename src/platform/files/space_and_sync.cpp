@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sizes, free space, flushing and removal of whole trees.
 #include <fcntl.h>
 #include <sys/stat.h>

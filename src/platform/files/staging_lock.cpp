@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Locks that tell the staging entries of a live run from those a dead run left behind: flock
 // on a file, which the kernel releases when the holder dies; and the run tags they carry.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/log/log_file.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the activity log (CHROMASET_LOG) so that it can never stop a run: a log that cannot
 // be opened costs a warning, and one that is not a regular file (a FIFO, a terminal) is
 // written without blocking, so a FIFO with no reader, or one that stops reading, never hangs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/registry/hive_database.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One SQLite hive file and the connection to it, shared by a hive and the keys opened from it.
 // The file is opened at the first operation and created (folder 0700, file 0600) only at the
 // first write. Statements are prepared once per connection and kept.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the two hive files live.
 #include <pwd.h>
 #include <unistd.h>

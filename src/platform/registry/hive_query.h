@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One use of a cached statement: binds, steps, and resets the statement when done.
 #pragma once
 

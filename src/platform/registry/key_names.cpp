@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/registry/key_names.h"
 
 #include "core/util/registry/registry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Name rules of the hive store: case folding of key and value names, splitting of key paths.
 #pragma once
 

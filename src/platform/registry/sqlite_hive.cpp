@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/registry/sqlite_hive.h"
 
 #include "platform/registry/hive_database.h"

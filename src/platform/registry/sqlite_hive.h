@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry replacement store: one SQLite file per hive. Opening a hive creates nothing;
 // the file (0600) and its missing folders (0700) are made at the first write, and a read of
 // a missing file finds no key. Every operation is its own transaction, durable against a

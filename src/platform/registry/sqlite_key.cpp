@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/registry/sqlite_key.h"
 
 #include "platform/registry/hive_database.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An open key of a SQLite hive: the key's id and the shared connection.
 #pragma once
 

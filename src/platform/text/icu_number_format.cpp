@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/text/icu_number_format.h"
 
 #include <unicode/dcfmtsym.h>

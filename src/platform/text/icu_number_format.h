@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's regional number separators, from ICU's data for the locale that the environment
 // names for numbers (LC_ALL, else LC_NUMERIC, else LANG).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code-page conversion with ICU.
 #include "platform/text/icu_text_decoder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text decoder over ICU's converters.
 #pragma once
 

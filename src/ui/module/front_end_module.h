@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The boundary between the program and its windowed front end, which lives in a module the
 // program loads at run time (so that an unattended run never loads Qt). This header holds
 // no Qt: the program includes it, and the module's one entry point implements it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The windowed front end's module: one C entry point over the Qt front end.
 #include <QApplication>
 #include <QString>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the three check-state pictures NONE.bmp, SOME.bmp and ALL.bmp: 14 x 14 pixels,
 4 bits per pixel, the standard 16-colour palette. Run it in this folder to make them again."""
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/tree/ani_cursor.h"
 
 #include <QBuffer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Animated cursors in the RIFF "ACON" form: an "anih" header, optional "rate" and "seq "
 // chunks, and a "fram" list whose "icon" chunks are each an icon or cursor file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/tree/busy_cursor.h"
 
 #include <QGuiApplication>

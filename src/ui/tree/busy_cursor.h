@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The busy cursor while the model tree is built: the animated "cursor.ani" from the
 // program's folder when it can be read, else the platform's wait cursor. It is set for the
 // whole application (message boxes shown meanwhile keep it), and its timer puts it back every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/tree/check_picture_delegate.h"
 
 #include <QApplication>

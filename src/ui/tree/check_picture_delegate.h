@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws a node as its check-state picture followed by its label. Qt's own check box is
 // neither drawn nor clickable: the picture is the state, and the view decides what a click
 // does. The picture is enlarged by whole device pixels only, so it stays sharp.

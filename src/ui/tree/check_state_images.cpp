@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/tree/check_state_images.h"
 
 #include <QFile>

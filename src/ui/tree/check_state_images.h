@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ImageList1: the three check-state pictures "None", "Some" and "All", loaded from the
 // bitmap resources NONE, SOME and ALL and shown by the tree in front of each node's label.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/tree/check_tree_model.h"
 
 #include <algorithm>

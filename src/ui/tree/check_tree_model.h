@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt item model over the core's check tree: one column, a node's label as its text and
 // its check state as Qt's check state (for assistive technology) and as the picture key.
 // The model only reads the tree; state changes come from the core and are passed on as one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/tree/tree_view.h"
 
 #include <QHeaderView>

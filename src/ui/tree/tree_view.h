@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ModelTreeView, the tree of printer models. A press stores where it happened; the click that
 // follows toggles the node only when it was on the node's check picture: there is a node at
 // that point and none a picture's width further left. A click on the label only selects, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test component with both functions the tests ask for.
 extern "C" int component_answer() {
     return 42;

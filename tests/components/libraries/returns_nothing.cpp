@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test component whose functions are there but give nothing.
 extern "C" int component_answer() {
     return 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A model-information library whose count is 2 but whose fill writes nothing.
 #include <cstdint>
 

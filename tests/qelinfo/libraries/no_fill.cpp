@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A model-information library without GetQelInfo.
 #include <cstdint>
 

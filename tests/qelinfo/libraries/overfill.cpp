@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A model-information library that fills every byte of every field (no NUL anywhere) and
 // reports 40,000 records, more than a caller may ask for. Record r's fields are filled with
 // the letters 'A' + field, except that the first eight bytes of the model and set fields

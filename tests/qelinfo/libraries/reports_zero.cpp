@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A model-information library that finds no records.
 #include <cstdint>
 

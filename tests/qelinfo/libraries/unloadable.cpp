@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A model-information library that cannot be loaded: it needs a function no library defines,
 // so binding it at load time fails.
 #include <cstdint>

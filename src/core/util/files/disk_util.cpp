@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installer's file helpers over the run's file system. Those named after the installer's
 // helpers never raise and report no more than their 1/0 or -1/0 result; the forms that report
 // give the failures too.

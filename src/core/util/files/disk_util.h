@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DiskUtil: existence tests, folder creation, copying and deleting, as the installer uses
 // them, over the file system the run was given. The operations named after the installer's
 // helpers never raise and never report a failure beyond their 1/0 or -1/0 result. Below them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one way from the installer's logic to the disk. Every file-system call of the core goes
 // through this interface; the platform implements it (POSIX in src/platform/files), and tests
 // hand in an in-memory one that can make chosen calls fail.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry as the program sees it: hives that hold keys, keys that hold typed values.
 // A backend (SQLite files on POSIX, the real registry on Windows) implements these
 // interfaces; the rest of the program reaches them only through RegistryUtil.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/util/registry/registry_util.h"
 
 #include <cmath>

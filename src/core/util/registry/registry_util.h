@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RegistryUtil: the program's only way into the registry. Every operation opens its key,
 // does one thing and closes it again; none reports an error to its caller.
 #pragma once

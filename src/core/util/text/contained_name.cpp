@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/util/text/contained_name.h"
 
 namespace chromaset {

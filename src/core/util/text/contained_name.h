@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names that come from outside input (registry lists, the configuration, model records, the
 // language, the PPD folder name) are joined to a folder of ours. One that would lead out of
 // that folder names nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/util/text/event_log.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The activity log: a timestamped line for every registry write, folder created, file copied,
 // message shown and the outcome. Without a log file the lines go nowhere, but the observer
 // (the run's summary) still hears of every change and warning.

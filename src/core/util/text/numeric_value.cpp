@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/util/text/numeric_value.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numeric value of a text, wherever a count, a size or a font size is read from text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/util/text/path_text.h"
 
 namespace chromaset {

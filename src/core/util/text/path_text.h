@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pure text helpers for paths. A folder text ends in a separator; only the separator splits
 // levels. The separator is a parameter so that the same rules serve backslash paths too.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules for the installation source's text files: UTF-8 when they are UTF-8, otherwise the
 // legacy code page of their language, converted by the run's text decoder.
 #include "core/util/text/source_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding the installation source's text files into UTF-8.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/util/text/source_text_file.h"
 
 #include "core/util/text/source_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading an installation source's text file within bounds: at most kSourceTextFileBytes of
 // it are read, whatever its size, and the decoded text is what the line reader then takes.
 // The source is outside input: a file of one line of a gigabyte must cost no more than a few

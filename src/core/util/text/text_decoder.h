@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning bytes in a legacy code page into UTF-8: the platform's part of reading the
 // installation source's text files (ICU on POSIX).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/util/text/text_lines.h"
 
 #include <utility>

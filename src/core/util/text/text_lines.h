@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the installation source's 8-bit text files line by line: a line ends at a carriage
 // return or a carriage return and line feed; a lone line feed stays in the line; texts are
 // taken untrimmed. A line longer than the reader's limit is cut there (never inside a UTF-8
