@@ -4,18 +4,12 @@
 // marks and control characters none, everything else one.
 #include <vector>
 
-#include "console/display_width.h"
+#include "console/text_glyphs.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 
 namespace chromaset {
 namespace {
-
-struct Glyph {
-    std::size_t offset;
-    std::size_t length;
-    std::size_t columns;
-};
 
 // The length of the UTF-8 sequence at `at`, 1 for a byte that starts none.
 std::size_t sequenceLength(std::string_view text, std::size_t at) {
@@ -59,50 +53,16 @@ std::size_t columnsOf(std::string_view character) {
     return 1;
 }
 
-std::vector<Glyph> glyphsOf(std::string_view text) {
-    std::vector<Glyph> glyphs;
+}  // namespace
+
+std::vector<TextGlyph> glyphsOf(std::string_view text) {
+    std::vector<TextGlyph> glyphs;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t length = sequenceLength(text, at);
         glyphs.push_back({at, length, columnsOf(text.substr(at, length))});
         at += length;
     }
     return glyphs;
-}
-
-}  // namespace
-
-std::size_t displayWidth(std::string_view text) {
-    std::size_t width = 0;
-    for (const Glyph& glyph : glyphsOf(text)) width += glyph.columns;
-    return width;
-}
-
-std::string elideToWidth(std::string_view text, std::size_t columns) {
-    const std::vector<Glyph> glyphs = glyphsOf(text);
-    std::size_t total = 0;
-    for (const Glyph& glyph : glyphs) total += glyph.columns;
-    if (total <= columns) return std::string(text);
-    constexpr std::string_view kDots = "...";
-    if (columns <= kDots.size()) return std::string(kDots.substr(0, columns));
-    const std::size_t room = columns - kDots.size();
-    // The end gets half the room, the start the rest, as on a POSIX terminal.
-    std::size_t endColumns = 0, first = glyphs.size();
-    while (first > 0 && endColumns + glyphs[first - 1].columns <= room / 2) {
-        --first;
-        endColumns += glyphs[first].columns;
-    }
-    std::size_t startColumns = 0, last = 0;
-    while (last < first && startColumns + glyphs[last].columns <= room - endColumns) {
-        startColumns += glyphs[last].columns;
-        ++last;
-    }
-    while (last < first && glyphs[last].columns == 0) ++last;
-    const std::size_t startBytes = last < glyphs.size() ? glyphs[last].offset : text.size();
-    const std::size_t endOffset = first < glyphs.size() ? glyphs[first].offset : text.size();
-    std::string shown(text.substr(0, startBytes));
-    shown += kDots;
-    shown += text.substr(endOffset);
-    return shown;
 }
 
 }  // namespace chromaset
