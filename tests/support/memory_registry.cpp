@@ -127,6 +127,13 @@ class MemoryHive::Key : public RegistryKey {
     std::shared_ptr<Node> node_;
 };
 
+struct MemoryHive::SavedNode {
+    std::shared_ptr<Node> node;
+    bool deleted;
+    std::map<std::string, std::shared_ptr<Node>> subkeys;
+    std::vector<Node::Value> values;
+};
+
 MemoryHive::MemoryHive() : root_(std::make_shared<Node>()) {}
 
 MemoryHive::~MemoryHive() = default;
@@ -301,44 +308,39 @@ int32_t MemoryHive::deleteKeyTree(std::string_view path) {
     return kRegSuccess;
 }
 
-struct MemoryHive::SavedNode {
-    std::shared_ptr<Node> node;
-    bool deleted;
-    std::map<std::string, std::shared_ptr<Node>> subkeys;
-    std::vector<Node::Value> values;
-};
-
 int32_t MemoryHive::beginTransaction() {
     std::lock_guard lock(mutex_);
-    if (transaction_) return kRegInvalidParameter;
-    std::vector<SavedNode> saved;
+    if (inTransaction_) return kRegInvalidParameter;
+    saved_.clear();
     std::vector<std::shared_ptr<Node>> pending{root_};
     while (!pending.empty()) {
         std::shared_ptr<Node> node = std::move(pending.back());
         pending.pop_back();
         for (const auto& [name, child] : node->subkeys) pending.push_back(child);
-        saved.push_back(SavedNode{node, node->deleted, node->subkeys, node->values});
+        saved_.push_back(SavedNode{node, node->deleted, node->subkeys, node->values});
     }
-    transaction_ = std::move(saved);
+    inTransaction_ = true;
     return kRegSuccess;
 }
 
 int32_t MemoryHive::commitTransaction() {
     std::lock_guard lock(mutex_);
-    if (!transaction_) return kRegInvalidParameter;
-    transaction_.reset();
+    if (!inTransaction_) return kRegInvalidParameter;
+    saved_.clear();
+    inTransaction_ = false;
     return kRegSuccess;
 }
 
 void MemoryHive::rollbackTransaction() {
     std::lock_guard lock(mutex_);
-    if (!transaction_) return;
-    for (SavedNode& saved : *transaction_) {
+    if (!inTransaction_) return;
+    for (SavedNode& saved : saved_) {
         saved.node->deleted = saved.deleted;
         saved.node->subkeys = std::move(saved.subkeys);
         saved.node->values = std::move(saved.values);
     }
-    transaction_.reset();
+    saved_.clear();
+    inTransaction_ = false;
 }
 
 void MemoryHive::flush() {

@@ -99,7 +99,8 @@ class MemoryHive : public RegistryHive {
     mutable std::recursive_mutex mutex_;
     std::shared_ptr<Node> root_;
     struct SavedNode;
-    std::optional<std::vector<SavedNode>> transaction_;
+    std::vector<SavedNode> saved_;  // what the keys held when the transaction began
+    bool inTransaction_ = false;
     std::vector<Failure> failures_;
     std::vector<std::string> changes_;
     int flushes_ = 0;
