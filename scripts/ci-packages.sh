@@ -27,6 +27,10 @@ step() { echo; echo "== $*"; }
 version=$(dpkg-parsechangelog -l debian/changelog -S Version)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 jobs=${JOBS:-$(nproc)}
+# CHROMASET_PACKAGE_NOCHECK=1 leaves dh_auto_test out, for a CI run that has run the whole
+# suite already on a small machine.
+build_options="parallel=$jobs"
+[[ ${CHROMASET_PACKAGE_NOCHECK:-0} == 1 ]] && build_options+=" nocheck"
 
 step "A fresh Debian root for the build"
 fresh=yes
@@ -53,11 +57,11 @@ if [[ $fresh == yes ]]; then
         apt-get install -y -qq --no-install-recommends dpkg-dev >/dev/null
         cd /build/chromaset-$version
         apt-get build-dep -y -qq --no-install-recommends ./ >/dev/null
-        DEB_BUILD_OPTIONS=parallel=$jobs dpkg-buildpackage -us -uc -b" >"$work/build.log" 2>&1 ||
+        DEB_BUILD_OPTIONS=\"$build_options\" dpkg-buildpackage -us -uc -b" >"$work/build.log" 2>&1 ||
         { tail -n 60 "$work/build.log"; echo "FAIL: the package build (log: $work/build.log)"; exit 1; }
 else
     (cd "$out/chromaset-$version" &&
-        DEB_BUILD_OPTIONS=parallel=$jobs timeout 2700 dpkg-buildpackage -us -uc -b) >"$work/build.log" 2>&1 ||
+        DEB_BUILD_OPTIONS="$build_options" timeout 2700 dpkg-buildpackage -us -uc -b) >"$work/build.log" 2>&1 ||
         { tail -n 60 "$work/build.log"; echo "FAIL: dpkg-buildpackage (log: $work/build.log)"; exit 1; }
 fi
 grep -E 'tests passed|tests failed' "$work/build.log" || true
