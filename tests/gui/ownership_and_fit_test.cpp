@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTextLayout>
@@ -350,6 +351,10 @@ TEST(Label1, TakesASecondLineForALongJapaneseTextAndTheControlsUnderItMoveDown) 
     MainWindow* main = front.mainWindow();
     ASSERT_TRUE(front.setFontName(FontTarget::MainInstruction, "Noto Sans CJK JP"));
     ASSERT_TRUE(front.setFontSize(FontTarget::MainInstruction, 9));
+    // The line count is that of a Japanese font; a system without one draws other widths.
+    if (!QFontMetrics(main->instructionLabel()->font()).inFont(QChar(0x30D7))) {
+        GTEST_SKIP() << "no font with Japanese glyphs here (fonts-noto-cjk)";
+    }
     ASSERT_TRUE(showAndWait(main));
     const int treeTop = main->tree()->y(), treeBottom = main->tree()->geometry().bottom();
     const QRect label2 = main->websiteLabel()->geometry();
