@@ -19,13 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readWhole(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 // Every entry under `folder`, hidden ones too, with the content of each file: two equal
 // snapshots mean nothing was made, changed or removed.
 std::map<std::string, std::string> snapshot(const fs::path& folder) {

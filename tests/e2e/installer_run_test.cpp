@@ -23,13 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readWhole(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 // The plain (non-hidden) files directly in a folder, name -> content.
 std::map<std::string, std::string> plainFiles(const fs::path& folder) {
     std::map<std::string, std::string> files;

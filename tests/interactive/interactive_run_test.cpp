@@ -24,13 +24,6 @@ namespace fs = std::filesystem;
 
 const std::string kInstallKey = "HKCU\\Software\\Corvane\\Install";
 
-std::string readWhole(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The values of the configuration file's key, in file order.
 std::vector<std::string> configured(const fs::path& file, const std::string& key) {
     std::vector<std::string> values;

@@ -8,13 +8,23 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 namespace chromaset::test {
 
 // A new folder under the system's temporary folder, its name starting with `prefix`; empty
 // when none could be made.
+// The whole content of a file, as bytes; empty when it cannot be read.
+inline std::string readWhole(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
 inline std::filesystem::path makeSandboxFolder(const std::string& prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
