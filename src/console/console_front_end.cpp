@@ -160,7 +160,7 @@ void ConsoleFrontEnd::finish(int exitStatus) {
                                             : "installation failed";
     if (lineOpen_) std::fputs("\r\033[K", stderr);
     lineOpen_ = false;
-    std::fprintf(stderr, "Chromaset: %s\n", outcome);
+    std::fprintf(stderr, "Chromaset: %s\n", texts_(outcome).c_str());
     std::fflush(stderr);
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "core/ui/translated_texts.h"
 #include "core/ui/ui_events.h"
 #include "core/ui/user_interface.h"
 #include "platform/signals/termination_signals.h"
@@ -36,6 +37,12 @@ class ConsoleFrontEnd : public UserInterface {
     void setProgressLabel(const std::string& text) override;
     void setProgressPercent(const std::string& text) override;
     void closeProgressWindow() override;
+
+    // Our own texts, the closing line among them, in the language of the start-up texts.
+    void setLanguage(const std::string& language) override { texts_.setLanguage(language); }
+    std::string translatedPattern(std::string_view pattern) const override {
+        return texts_(pattern);
+    }
 
     void processPendingEvents() override;
     // The run's one closing line, when it showed progress: completed, cancelled or failed.
@@ -67,6 +74,7 @@ class ConsoleFrontEnd : public UserInterface {
     std::string percent_;
     std::string lastPrinted_;
     ProposalFolderPicker picker_;
+    TranslatedTexts texts_;
 };
 
 }  // namespace chromaset

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The unattended front end through the real program: an interrupt during the copy cancels
 // it, progress on a pipe is one plain line per percent step, and on a terminal one line
-// rewritten in place within the terminal's width.
+// rewritten in place within the terminal's width; the closing line is in the language of the
+// start-up texts.
 #include <signal.h>
 #include <sys/ioctl.h>
 
@@ -194,15 +195,24 @@ TEST_F(ConsoleFixture, TheRunEndsWithOneClosingLine) {
         bool interrupt;
         bool removeLastFile;  // its copy then fails at its turn
         const char* closing;
+        const char* language = "English";  // of the start-up texts, which the line follows
     } cases[] = {{0, true, false, "Chromaset: installation cancelled"},
                  {60, true, false, "Chromaset: installation cancelled"},
                  {0, false, false, "Chromaset: installation completed"},
                  {60, false, true, "Chromaset: installation failed"},
-                 {0, false, true, "Chromaset: installation failed"}};
+                 {0, false, true, "Chromaset: installation failed"},
+                 {60, true, false, "Chromaset: インストールはキャンセルされました", "Japanese"},
+                 {0, false, false, "Chromaset: インストールが完了しました", "Japanese"},
+                 {60, false, true, "Chromaset: インストールに失敗しました", "Japanese"},
+                 {0, false, false, "Chromaset: Installation abgeschlossen", "German"},
+                 {0, false, true, "Chromaset: échec de l’installation", "French"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.columns) + (c.interrupt ? " interrupted" : ""));
+        SCOPED_TRACE(std::to_string(c.columns) + (c.interrupt ? " interrupted " : " ") +
+                     c.language);
         fs::remove_all(target / "ICCProFile" / "Many Profiles");
         setHost("2", {"Many Profiles"}, {});
+        reg({"add", "HKCU\\Software\\Corvane\\Install", "/v", "SelectedLanguage", "/d", c.language,
+             "/f"});
         bool interrupted = false;
         ConsoleOptions options;
         options.terminalColumns = c.columns;

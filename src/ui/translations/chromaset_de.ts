@@ -41,5 +41,17 @@
         <source>The selection is larger than the free space.</source>
         <translation>Die Auswahl ist größer als der freie Speicherplatz.</translation>
     </message>
+    <message>
+        <source>installation completed</source>
+        <translation>Installation abgeschlossen</translation>
+    </message>
+    <message>
+        <source>installation cancelled</source>
+        <translation>Installation abgebrochen</translation>
+    </message>
+    <message>
+        <source>installation failed</source>
+        <translation>Installation fehlgeschlagen</translation>
+    </message>
 </context>
 </TS>

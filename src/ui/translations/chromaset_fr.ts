@@ -41,5 +41,17 @@
         <source>The selection is larger than the free space.</source>
         <translation>La sélection dépasse l’espace libre.</translation>
     </message>
+    <message>
+        <source>installation completed</source>
+        <translation>installation terminée</translation>
+    </message>
+    <message>
+        <source>installation cancelled</source>
+        <translation>installation annulée</translation>
+    </message>
+    <message>
+        <source>installation failed</source>
+        <translation>échec de l’installation</translation>
+    </message>
 </context>
 </TS>

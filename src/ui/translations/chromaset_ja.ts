@@ -41,5 +41,17 @@
         <source>The selection is larger than the free space.</source>
         <translation>選択した内容が空き容量を超えています。</translation>
     </message>
+    <message>
+        <source>installation completed</source>
+        <translation>インストールが完了しました</translation>
+    </message>
+    <message>
+        <source>installation cancelled</source>
+        <translation>インストールはキャンセルされました</translation>
+    </message>
+    <message>
+        <source>installation failed</source>
+        <translation>インストールに失敗しました</translation>
+    </message>
 </context>
 </TS>
