@@ -23,6 +23,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "ui/dialog_frame.h"
 #include "ui/window_placement.h"
 
 namespace chromaset {
@@ -66,9 +67,11 @@ FolderPickerDialog::FolderPickerDialog(QWidget* parent)
       scrollTimer_(new QTimer(this)) {
     setObjectName(QStringLiteral("folderPicker"));
     setWindowTitle(QStringLiteral("Chromaset"));
-    // A dialog: its title and a close button, no minimise or maximise.
+    // A dialog: its title and a close button, no minimise or maximise; and since window
+    // managers differ in what they honour of that, with a title bar of its own.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    DialogFrame::attach(*this);
     setSizeGripEnabled(true);
 
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);

@@ -8,36 +8,14 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QStyleOptionTitleBar>
 #include <QWindow>
 #include <algorithm>
+
+#include "ui/title_bar.h"
 
 namespace chromaset {
 
 namespace {
-
-// What a title bar with the window's title and no buttons, icon or menu asks of the style.
-QStyleOptionTitleBar titleBarOption(const QWidget* window, const QRect& rect) {
-    QStyleOptionTitleBar option;
-    option.initFrom(window);
-    // A title bar is the system's: it keeps the application's font whatever the window's.
-    option.fontMetrics = QFontMetrics(QApplication::font());
-    option.rect = rect;
-    option.text = window->windowTitle();
-    option.subControls = QStyle::SC_TitleBarLabel;
-    option.activeSubControls = QStyle::SC_None;
-    option.titleBarFlags = Qt::Window | Qt::WindowTitleHint;
-    const bool active = window->isActiveWindow();
-    option.titleBarState = active ? QStyle::State_Active : QStyle::State_None;
-    if (active) {
-        option.state |= QStyle::State_Active;
-        option.palette.setCurrentColorGroup(QPalette::Active);
-    } else {
-        option.state &= ~QStyle::State_Active;
-        option.palette.setCurrentColorGroup(QPalette::Inactive);
-    }
-    return option;
-}
 
 Qt::CursorShape cursorFor(Qt::Edges edges) {
     const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
@@ -73,9 +51,7 @@ int FramedWindow::borderWidth() const {
 }
 
 int FramedWindow::titleBarHeight() const {
-    const QStyleOptionTitleBar option = titleBarOption(this, QRect());
-    const int styled = style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, this);
-    return std::max(styled, QFontMetrics(QApplication::font()).height() + 6);
+    return chromaset::titleBarHeight(*this);
 }
 
 QMargins FramedWindow::frameMargins() const {
@@ -111,9 +87,7 @@ void FramedWindow::paintEvent(QPaintEvent* event) {
     if (active != paintedActive_ && !event->region().contains(titleBarRect())) update();
     paintedActive_ = active;
     QPainter painter(this);
-    const QStyleOptionTitleBar title = titleBarOption(this, titleBarRect());
-    painter.setFont(QApplication::font());
-    style()->drawComplexControl(QStyle::CC_TitleBar, &title, &painter, this);
+    paintTitleBar(painter, *this, titleBarRect());
 
     if (border_ == Border::Sizable) {
         QStyleOptionFrame frame;

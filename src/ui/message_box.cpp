@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 
+#include "ui/dialog_frame.h"
+
 namespace chromaset {
 
 QMessageBox::StandardButton MessageBox::nextAnswer_ = QMessageBox::NoButton;
@@ -23,6 +25,8 @@ QMessageBox::StandardButton MessageBox::exec(QMessageBox& box) {
         }
         return answer;
     }
+    // Undecorated by the window manager, with a title bar of its own: no minimise or maximise.
+    DialogFrame::attach(box);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     return clicked ? box.standardButton(clicked) : QMessageBox::NoButton;

@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "gui_helpers.h"
+#include "ui/dialog_frame.h"
 #include "ui/message_box.h"
 #include "ui/qt_front_end.h"
 
@@ -137,6 +138,9 @@ TEST_F(OwnershipTest, MessageBoxesAreDialogsCentredOnTheVisibleWindowWithoutMini
             EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
             EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
             EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+            // Its own title bar: no window manager adds buttons to it.
+            EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+            EXPECT_NE(DialogFrame::of(box), nullptr);
             const QRect over = owner ? owner->frameGeometry() : availableArea();
             const QPoint off = box.frameGeometry().center() - over.center();
             EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
@@ -203,6 +207,8 @@ TEST_F(OwnershipTest, ThePickerIsADialogOfTheVisibleWindowCentredOnIt) {
         EXPECT_EQ(dialog->parentWidget(), main);
         EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_NE(DialogFrame::of(*dialog), nullptr);
         const QPoint off = dialog->frameGeometry().center() - main->frameGeometry().center();
         if (dialog->frameGeometry().size().boundedTo(availableArea().size()) ==
             dialog->frameGeometry().size()) {

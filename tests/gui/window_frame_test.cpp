@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: MIT
-// The windows' own title bars and borders, and labels that elide what does not fit.
+// The windows' own title bars and borders (the main and progress windows', and the dialogs'),
+// and labels that elide what does not fit.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QTest>
 #include <functional>
 #include <vector>
 
 #include "core/startup/program_end.h"
 #include "gui_helpers.h"
+#include "ui/dialog_frame.h"
 #include "ui/elided_label.h"
+#include "ui/folder_picker.h"
 #include "ui/qt_front_end.h"
 
 namespace chromaset {
@@ -62,18 +67,66 @@ class FramedWindowsTest : public ::testing::Test {
     }
 };
 
+// A message box as the front end makes one, and the folder picker: dialogs with a frame of
+// their own, which the window manager leaves undecorated.
+struct FramedDialogs {
+    QMessageBox box;
+    FolderPickerDialog picker;
+
+    FramedDialogs() {
+        box.setWindowTitle(QStringLiteral("Chromaset"));
+        box.setText(QStringLiteral("The folder is not an installation of the application."));
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        DialogFrame::attach(box);
+        picker.move(200, 150);
+        box.move(100, 100);
+    }
+    std::vector<QWidget*> shown() {
+        for (QWidget* dialog : std::initializer_list<QWidget*>{&box, &picker}) {
+            if (!showAndWait(dialog)) return {};
+        }
+        return {&box, &picker};
+    }
+};
+
+// The title bar of a window that draws its own, and the room its controls have.
+QRect titleBarOf(QWidget* window) {
+    if (auto* framed = qobject_cast<FramedWindow*>(window)) return framed->titleBarRect();
+    const DialogFrame* frame = DialogFrame::of(*window);
+    return frame ? frame->titleBarRect() : QRect();
+}
+
+QRect controlsAreaOf(QWidget* window) {
+    if (auto* framed = qobject_cast<FramedWindow*>(window)) return framed->body()->geometry();
+    return window->contentsRect();
+}
+
 TEST_F(FramedWindowsTest, TitleBarShowsTheTitleAndNothingElseAboveTheControls) {
-    const std::vector<FramedWindow*> windows = showBothFramedWindows();
+    std::vector<QWidget*> windows;
+    for (FramedWindow* window : showBothFramedWindows()) windows.push_back(window);
     ASSERT_EQ(windows.size(), 2u);
-    for (FramedWindow* window : windows) {
-        SCOPED_TRACE(window->objectName().toStdString());
-        EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
-        const QRect title = window->titleBarRect();
+    FramedDialogs dialogs;
+    for (QWidget* dialog : dialogs.shown()) windows.push_back(dialog);
+    ASSERT_EQ(windows.size(), 4u);
+    for (QWidget* window : windows) {
+        SCOPED_TRACE(window->metaObject()->className());
+        const Qt::WindowFlags flags = window->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+        for (const Qt::WindowType button :
+             {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint,
+              Qt::WindowSystemMenuHint})
+            EXPECT_FALSE(flags.testFlag(button)) << button;
+        const QRect title = titleBarOf(window);
         EXPECT_GE(title.height(), window->fontMetrics().height());
         EXPECT_EQ(title.width(), window->width() - 2 * title.left());
-        // The controls start under the title bar.
-        EXPECT_EQ(window->body()->geometry().top(), title.bottom() + 1);
-        EXPECT_EQ(window->body()->geometry(), window->rect() - window->frameMargins());
+        // The controls start under the title bar, within the border.
+        const QRect controls = controlsAreaOf(window);
+        EXPECT_EQ(controls.top(), title.bottom() + 1);
+        EXPECT_EQ(controls.left(), title.left());
+        EXPECT_EQ(controls.right(), title.right());
+        EXPECT_EQ(controls.bottom(), window->height() - 1 - title.left());
 
         // The title bar is drawn: it is not the plain background of the body.
         const QImage image = window->grab().toImage();
@@ -87,22 +140,67 @@ TEST_F(FramedWindowsTest, TitleBarShowsTheTitleAndNothingElseAboveTheControls) {
         EXPECT_GT(drawn, title.width() * title.height() / 2);
         // No child of the window sits in the title bar: no buttons, no menu.
         for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isVisible()) continue;
             EXPECT_FALSE(child->geometry().intersects(title)) << child->objectName().toStdString();
         }
     }
 }
 
 TEST_F(FramedWindowsTest, DraggingTheTitleBarMovesTheWindow) {
-    const std::vector<FramedWindow*> windows = showBothFramedWindows();
+    std::vector<QWidget*> windows;
+    for (FramedWindow* window : showBothFramedWindows()) windows.push_back(window);
     ASSERT_EQ(windows.size(), 2u);
-    for (FramedWindow* window : windows) {
-        SCOPED_TRACE(window->objectName().toStdString());
+    FramedDialogs dialogs;
+    for (QWidget* dialog : dialogs.shown()) windows.push_back(dialog);
+    ASSERT_EQ(windows.size(), 4u);
+    for (QWidget* window : windows) {
+        SCOPED_TRACE(window->metaObject()->className());
         const QRect before = window->geometry();
-        drag(window, window->titleBarRect().center(), {-40, 25});
+        drag(window, titleBarOf(window).center(), {-40, 25});
         EXPECT_TRUE(waitUntil([&] { return window->pos() == before.topLeft() + QPoint(-40, 25); }))
             << window->x() << "," << window->y();
         EXPECT_EQ(window->size(), before.size());
     }
+}
+
+TEST(DialogFrame, AMoveStartsOnlyOnceThePointerWentTheDragDistanceWithTheButtonHeld) {
+    FramedDialogs dialogs;
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    QWidget* dialog = &dialogs.box;
+    const QPoint grip = titleBarOf(dialog).center();
+    const int distance = QApplication::startDragDistance();
+    const QPoint near(distance / 2, 0);
+    const QPoint far(distance + 1, 0);
+    const QPoint start = dialog->pos();
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        sendMouse(dialog, type, at, dialog->mapToGlobal(at), held);
+    };
+
+    // A click with a small tremble, then the pointer passing over the title bar: no move.
+    send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    send(QEvent::MouseMove, grip + near, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, grip + near, Qt::NoButton);
+    send(QEvent::MouseMove, grip + far, Qt::NoButton);
+    QTest::qWait(20);
+    EXPECT_EQ(dialog->pos(), start);
+
+    // A press below the title bar is the controls': it moves nothing.
+    const QPoint below(grip.x(), titleBarOf(dialog).bottom() + 4);
+    send(QEvent::MouseButtonPress, below, Qt::LeftButton);
+    send(QEvent::MouseMove, below + far, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, below + far, Qt::NoButton);
+    QTest::qWait(20);
+    EXPECT_EQ(dialog->pos(), start);
+
+    // A drag past the distance moves it by what the pointer went, and stops at the release.
+    const QPoint global = dialog->mapToGlobal(grip);
+    sendMouse(dialog, QEvent::MouseButtonPress, grip, global, Qt::LeftButton);
+    sendMouse(dialog, QEvent::MouseMove, grip, global + far, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return dialog->pos() == start + far; }));
+    sendMouse(dialog, QEvent::MouseButtonRelease, grip, global + far, Qt::NoButton);
+    sendMouse(dialog, QEvent::MouseMove, grip, global + far * 3, Qt::NoButton);
+    QTest::qWait(20);
+    EXPECT_EQ(dialog->pos(), start + far);
 }
 
 TEST_F(FramedWindowsTest, TheMainWindowsBorderResizesItAndTheProgressWindowsDoesNot) {
