@@ -12,120 +12,48 @@
 // overrides) and removed at the end. Counters: copy_ms is how long the file's copy took,
 // for comparison with the answer time.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <QApplication>
-#include <QMetaObject>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
 #include <thread>
 
+#include "cancel_bench.h"
 #include "core/install/copy_by_lists.h"
-#include "core/install/progress.h"
-#include "core/session.h"
 #include "core/startup/program_end.h"
-#include "core/startup/registry_layout.h"
-#include "core/ui/ui_events.h"
-#include "core/util/registry/registry_util.h"
-#include "platform/components/dl_component_loader.h"
-#include "platform/files/posix_file_system.h"
-#include "platform/registry/sqlite_hive.h"
-#include "platform/text/icu_text_decoder.h"
-#include "ui/qt_front_end.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-// The progress window's buttons, as the installer wires them, with the moment the
-// confirmation came up.
-class CancelEvents : public chromaset::UiEvents {
-  public:
-    explicit CancelEvents(chromaset::Session& session) : session_(session) {}
-    void mainCancelClicked() override {}
-    void nextClicked() override {}
-    void progressCancelClicked() override {
-        chromaset::progressCancel(session_);
-        answered = Clock::now();
-        chromaset::confirmYes(session_);
-    }
-    void confirmYesClicked() override { chromaset::confirmYes(session_); }
-    void confirmNoClicked() override { chromaset::confirmNo(session_); }
-    Clock::time_point answered;
-
-  private:
-    chromaset::Session& session_;
-};
-
-fs::path makeSandbox() {
-    const char* dir = std::getenv("CHROMASET_BENCH_DIR");
-    std::string pattern =
-        ((dir && *dir) ? fs::path(dir) : fs::temp_directory_path()) / "chromaset-cancel-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    return pattern;
-}
-
-void writeFile(const fs::path& path, std::size_t bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    const std::string block(1 << 20, 'p');
-    for (std::size_t done = 0; done < bytes; done += block.size())
-        out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), bytes - done)));
-}
+using chromaset::bench::Clock;
 
 void CancelDuringLargeFile(benchmark::State& state) {
     using namespace chromaset;
     const std::size_t megabytes = static_cast<std::size_t>(state.range(0));
-    const fs::path root = makeSandbox();
-    const fs::path source = root / "source" / "ICCProfile";
-    writeFile(source / "Big" / "a-large.icc", megabytes << 20);
-    writeFile(source / "Big" / "b-small.icc", 4096);
-    std::unique_ptr<RegistryHive> user = openSqliteHive((root / "hkcu.sqlite").string());
-    std::unique_ptr<RegistryHive> machine = openSqliteHive((root / "hklm.sqlite").string());
-    PosixFileSystem files;
-    IcuTextDecoder decoder;
-    DlComponentLoader components("");
-    const std::string iccList = layout::listKey("PKG", layout::kIccListName);
-    writeRegValue(iccList, *user, layout::kListCountValue, "1");
-    writeRegValue(iccList, *user, "1", "Big");
-    writeRegValue(layout::listKey("PKG", layout::kTrcListName), *user, layout::kListCountValue,
-                  "0");
+    bench::CancelSandbox sandbox("chromaset-cancel");
+    bench::writeFile(sandbox.iccFolder("Big") / "a-large.icc", megabytes << 20);
+    bench::writeFile(sandbox.iccFolder("Big") / "b-small.icc", 4096);
+    sandbox.listIccFolders({"Big"});
+    const fs::path target = sandbox.root() / "target";
 
     double copyMs = 0;
     for (auto _ : state) {
-        fs::remove_all(root / "target");
-        fs::create_directories(root / "target");
+        fs::remove_all(target);
+        fs::create_directories(target);
         // A front end that has not ended, and the run's state, for each round.
         QtFrontEnd frontEnd;
-        Session session(Registry{*user, *machine}, frontEnd, files, decoder, components);
-        session.iccSourceDir = source.string() + "/";
-        session.densitySourceDir = (root / "source" / "density").string() + "/";
-        session.ppdSourceDir = (root / "source" / "ppd").string() + "/";
-        session.packageId = "PKG";
-        session.destRoot = (root / "target").string() + "/";
-        CancelEvents events(session);
+        const std::unique_ptr<Session> session = sandbox.newSession(frontEnd, target);
+        bench::CancelEvents events(*session);
         frontEnd.setEvents(&events);
 
         Clock::time_point clickedAt;
         const Clock::time_point start = Clock::now();
         std::thread windowSystem([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            clickedAt = Clock::now();
-            QMetaObject::invokeMethod(
-                qApp,
-                [&] {
-                    if (ProgressWindow* window = frontEnd.progressWindow())
-                        window->cancelButton()->click();
-                },
-                Qt::QueuedConnection);
+            clickedAt = bench::queueCancelClick(frontEnd);
         });
         try {
-            iccCopyOnRegList(session);
+            iccCopyOnRegList(*session);
         } catch (const ProgramEnded&) {
         }
         const Clock::time_point end = Clock::now();
@@ -140,8 +68,6 @@ void CancelDuringLargeFile(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(events.answered - clickedAt).count());
     }
     state.counters["copy_ms"] = copyMs / static_cast<double>(state.iterations());
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
 }
 BENCHMARK(CancelDuringLargeFile)
     ->Arg(64)
@@ -153,15 +79,8 @@ BENCHMARK(CancelDuringLargeFile)
 
 }  // namespace
 
-// The offscreen platform notes each raise() it cannot do; that is no news here.
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtWarningMsg && message.startsWith("This plugin does not support")) return;
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
-
 int main(int argc, char** argv) {
-    qInstallMessageHandler(quietMessages);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    chromaset::bench::prepareQt(true);
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

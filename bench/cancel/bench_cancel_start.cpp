@@ -17,39 +17,26 @@
 //   total     the whole copy
 // A thread stands in for the window system: it queues the click into the window thread's
 // events and notes the time.
-#include <stdlib.h>
-
 #include <QApplication>
 #include <QEvent>
-#include <QMetaObject>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cancel_bench.h"
 #include "core/install/copy_by_lists.h"
-#include "core/install/progress.h"
-#include "core/session.h"
 #include "core/startup/program_end.h"
-#include "core/startup/registry_layout.h"
-#include "core/ui/ui_events.h"
-#include "core/util/registry/registry_util.h"
-#include "platform/components/dl_component_loader.h"
-#include "platform/files/posix_file_system.h"
-#include "platform/registry/sqlite_hive.h"
-#include "platform/text/icu_text_decoder.h"
-#include "ui/qt_front_end.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using chromaset::bench::Clock;
 
 double msBetween(Clock::time_point from, Clock::time_point to) {
     if (from == Clock::time_point{} || to == Clock::time_point{}) return -1;
@@ -94,32 +81,6 @@ class TimedFrontEnd : public chromaset::QtFrontEnd {
     Watch watch_{*this};
 };
 
-class CancelEvents : public chromaset::UiEvents {
-  public:
-    explicit CancelEvents(chromaset::Session& session) : session_(session) {}
-    void mainCancelClicked() override {}
-    void nextClicked() override {}
-    void progressCancelClicked() override {
-        chromaset::progressCancel(session_);
-        answered = Clock::now();
-        chromaset::confirmYes(session_);
-    }
-    void confirmYesClicked() override { chromaset::confirmYes(session_); }
-    void confirmNoClicked() override { chromaset::confirmNo(session_); }
-    Clock::time_point answered;
-
-  private:
-    chromaset::Session& session_;
-};
-
-void writeFile(const fs::path& path, std::size_t bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    const std::string block(std::min<std::size_t>(bytes, 1 << 20), 'p');
-    for (std::size_t done = 0; done < bytes; done += block.size())
-        out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), bytes - done)));
-}
-
 int number(int argc, char** argv, int index, int fallback) {
     return argc > index ? std::max(1, std::atoi(argv[index])) : fallback;
 }
@@ -132,12 +93,6 @@ double median(std::vector<double> values) {
 
 }  // namespace
 
-// The offscreen platform notes each raise() it cannot do; that is no news here.
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtWarningMsg && message.startsWith("This plugin does not support")) return;
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
-
 int main(int argc, char** argv) {
     using namespace chromaset;
     if (argc < 2) {
@@ -145,9 +100,7 @@ int main(int argc, char** argv) {
                      "usage: bench_cancel_start DESTINATION [ROUNDS] [FOLDERS] [FILES] [KIB]\n");
         return 2;
     }
-    qInstallMessageHandler(quietMessages);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::prepareQt(false);
     QApplication application(argc, argv);
     const fs::path destination = fs::absolute(argv[1]);
     const int rounds = number(argc, argv, 2, 5);
@@ -156,26 +109,16 @@ int main(int argc, char** argv) {
     const int kib = number(argc, argv, 5, 1024);
 
     // The source and the hives lie on the system's temporary folder, not on the slow device.
-    std::string pattern = (fs::temp_directory_path() / "chromaset-cancel-start-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return 1;
-    const fs::path root = pattern;
-    const fs::path source = root / "source" / "ICCProfile";
-    std::unique_ptr<RegistryHive> user = openSqliteHive((root / "hkcu.sqlite").string());
-    std::unique_ptr<RegistryHive> machine = openSqliteHive((root / "hklm.sqlite").string());
-    const std::string iccList = layout::listKey("PKG", layout::kIccListName);
-    writeRegValue(iccList, *user, layout::kListCountValue, std::to_string(folders));
+    bench::CancelSandbox sandbox("chromaset-cancel-start");
+    std::vector<std::string> names;
     for (int folder = 1; folder <= folders; ++folder) {
-        const std::string name = "Set" + std::to_string(folder);
-        writeRegValue(iccList, *user, std::to_string(folder), name);
+        names.push_back("Set" + std::to_string(folder));
         for (int file = 1; file <= filesPerFolder; ++file)
-            writeFile(source / name / ("p" + std::to_string(file) + ".icc"),
-                      static_cast<std::size_t>(kib) << 10);
+            bench::writeFile(
+                sandbox.iccFolder(names.back()) / ("p" + std::to_string(file) + ".icc"),
+                static_cast<std::size_t>(kib) << 10);
     }
-    writeRegValue(layout::listKey("PKG", layout::kTrcListName), *user, layout::kListCountValue,
-                  "0");
-    PosixFileSystem files;
-    IcuTextDecoder decoder;
-    DlComponentLoader components("");
+    sandbox.listIccFolders(names);
 
     const int delays[] = {0, 50, 200, 600, 1300};
     std::printf("%5s %8s %8s %8s %8s %8s %8s %8s %s\n", "round", "delay", "open", "paint", "first",
@@ -189,13 +132,8 @@ int main(int argc, char** argv) {
         fs::create_directories(target);
         const int delay = delays[round % std::size(delays)];
         TimedFrontEnd frontEnd;
-        Session session(Registry{*user, *machine}, frontEnd, files, decoder, components);
-        session.iccSourceDir = source.string() + "/";
-        session.densitySourceDir = (root / "source" / "density").string() + "/";
-        session.ppdSourceDir = (root / "source" / "ppd").string() + "/";
-        session.packageId = "PKG";
-        session.destRoot = target.string() + "/";
-        CancelEvents events(session);
+        const std::unique_ptr<Session> session = sandbox.newSession(frontEnd, target);
+        bench::CancelEvents events(*session);
         frontEnd.setEvents(&events);
 
         std::atomic<bool> done{false};
@@ -206,18 +144,11 @@ int main(int argc, char** argv) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (done) return;
             std::this_thread::sleep_until(frontEnd.shown + std::chrono::milliseconds(delay));
-            clickedAt = Clock::now();
-            QMetaObject::invokeMethod(
-                qApp,
-                [&] {
-                    if (ProgressWindow* window = frontEnd.progressWindow())
-                        window->cancelButton()->click();
-                },
-                Qt::QueuedConnection);
+            clickedAt = bench::queueCancelClick(frontEnd);
         });
         const Clock::time_point start = Clock::now();
         try {
-            iccCopyOnRegList(session);
+            iccCopyOnRegList(*session);
         } catch (const ProgramEnded&) {
         }
         const Clock::time_point end = Clock::now();
@@ -254,7 +185,6 @@ int main(int argc, char** argv) {
         cancels.empty() ? -1.0 : *std::max_element(cancels.begin(), cancels.end()),
         median(cleanups), paintedFirst, rounds);
     std::error_code ignored;
-    fs::remove_all(root, ignored);
     fs::remove_all(destination / "target", ignored);
     return 0;
 }
