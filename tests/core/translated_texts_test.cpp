@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Our own texts' table, generated at build time from translation sources: the generator reads
-// them as lrelease does (entities decoded, unfinished, vanished and empty translations left
-// out) and the lookup falls back to English wherever the table has nothing.
+// them as lrelease does (entities decoded, an unfinished translation taken, a vanished or an
+// empty one left out) and the lookup falls back to English wherever the table has nothing.
 #include "core/ui/translated_texts.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +25,8 @@ TEST(TranslatedTexts, TheGeneratorTakesWhatLreleaseTakes) {
         {"xx", "installation completed", "インストールが完了しました"},
         {"xx", "Fish & chips <%1>", "\"Poisson\" & frites l'AB <%1>"},
         {"xx", "Two\nlines", "Zwei\nZeilen \\ \"quoted\""},
-        // Unfinished, empty, vanished: English.
-        {"xx", "installation cancelled", "installation cancelled"},
+        // Unfinished counts, as the windows' .qm has it; empty or vanished: English.
+        {"xx", "installation cancelled", "not yet checked"},
         {"xx", "installation failed", "installation failed"},
         {"xx", "Space available: %1", "Space available: %1"},
         {"xx", "GB", "GB"},
@@ -42,7 +42,7 @@ TEST(TranslatedTexts, TheGeneratorTakesWhatLreleaseTakes) {
         EXPECT_EQ(translatedText(fixtureTranslations(), c.code, c.source), c.expected);
     }
     ASSERT_EQ(fixtureTranslations().size(), 2u);
-    EXPECT_EQ(fixtureTranslations()[0].texts.size(), 3u);
+    EXPECT_EQ(fixtureTranslations()[0].texts.size(), 4u);
     EXPECT_TRUE(fixtureTranslations()[1].texts.empty());
 }
 

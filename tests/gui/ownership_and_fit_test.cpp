@@ -15,6 +15,7 @@
 #include <string>
 #include <tuple>
 
+#include "core/ui/translated_texts.h"
 #include "gui_helpers.h"
 #include "ui/dialog_frame.h"
 #include "ui/message_box.h"
@@ -349,6 +350,29 @@ TEST(OwnTexts, TheStartUpLanguageChoosesTheirTranslation) {
         // A text that is not ours to translate comes back as it is.
         EXPECT_EQ(front.translatedPattern("Total size:"), "Total size:");
     }
+}
+
+// The program without windows has the windows' translations: the table built from the .ts
+// sources says, language by language and text by text, what the .qm files built from them say.
+TEST(OwnTexts, TheTableWithoutQtSaysWhatTheWindowsTranslationsSay) {
+    QtFrontEnd front;
+    TranslatedTexts table;
+    int compared = 0;
+    for (const char* language : {"Japanese", "German", "French"}) {
+        SCOPED_TRACE(language);
+        front.setLanguage(language);
+        table.setLanguage(language);
+        ASSERT_FALSE(table.code().empty());
+        for (const TextLanguage& entry : builtInTranslations()) {
+            if (entry.code != table.code()) continue;
+            EXPECT_FALSE(entry.texts.empty());
+            for (const TranslatedText& text : entry.texts) {
+                EXPECT_EQ(front.translatedPattern(text.source), text.translation) << text.source;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 0);
 }
 
 // Label1 holds the one sentence the user must read: a second line when its text needs one.

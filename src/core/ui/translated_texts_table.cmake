@@ -7,8 +7,9 @@
 #         -DFUNCTION=builtInTranslations -P translated_texts_table.cmake
 #
 # Each file's language code is the end of its name ("chromaset_ja.ts": "ja"). A message is
-# taken as lrelease takes it: a translation marked unfinished, vanished or obsolete, or an
-# empty one, is left out, so that the text stays in English. The generated function returns
+# taken as lrelease (without -nounfinished, as the build runs it) takes it: an unfinished
+# translation counts, a vanished or obsolete one or an empty one is left out, so that the text
+# stays in English. The generated function returns
 # the table as std::span<const chromaset::TextLanguage> (core/ui/translated_texts.h).
 
 cmake_minimum_required(VERSION 3.25)
@@ -92,7 +93,7 @@ foreach(file IN LISTS ts_files)
         endif()
         set(attributes "${CMAKE_MATCH_1}")
         set(raw_translation "${CMAKE_MATCH_2}")
-        if(attributes MATCHES "type=\"(unfinished|vanished|obsolete)\"" OR raw_translation STREQUAL "")
+        if(attributes MATCHES "type=\"(vanished|obsolete)\"" OR raw_translation STREQUAL "")
             continue()
         endif()
         xml_text(translation "${raw_translation}" "${file}")
