@@ -17,20 +17,22 @@ work=$(mktemp -d "${2:-${TMPDIR:-/tmp}}/chromaset-bench-reg.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export CHROMASET_HKCU=$work/hkcu.sqlite CHROMASET_HKLM=$work/hklm.sqlite
 
-now() { date +%s%N; }
+# Microseconds from bash itself: a `date` process per reading would add its own start-up to
+# every sample.
+(( BASH_VERSINFO[0] >= 5 )) || { echo "bench_reg_add: needs bash 5 (EPOCHREALTIME)" >&2; exit 1; }
 kinds=(true help add query)
 declare -A samples total
 for kind in "${kinds[@]}"; do total[$kind]=0; done
 for ((i = 1; i <= count; i++)); do
     for kind in "${kinds[@]}"; do
-        start=$(now)
+        start=${EPOCHREALTIME//[!0-9]/}
         case $kind in
             true) /bin/true ;;
             help) "$reg" --help >/dev/null ;;
             add) "$reg" add 'HKCU\Software\Bench\Add' /v "v$i" /d "value $i" /f >/dev/null ;;
             query) "$reg" query 'HKCU\Software\Bench\Add' /v "v$i" >/dev/null ;;
         esac
-        us=$((($(now) - start) / 1000))
+        us=$((${EPOCHREALTIME//[!0-9]/} - start))
         samples[$kind]+="$us"$'\n'
         total[$kind]=$((total[$kind] + us))
     done
@@ -45,9 +47,9 @@ done
     printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Bench\\Import]\n'
     for ((i = 1; i <= count; i++)); do printf '"v%d"="value %d"\n' "$i" "$i"; done
 } >"$work/values.reg"
-start=$(now)
+start=${EPOCHREALTIME//[!0-9]/}
 "$reg" import "$work/values.reg" >/dev/null
-us=$((($(now) - start) / 1000))
+us=$((${EPOCHREALTIME//[!0-9]/} - start))
 printf '%-7s %5d values total %8.3f s\n' import "$count" "$(echo "$us / 1000000" | bc -l)"
 echo "hive files afterwards:"
 ls -l "$work" | awk '$9 ~ /sqlite/ {print "  " $5 "\t" $9}'
