@@ -181,20 +181,30 @@ class PowerCut : public ::testing::Test {
 
 // The tool's way (the log kept between processes, one sync of it at the end) and the
 // program's (the log copied into the file at the end): each write that has returned, in a
-// process that has ended, is there after the cut; so are the earlier ones.
+// process that has ended, is there after the cut; so are the earlier ones. Large values
+// fill the kept log past its bound within a few writes, so that it is copied into the file
+// and emptied between cuts as well.
 TEST_F(PowerCut, AWriteThatReturnedInAnEndedProcessSurvives) {
-    for (const bool keepLog : {true, false}) {
-        SCOPED_TRACE(keepLog ? "log kept" : "log copied into the file");
-        for (int round = 1; round <= 3; ++round) {
+    const struct {
+        bool keepLog;
+        std::string value;
+        std::string suffix;  // each case its own hive
+    } cases[] = {{true, "value", ""}, {false, "value", "2"}, {true, std::string(40000, 'x'), "3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.keepLog ? "log kept, " : "log copied into the file, ") +
+                     std::to_string(c.value.size()) + " characters");
+        for (int round = 1; round <= 5; ++round) {
             {
-                SqliteHive hive(file + (keepLog ? "" : "2"));
-                if (keepLog) hive.keepLogBetweenProcesses();
-                writeRegValue(kKey, hive, "v" + std::to_string(round), "value");
+                SqliteHive hive(file + c.suffix);
+                if (c.keepLog) hive.keepLogBetweenProcesses();
+                writeRegValue(kKey, hive, "v" + std::to_string(round), c.value);
             }
             cutPower();
-            SqliteHive hive(file + (keepLog ? "" : "2"));
+            SqliteHive hive(file + c.suffix);
+            // A reader of the tool's way leaves the log as it found it.
+            if (c.keepLog) hive.keepLogBetweenProcesses();
             for (int i = 1; i <= round; ++i)
-                EXPECT_EQ(readRegValue(kKey, hive, "v" + std::to_string(i)), "value")
+                EXPECT_EQ(readRegValue(kKey, hive, "v" + std::to_string(i)), c.value)
                     << "round " << round;
         }
     }

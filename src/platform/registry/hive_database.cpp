@@ -21,9 +21,9 @@ constexpr int32_t kApplicationId = 0x43524547;
 // Several processes may use one hive; a writer waits this long for another to finish.
 constexpr int kBusyTimeoutMs = 10000;
 // The write-ahead log stays between processes, and each process that opens the hive first
-// reads all of it to rebuild its index; past this size flush() copies it into the file and
-// empties it.
-constexpr off_t kLogKeptBytes = off_t{1} << 20;
+// reads all of it to rebuild its index (about 0.7 ms for 1 MiB); past this size flush()
+// copies it into the file and empties it, which costs one more sync every few dozen calls.
+constexpr off_t kLogKeptBytes = off_t{64} << 10;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS keys("

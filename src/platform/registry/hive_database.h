@@ -86,7 +86,7 @@ class HiveDatabase {
     // ends (the registry tool): flush() then makes the log durable with one sync, which is
     // all a commit needs, and the next process neither copies pages nor makes and syncs a
     // new log. The log is still copied into the file as it grows (wal_autocheckpoint), and by
-    // flush() once it is larger than 1 MiB. The hive is then the file and its -wal and -shm.
+    // flush() once it is larger than 64 KiB. The hive is then the file and its -wal and -shm.
     void keepLogBetweenProcesses();
     void flush();
 
