@@ -98,17 +98,15 @@ int regAdd(RegTool& tool, RegRoot root, const std::string& typed,
     const std::string name = valueName.value_or("");
     std::unique_ptr<RegistryKey> key;
     int32_t status = hive.openKey(path, kKeyReadWriteAccess, key);
-    if (status == kRegSuccess) {
-        uint32_t oldType, oldSize;
-        if (key->queryValueInfo(name, oldType, oldSize) == kRegSuccess &&
-            !tool.confirm(force,
-                          "Value " + (name.empty() ? std::string("(Default)") : name) +
-                              " exists, overwrite it (Yes/No)?",
-                          "The value exists; add /f to overwrite it without asking"))
-            return 1;
-    } else if (status != kRegNotFound) {
-        return tool.failure(status, root, "");
-    }
+    if (status != kRegSuccess && status != kRegNotFound) return tool.failure(status, root, "");
+    // Only a question needs to know whether the value exists; /f asks none.
+    uint32_t oldType, oldSize;
+    if (key && !force && key->queryValueInfo(name, oldType, oldSize) == kRegSuccess &&
+        !tool.confirm(force,
+                      "Value " + (name.empty() ? std::string("(Default)") : name) +
+                          " exists, overwrite it (Yes/No)?",
+                      "The value exists; add /f to overwrite it without asking"))
+        return 1;
     if (!key) {
         status = hive.createKey(path, kKeyReadWriteAccess, key);
         if (status != kRegSuccess) return tool.failure(status, root, "");
