@@ -28,6 +28,8 @@ struct SyncedContent {
 };
 SyncedContent synced;
 sqlite3_vfs* real = nullptr;
+// While set, every sync fails as a disk that reports an I/O error does.
+bool failSyncs = false;
 
 std::string contentOf(const std::string& path) {
     std::string content;
@@ -66,6 +68,7 @@ int trackedTruncate(sqlite3_file* f, sqlite3_int64 size) {
     return inner(f)->pMethods->xTruncate(inner(f), size);
 }
 int trackedSync(sqlite3_file* f, int flags) {
+    if (failSyncs) return SQLITE_IOERR_FSYNC;
     const int rc = inner(f)->pMethods->xSync(inner(f), flags);
     const std::string* path = reinterpret_cast<TrackedFile*>(f)->path;
     if (rc == SQLITE_OK && path) synced.files[*path] = contentOf(*path);
@@ -173,7 +176,10 @@ class PowerCut : public ::testing::Test {
         sqlite3_vfs_register(&tracking, 1);
     }
     static void TearDownTestSuite() { sqlite3_vfs_register(real, 1); }
-    void SetUp() override { synced.files.clear(); }
+    void SetUp() override {
+        synced.files.clear();
+        failSyncs = false;
+    }
 
     test::TempFolder folder;
     std::string file = folder / "hkcu.sqlite";
@@ -233,6 +239,33 @@ TEST_F(PowerCut, AWriteOfAKilledProcessIsLostAndTheHiveStillReads) {
         hive.keepLogBetweenProcesses();  // a reader that copied the log in would sync it
         ASSERT_EQ(readRegValue(kKey, hive, "later"), "1");  // in the log, before the cut
     }
+    cutPower();
+    SqliteHive hive(file);
+    EXPECT_EQ(readRegValue(kKey, hive, "kept"), "1");
+    EXPECT_EQ(readRegValue(kKey, hive, "later"), "-1");
+}
+
+// A sync of the log that fails is the caller's to know: the write is not durable (a cut
+// takes it away), the sync says so, and the file is named in one line.
+TEST_F(PowerCut, AFailedSyncIsReportedAndItsWriteIsNotTakenForDurable) {
+    {
+        SqliteHive hive(file);
+        hive.keepLogBetweenProcesses();
+        writeRegValue(kKey, hive, "kept", "1");
+        EXPECT_EQ(hive.syncWrites(), kRegSuccess);
+    }
+    testing::internal::CaptureStderr();
+    {
+        SqliteHive hive(file);
+        hive.keepLogBetweenProcesses();
+        writeRegValue(kKey, hive, "later", "1");
+        failSyncs = true;
+        EXPECT_EQ(hive.syncWrites(), kRegBadDatabase);
+    }  // the end's flush fails as well and says nothing more
+    failSyncs = false;
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages,
+              "Chromaset: the registry file " + file + " cannot be written: disk I/O error\n");
     cutPower();
     SqliteHive hive(file);
     EXPECT_EQ(readRegValue(kKey, hive, "kept"), "1");

@@ -33,6 +33,14 @@ std::string RegTool::hiveName(RegRoot root) {
 }
 
 int RegTool::success() {
+#ifndef _WIN32
+    // A change counts as made once it survives a power cut: the hives' logs are synced
+    // before the tool says so, and a failed sync makes the call fail.
+    for (const RegRoot root : {RegRoot::CurrentUser, RegRoot::LocalMachine}) {
+        const int32_t synced = hive(root).syncWrites();
+        if (synced != kRegSuccess) return failure(synced, root, "");
+    }
+#endif
     out << kToolName << ": The operation completed successfully.\n";
     return 0;
 }

@@ -460,34 +460,39 @@ void HiveDatabase::keepLogBetweenProcesses() {
     if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
-void HiveDatabase::flush() {
-    if (!db_ || readOnly_ || depth_ > 0) return;
+int32_t HiveDatabase::flush() {
+    if (!db_ || readOnly_ || depth_ > 0) return kRegSuccess;
     if (!keepLog_) {
         // The log is synced before its pages are copied, and the database after: everything
         // written so far is on disk without waiting for readers of other processes.
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        return;
+        return kRegSuccess;
     }
-    if (!unsynced_) return;
+    if (!unsynced_) return kRegSuccess;
     // The commits since the last flush are in the write-ahead log: one sync of the log makes
     // them survive a power cut (the first sync of a new log syncs its folder too).
     sqlite3_file* log = nullptr;
     if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK ||
-        !log || !log->pMethods)
-        return;
+        !log || !log->pMethods) {
+        report("cannot be written", "its write-ahead log is not open");
+        return kRegBadDatabase;
+    }
     const int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+    if ((rc & 0xFF) == SQLITE_FULL) return kRegDiskFull;
     if (rc != SQLITE_OK) {
         report("cannot be written", sqlite3_errstr(rc));
-        return;
+        return kRegBadDatabase;
     }
     unsynced_ = false;
     sqlite3_int64 logBytes = 0;
-    if (log->pMethods->xFileSize(log, &logBytes) != SQLITE_OK || logBytes <= kLogKeptBytes) return;
+    if (log->pMethods->xFileSize(log, &logBytes) != SQLITE_OK || logBytes <= kLogKeptBytes)
+        return kRegSuccess;
     // A large log is copied into the file (synced) and emptied, unless another process is
     // using it right now: then it is left for a later flush, without waiting.
     sqlite3_busy_timeout(db_, 0);
     sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    return kRegSuccess;
 }
 
 }  // namespace chromaset

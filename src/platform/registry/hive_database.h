@@ -88,7 +88,9 @@ class HiveDatabase {
     // new log. The log is still copied into the file as it grows (wal_autocheckpoint), and by
     // flush() once it is larger than 64 KiB. The hive is then the file and its -wal and -shm.
     void keepLogBetweenProcesses();
-    void flush();
+    // kRegSuccess once the commits made so far are durable; kRegDiskFull or kRegBadDatabase
+    // (reported) when the log cannot be synced.
+    int32_t flush();
 
   private:
     int32_t open();
