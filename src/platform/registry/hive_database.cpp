@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "core/util/registry/registry.h"
 #include "platform/registry/key_names.h"
@@ -265,19 +268,49 @@ int32_t HiveDatabase::prepareSchema(bool forWrite) {
 }
 
 int32_t HiveDatabase::checkKeyTree() {
-    // The keys reachable from the root (whose parent is NULL) within kMaxKeyDepth levels.
-    // Each row has one parent, so a key is reached at most once and a cycle, which cannot
-    // hold the root, is never entered; the depth bound stops a chain too deep to walk.
-    int rc = SQLITE_OK;
-    const std::string sql =
-        "WITH RECURSIVE reach(id, depth) AS (SELECT id, 0 FROM keys WHERE id = 0 AND parent IS "
-        "NULL UNION ALL SELECT k.id, r.depth + 1 FROM keys k JOIN reach r ON k.parent = r.id "
-        "WHERE k.id <> 0 AND r.depth < " +
-        std::to_string(kMaxKeyDepth) +
-        ") SELECT (SELECT count(*) FROM keys) - count(*) + (count(*) = 0) FROM reach";
-    const int64_t unreachable = queryNumber(sql.c_str(), rc);
-    if (rc != SQLITE_ROW) return status(rc);
-    if (unreachable == 0) return kRegSuccess;
+    // The keys reachable from the root (id 0, whose parent is NULL) within kMaxKeyDepth
+    // levels, walked here over one plain read of every key's parent, in the order of the
+    // index by parent: SQLite compiles that in a fraction of the time a recursive query
+    // takes and reads it without sorting, and every process that opens the hive makes this
+    // check. Each row has one parent, so a key is reached at most once and a cycle, which
+    // cannot hold the root, is never entered; the depth bound stops a chain too deep to walk.
+    sqlite3_stmt* rows = nullptr;
+    int rc =
+        sqlite3_prepare_v2(db_, "SELECT parent, id FROM keys ORDER BY parent", -1, &rows, nullptr);
+    std::vector<std::pair<int64_t, int64_t>> edges;  // (parent, key), by parent
+    bool rootFound = false;
+    std::size_t keys = 0;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        ++keys;
+        const bool hasParent = sqlite3_column_type(rows, 0) != SQLITE_NULL;
+        const int64_t id = sqlite3_column_int64(rows, 1);
+        if (id == kRootKeyId)
+            rootFound = !hasParent;
+        else if (hasParent)
+            edges.emplace_back(sqlite3_column_int64(rows, 0), id);
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(rows);
+    if (rc != SQLITE_DONE) return status(rc);
+    std::size_t reached = 0;
+    if (rootFound) {
+        std::vector<int64_t> level{kRootKeyId}, next;
+        reached = 1;
+        const auto byParent = [](const std::pair<int64_t, int64_t>& edge, int64_t parent) {
+            return edge.first < parent;
+        };
+        for (std::size_t depth = 0; depth < kMaxKeyDepth && !level.empty(); ++depth) {
+            next.clear();
+            for (const int64_t parent : level) {
+                for (auto edge = std::lower_bound(edges.begin(), edges.end(), parent, byParent);
+                     edge != edges.end() && edge->first == parent; ++edge)
+                    next.push_back(edge->second);
+            }
+            reached += next.size();
+            level.swap(next);
+        }
+    }
+    if (rootFound && reached == keys) return kRegSuccess;
     report(action(),
            "it is damaged (its keys form a cycle, name a missing parent key or lie deeper "
            "than " +
