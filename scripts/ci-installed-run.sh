@@ -57,4 +57,12 @@ timeout 180 xvfb-run -a -s "-screen 0 1280x1024x24" chromaset "$user/windowed/ta
 [[ $(result) == 1 ]] || fail "the windowed run left the result value '$(result)'"
 [[ $(installed windowed) -gt 0 ]] || fail "the windowed run installed no profile"
 echo "installed $(installed windowed) profile files in a window, result 1"
+echo "== Purging chromaset removes the machine hive, its log and the log's index"
+chromaset-reg add 'HKLM\Software\Chromaset\Purge' /v check /d 1 /f >/dev/null
+for file in hklm.sqlite hklm.sqlite-wal hklm.sqlite-shm; do
+    [[ -e /var/lib/chromaset/$file ]] || fail "a machine-hive write left no /var/lib/chromaset/$file"
+done
+apt-get purge -y -qq chromaset-gui chromaset-sample-data chromaset >/dev/null
+[[ ! -e /var/lib/chromaset ]] || fail "purging left $(ls -A /var/lib/chromaset | tr '\n' ' ')in /var/lib/chromaset"
+echo "purged: /var/lib/chromaset is gone"
 echo "the installed packages work on a fresh root"

@@ -28,6 +28,8 @@ struct SyncedContent {
 };
 SyncedContent synced;
 sqlite3_vfs* real = nullptr;
+// While set, every sync fails as a disk that reports an I/O error does.
+bool failSyncs = false;
 
 std::string contentOf(const std::string& path) {
     std::string content;
@@ -66,6 +68,7 @@ int trackedTruncate(sqlite3_file* f, sqlite3_int64 size) {
     return inner(f)->pMethods->xTruncate(inner(f), size);
 }
 int trackedSync(sqlite3_file* f, int flags) {
+    if (failSyncs) return SQLITE_IOERR_FSYNC;
     const int rc = inner(f)->pMethods->xSync(inner(f), flags);
     const std::string* path = reinterpret_cast<TrackedFile*>(f)->path;
     if (rc == SQLITE_OK && path) synced.files[*path] = contentOf(*path);
@@ -173,7 +176,10 @@ class PowerCut : public ::testing::Test {
         sqlite3_vfs_register(&tracking, 1);
     }
     static void TearDownTestSuite() { sqlite3_vfs_register(real, 1); }
-    void SetUp() override { synced.files.clear(); }
+    void SetUp() override {
+        synced.files.clear();
+        failSyncs = false;
+    }
 
     test::TempFolder folder;
     std::string file = folder / "hkcu.sqlite";
@@ -181,20 +187,30 @@ class PowerCut : public ::testing::Test {
 
 // The tool's way (the log kept between processes, one sync of it at the end) and the
 // program's (the log copied into the file at the end): each write that has returned, in a
-// process that has ended, is there after the cut; so are the earlier ones.
+// process that has ended, is there after the cut; so are the earlier ones. Large values
+// fill the kept log past its bound within a few writes, so that it is copied into the file
+// and emptied between cuts as well.
 TEST_F(PowerCut, AWriteThatReturnedInAnEndedProcessSurvives) {
-    for (const bool keepLog : {true, false}) {
-        SCOPED_TRACE(keepLog ? "log kept" : "log copied into the file");
-        for (int round = 1; round <= 3; ++round) {
+    const struct {
+        bool keepLog;
+        std::string value;
+        std::string suffix;  // each case its own hive
+    } cases[] = {{true, "value", ""}, {false, "value", "2"}, {true, std::string(40000, 'x'), "3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.keepLog ? "log kept, " : "log copied into the file, ") +
+                     std::to_string(c.value.size()) + " characters");
+        for (int round = 1; round <= 5; ++round) {
             {
-                SqliteHive hive(file + (keepLog ? "" : "2"));
-                if (keepLog) hive.keepLogBetweenProcesses();
-                writeRegValue(kKey, hive, "v" + std::to_string(round), "value");
+                SqliteHive hive(file + c.suffix);
+                if (c.keepLog) hive.keepLogBetweenProcesses();
+                writeRegValue(kKey, hive, "v" + std::to_string(round), c.value);
             }
             cutPower();
-            SqliteHive hive(file + (keepLog ? "" : "2"));
+            SqliteHive hive(file + c.suffix);
+            // A reader of the tool's way leaves the log as it found it.
+            if (c.keepLog) hive.keepLogBetweenProcesses();
             for (int i = 1; i <= round; ++i)
-                EXPECT_EQ(readRegValue(kKey, hive, "v" + std::to_string(i)), "value")
+                EXPECT_EQ(readRegValue(kKey, hive, "v" + std::to_string(i)), c.value)
                     << "round " << round;
         }
     }
@@ -223,6 +239,33 @@ TEST_F(PowerCut, AWriteOfAKilledProcessIsLostAndTheHiveStillReads) {
         hive.keepLogBetweenProcesses();  // a reader that copied the log in would sync it
         ASSERT_EQ(readRegValue(kKey, hive, "later"), "1");  // in the log, before the cut
     }
+    cutPower();
+    SqliteHive hive(file);
+    EXPECT_EQ(readRegValue(kKey, hive, "kept"), "1");
+    EXPECT_EQ(readRegValue(kKey, hive, "later"), "-1");
+}
+
+// A sync of the log that fails is the caller's to know: the write is not durable (a cut
+// takes it away), the sync says so, and the file is named in one line.
+TEST_F(PowerCut, AFailedSyncIsReportedAndItsWriteIsNotTakenForDurable) {
+    {
+        SqliteHive hive(file);
+        hive.keepLogBetweenProcesses();
+        writeRegValue(kKey, hive, "kept", "1");
+        EXPECT_EQ(hive.syncWrites(), kRegSuccess);
+    }
+    testing::internal::CaptureStderr();
+    {
+        SqliteHive hive(file);
+        hive.keepLogBetweenProcesses();
+        writeRegValue(kKey, hive, "later", "1");
+        failSyncs = true;
+        EXPECT_EQ(hive.syncWrites(), kRegBadDatabase);
+    }  // the end's flush fails as well and says nothing more
+    failSyncs = false;
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages,
+              "Chromaset: the registry file " + file + " cannot be written: disk I/O error\n");
     cutPower();
     SqliteHive hive(file);
     EXPECT_EQ(readRegValue(kKey, hive, "kept"), "1");

@@ -8,6 +8,7 @@
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 #else
+#include <sqlite3.h>
 #include <unistd.h>
 #endif
 
@@ -261,6 +262,10 @@ int main() {
 }
 #else
 int main(int argc, char** argv) {
+    // A call reads and writes a few pages: SQLite's page cache then takes memory page by page
+    // instead of setting up a block for many pages at the first read, which would only cost
+    // this short process page faults.
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
     chromaset::setHiveMessagePrefix("chromaset-reg: ERROR: ");
     const std::vector<std::string> args(argv + 1, argv + argc);
     return chromaset::run(args);

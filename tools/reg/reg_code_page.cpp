@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Code-page conversion for registry files: ICU's converters on POSIX (by the names the text
-// decoder gives code pages), the system's on Windows. Both refuse what does not map instead
-// of putting a substitute in its place.
+// decoder gives code pages, ICU loaded at the first conversion), the system's on Windows. Both
+// refuse what does not map instead of putting a substitute in its place.
 #include "reg_code_page.h"
 
 #include <memory>
@@ -14,10 +14,7 @@
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 #else
-#include <unicode/ucnv.h>
-#include <unicode/ustring.h>
-
-#include "platform/text/icu_text_decoder.h"
+#include "platform/text/icu_runtime.h"
 #endif
 
 namespace chromaset {
@@ -55,29 +52,34 @@ bool fromUtf8(std::string_view utf8, int codePage, std::string& bytes) {
            !usedDefault;
 }
 #else
-using Converter = std::unique_ptr<UConverter, void (*)(UConverter*)>;
+// ICU's converters, through the library loaded when the first conversion needs it.
+struct ConverterCloser {
+    void operator()(UConverter* converter) const { icuRuntime()->converterClose(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
-Converter openConverter(int codePage, UErrorCode& status) {
-    return Converter(ucnv_open(converterNameOfCodePage(codePage).c_str(), &status), ucnv_close);
+Converter openConverter(const IcuRuntime& icu, int codePage, UErrorCode& status) {
+    return Converter(icu.converterOpen(converterNameOfCodePage(codePage).c_str(), &status));
 }
 
 bool toUtf8(std::string_view bytes, int codePage, std::string& text) {
     text.clear();
+    const IcuRuntime* icu = icuRuntime();
+    if (!icu) return false;
     UErrorCode status = U_ZERO_ERROR;
-    Converter converter = openConverter(codePage, status);
+    Converter converter = openConverter(*icu, codePage, status);
     if (U_FAILURE(status) || !converter) return false;
     // A byte that does not map stops the conversion (instead of becoming a substitute).
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                        &status);
+    icu->setToUCallBack(converter.get(), icu->toUStop, nullptr, nullptr, nullptr, &status);
     std::vector<UChar> units(bytes.size() * 2 + 1);
     const int32_t count =
-        ucnv_toUChars(converter.get(), units.data(), static_cast<int32_t>(units.size()),
+        icu->toUChars(converter.get(), units.data(), static_cast<int32_t>(units.size()),
                       bytes.data(), static_cast<int32_t>(bytes.size()), &status);
     if (U_FAILURE(status)) return false;
     std::string utf8(static_cast<std::size_t>(count) * 3 + 1, '\0');
     int32_t length = 0;
-    u_strToUTF8(utf8.data(), static_cast<int32_t>(utf8.size()), &length, units.data(), count,
-                &status);
+    icu->strToUtf8(utf8.data(), static_cast<int32_t>(utf8.size()), &length, units.data(), count,
+                   &status);
     if (U_FAILURE(status)) return false;
     utf8.resize(static_cast<std::size_t>(length));
     text = std::move(utf8);
@@ -86,20 +88,21 @@ bool toUtf8(std::string_view bytes, int codePage, std::string& text) {
 
 bool fromUtf8(std::string_view utf8, int codePage, std::string& bytes) {
     bytes.clear();
+    const IcuRuntime* icu = icuRuntime();
+    if (!icu) return false;
     UErrorCode status = U_ZERO_ERROR;
-    Converter converter = openConverter(codePage, status);
+    Converter converter = openConverter(*icu, codePage, status);
     if (U_FAILURE(status) || !converter) return false;
-    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                          &status);
-    ucnv_setFallback(converter.get(), false);
+    icu->setFromUCallBack(converter.get(), icu->fromUStop, nullptr, nullptr, nullptr, &status);
+    icu->setFallback(converter.get(), false);
     std::vector<UChar> units(utf8.size() + 1);
     int32_t unitCount = 0;
-    u_strFromUTF8(units.data(), static_cast<int32_t>(units.size()), &unitCount, utf8.data(),
-                  static_cast<int32_t>(utf8.size()), &status);
+    icu->strFromUtf8(units.data(), static_cast<int32_t>(units.size()), &unitCount, utf8.data(),
+                     static_cast<int32_t>(utf8.size()), &status);
     if (U_FAILURE(status)) return false;
     std::string out(static_cast<std::size_t>(unitCount) * 4 + 16, '\0');
     const int32_t length =
-        ucnv_fromUChars(converter.get(), out.data(), static_cast<int32_t>(out.size()), units.data(),
+        icu->fromUChars(converter.get(), out.data(), static_cast<int32_t>(out.size()), units.data(),
                         unitCount, &status);
     if (U_FAILURE(status)) return false;
     out.resize(static_cast<std::size_t>(length));

@@ -33,6 +33,14 @@ std::string RegTool::hiveName(RegRoot root) {
 }
 
 int RegTool::success() {
+#ifndef _WIN32
+    // A change counts as made once it survives a power cut: the hives' logs are synced
+    // before the tool says so, and a failed sync makes the call fail.
+    for (const RegRoot root : {RegRoot::CurrentUser, RegRoot::LocalMachine}) {
+        const int32_t synced = hive(root).syncWrites();
+        if (synced != kRegSuccess) return failure(synced, root, "");
+    }
+#endif
     out << kToolName << ": The operation completed successfully.\n";
     return 0;
 }
@@ -98,17 +106,15 @@ int regAdd(RegTool& tool, RegRoot root, const std::string& typed,
     const std::string name = valueName.value_or("");
     std::unique_ptr<RegistryKey> key;
     int32_t status = hive.openKey(path, kKeyReadWriteAccess, key);
-    if (status == kRegSuccess) {
-        uint32_t oldType, oldSize;
-        if (key->queryValueInfo(name, oldType, oldSize) == kRegSuccess &&
-            !tool.confirm(force,
-                          "Value " + (name.empty() ? std::string("(Default)") : name) +
-                              " exists, overwrite it (Yes/No)?",
-                          "The value exists; add /f to overwrite it without asking"))
-            return 1;
-    } else if (status != kRegNotFound) {
-        return tool.failure(status, root, "");
-    }
+    if (status != kRegSuccess && status != kRegNotFound) return tool.failure(status, root, "");
+    // Only a question needs to know whether the value exists; /f asks none.
+    uint32_t oldType, oldSize;
+    if (key && !force && key->queryValueInfo(name, oldType, oldSize) == kRegSuccess &&
+        !tool.confirm(force,
+                      "Value " + (name.empty() ? std::string("(Default)") : name) +
+                          " exists, overwrite it (Yes/No)?",
+                      "The value exists; add /f to overwrite it without asking"))
+        return 1;
     if (!key) {
         status = hive.createKey(path, kKeyReadWriteAccess, key);
         if (status != kRegSuccess) return tool.failure(status, root, "");

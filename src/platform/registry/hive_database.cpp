@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "core/util/registry/registry.h"
 #include "platform/registry/key_names.h"
@@ -21,9 +24,9 @@ constexpr int32_t kApplicationId = 0x43524547;
 // Several processes may use one hive; a writer waits this long for another to finish.
 constexpr int kBusyTimeoutMs = 10000;
 // The write-ahead log stays between processes, and each process that opens the hive first
-// reads all of it to rebuild its index; past this size flush() copies it into the file and
-// empties it.
-constexpr off_t kLogKeptBytes = off_t{1} << 20;
+// reads all of it to rebuild its index (about 0.7 ms for 1 MiB); past this size flush()
+// copies it into the file and empties it, which costs one more sync every few dozen calls.
+constexpr off_t kLogKeptBytes = off_t{64} << 10;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS keys("
@@ -265,19 +268,49 @@ int32_t HiveDatabase::prepareSchema(bool forWrite) {
 }
 
 int32_t HiveDatabase::checkKeyTree() {
-    // The keys reachable from the root (whose parent is NULL) within kMaxKeyDepth levels.
-    // Each row has one parent, so a key is reached at most once and a cycle, which cannot
-    // hold the root, is never entered; the depth bound stops a chain too deep to walk.
-    int rc = SQLITE_OK;
-    const std::string sql =
-        "WITH RECURSIVE reach(id, depth) AS (SELECT id, 0 FROM keys WHERE id = 0 AND parent IS "
-        "NULL UNION ALL SELECT k.id, r.depth + 1 FROM keys k JOIN reach r ON k.parent = r.id "
-        "WHERE k.id <> 0 AND r.depth < " +
-        std::to_string(kMaxKeyDepth) +
-        ") SELECT (SELECT count(*) FROM keys) - count(*) + (count(*) = 0) FROM reach";
-    const int64_t unreachable = queryNumber(sql.c_str(), rc);
-    if (rc != SQLITE_ROW) return status(rc);
-    if (unreachable == 0) return kRegSuccess;
+    // The keys reachable from the root (id 0, whose parent is NULL) within kMaxKeyDepth
+    // levels, walked here over one plain read of every key's parent, in the order of the
+    // index by parent: SQLite compiles that in a fraction of the time a recursive query
+    // takes and reads it without sorting, and every process that opens the hive makes this
+    // check. Each row has one parent, so a key is reached at most once and a cycle, which
+    // cannot hold the root, is never entered; the depth bound stops a chain too deep to walk.
+    sqlite3_stmt* rows = nullptr;
+    int rc =
+        sqlite3_prepare_v2(db_, "SELECT parent, id FROM keys ORDER BY parent", -1, &rows, nullptr);
+    std::vector<std::pair<int64_t, int64_t>> edges;  // (parent, key), by parent
+    bool rootFound = false;
+    std::size_t keys = 0;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        ++keys;
+        const bool hasParent = sqlite3_column_type(rows, 0) != SQLITE_NULL;
+        const int64_t id = sqlite3_column_int64(rows, 1);
+        if (id == kRootKeyId)
+            rootFound = !hasParent;
+        else if (hasParent)
+            edges.emplace_back(sqlite3_column_int64(rows, 0), id);
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(rows);
+    if (rc != SQLITE_DONE) return status(rc);
+    std::size_t reached = 0;
+    if (rootFound) {
+        std::vector<int64_t> level{kRootKeyId}, next;
+        reached = 1;
+        const auto byParent = [](const std::pair<int64_t, int64_t>& edge, int64_t parent) {
+            return edge.first < parent;
+        };
+        for (std::size_t depth = 0; depth < kMaxKeyDepth && !level.empty(); ++depth) {
+            next.clear();
+            for (const int64_t parent : level) {
+                for (auto edge = std::lower_bound(edges.begin(), edges.end(), parent, byParent);
+                     edge != edges.end() && edge->first == parent; ++edge)
+                    next.push_back(edge->second);
+            }
+            reached += next.size();
+            level.swap(next);
+        }
+    }
+    if (rootFound && reached == keys) return kRegSuccess;
     report(action(),
            "it is damaged (its keys form a cycle, name a missing parent key or lie deeper "
            "than " +
@@ -460,34 +493,39 @@ void HiveDatabase::keepLogBetweenProcesses() {
     if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
-void HiveDatabase::flush() {
-    if (!db_ || readOnly_ || depth_ > 0) return;
+int32_t HiveDatabase::flush() {
+    if (!db_ || readOnly_ || depth_ > 0) return kRegSuccess;
     if (!keepLog_) {
         // The log is synced before its pages are copied, and the database after: everything
         // written so far is on disk without waiting for readers of other processes.
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        return;
+        return kRegSuccess;
     }
-    if (!unsynced_) return;
+    if (!unsynced_) return kRegSuccess;
     // The commits since the last flush are in the write-ahead log: one sync of the log makes
     // them survive a power cut (the first sync of a new log syncs its folder too).
     sqlite3_file* log = nullptr;
     if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK ||
-        !log || !log->pMethods)
-        return;
+        !log || !log->pMethods) {
+        report("cannot be written", "its write-ahead log is not open");
+        return kRegBadDatabase;
+    }
     const int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+    if ((rc & 0xFF) == SQLITE_FULL) return kRegDiskFull;
     if (rc != SQLITE_OK) {
         report("cannot be written", sqlite3_errstr(rc));
-        return;
+        return kRegBadDatabase;
     }
     unsynced_ = false;
     sqlite3_int64 logBytes = 0;
-    if (log->pMethods->xFileSize(log, &logBytes) != SQLITE_OK || logBytes <= kLogKeptBytes) return;
+    if (log->pMethods->xFileSize(log, &logBytes) != SQLITE_OK || logBytes <= kLogKeptBytes)
+        return kRegSuccess;
     // A large log is copied into the file (synced) and emptied, unless another process is
     // using it right now: then it is left for a later flush, without waiting.
     sqlite3_busy_timeout(db_, 0);
     sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    return kRegSuccess;
 }
 
 }  // namespace chromaset

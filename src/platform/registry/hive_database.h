@@ -86,9 +86,11 @@ class HiveDatabase {
     // ends (the registry tool): flush() then makes the log durable with one sync, which is
     // all a commit needs, and the next process neither copies pages nor makes and syncs a
     // new log. The log is still copied into the file as it grows (wal_autocheckpoint), and by
-    // flush() once it is larger than 1 MiB. The hive is then the file and its -wal and -shm.
+    // flush() once it is larger than 64 KiB. The hive is then the file and its -wal and -shm.
     void keepLogBetweenProcesses();
-    void flush();
+    // kRegSuccess once the commits made so far are durable; kRegDiskFull or kRegBadDatabase
+    // (reported) when the log cannot be synced.
+    int32_t flush();
 
   private:
     int32_t open();

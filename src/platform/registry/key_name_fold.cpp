@@ -1,25 +1,27 @@
 // SPDX-License-Identifier: MIT
-// The case fold of key and value names, through ICU.
-#include <unicode/ucasemap.h>
+// The case fold of key and value names, through ICU (loaded at the first name that is not
+// ASCII).
 #include <unicode/utf8.h>
 
 #include <memory>
 
 #include "core/util/text/ascii_case.h"
 #include "platform/registry/key_names.h"
+#include "platform/text/icu_runtime.h"
 
 namespace chromaset {
 namespace {
 
 struct CaseMapCloser {
-    void operator()(UCaseMap* map) const { ucasemap_close(map); }
+    void operator()(UCaseMap* map) const { icuRuntime()->caseMapClose(map); }
 };
 
 UCaseMap* caseMap() {
     thread_local std::unique_ptr<UCaseMap, CaseMapCloser> map = [] {
+        const IcuRuntime* icu = icuRuntime();
         UErrorCode status = U_ZERO_ERROR;
         return std::unique_ptr<UCaseMap, CaseMapCloser>(
-            ucasemap_open("", U_FOLD_CASE_DEFAULT, &status));
+            icu ? icu->caseMapOpen("", U_FOLD_CASE_DEFAULT, &status) : nullptr);
     }();
     return map.get();
 }
@@ -52,8 +54,8 @@ std::string foldName(std::string_view name) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         UErrorCode status = U_ZERO_ERROR;
         const int32_t length =
-            ucasemap_utf8FoldCase(map, folded.data(), static_cast<int32_t>(folded.size()),
-                                  name.data(), static_cast<int32_t>(name.size()), &status);
+            icuRuntime()->utf8FoldCase(map, folded.data(), static_cast<int32_t>(folded.size()),
+                                       name.data(), static_cast<int32_t>(name.size()), &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             folded.assign(static_cast<std::size_t>(length) + 1, '\0');
             continue;

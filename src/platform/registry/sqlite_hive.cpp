@@ -150,8 +150,12 @@ int32_t SqliteHive::deleteKeyTree(std::string_view path) {
 }
 
 void SqliteHive::flush() {
+    syncWrites();
+}
+
+int32_t SqliteHive::syncWrites() {
     std::lock_guard lock(db_->mutex());
-    db_->flush();
+    return db_->flush();
 }
 
 void SqliteHive::keepLogBetweenProcesses() {

@@ -31,6 +31,8 @@ class SqliteHive : public RegistryHive {
     // The empty path deletes every key and value of the hive, keeping the root.
     int32_t deleteKeyTree(std::string_view path) override;
     void flush() override;
+    // flush() with its outcome: kRegSuccess once every write made so far is durable.
+    int32_t syncWrites();
     // For a process that writes little and ends: the hive's log stays beside its file between
     // processes, and flush() syncs only the log (see HiveDatabase).
     void keepLogBetweenProcesses();

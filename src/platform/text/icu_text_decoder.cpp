@@ -46,22 +46,6 @@ std::string convertWith(const std::string& converterName, std::string_view bytes
 
 }  // namespace
 
-std::string converterNameOfCodePage(int codePage) {
-    if (codePage == kUtf8CodePage) return "UTF-8";
-    switch (codePage) {
-        case 874:
-        case 932:
-        case 936:
-        case 949:
-        case 950:
-            return "windows-" + std::to_string(codePage);
-        default:
-            if (codePage >= 1250 && codePage <= 1258) return "windows-" + std::to_string(codePage);
-            // Any other number ICU may know under its Windows or IBM name.
-            return codePage > 0 ? "cp" + std::to_string(codePage) : std::string();
-    }
-}
-
 std::string decodeCodePage(std::string_view bytes, int codePage) {
     bool ok = false;
     const std::string name = converterNameOfCodePage(codePage);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/util/text/text_decoder.h"
+#include "platform/text/icu_runtime.h"  // converterNameOfCodePage
 
 namespace chromaset {
 
@@ -14,8 +15,6 @@ class IcuTextDecoder : public TextDecoder {
     std::string decode(std::string_view bytes, int codePage) const override;
 };
 
-// The ICU converter name of a Windows code page ("windows-1252", ...), empty when unknown.
-std::string converterNameOfCodePage(int codePage);
 // UTF-8 text of `bytes` read in the code page; bytes it does not map become U+FFFD.
 std::string decodeCodePage(std::string_view bytes, int codePage);
 
