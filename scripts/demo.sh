@@ -53,6 +53,10 @@ gui=OFF
 [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]] && gui=ON
 cached() { sed -n "s/^$1:BOOL=//p" build/CMakeCache.txt 2>/dev/null || true; }
 testing=$(cached BUILD_TESTING)
+# A new build folder compiles the programs' sources in batches (CHROMASET_UNITY_BUILD): half
+# the CPU time of compiling each source alone.
+unity=$(cached CHROMASET_UNITY_BUILD)
+unity=${unity:-ON}
 [[ $(cached CHROMASET_GUI) == ON ]] && gui=ON
 if [[ $gui == ON ]]; then
     bash scripts/install-deps.sh --build --gui
@@ -61,9 +65,18 @@ else
 fi
 echo "== Building the programs and components (build/bin)"
 phase configuration
-cmake --preset release -DBUILD_TESTING="${testing:-OFF}" -DCHROMASET_GUI=$gui >/dev/null
+cmake --preset release -DBUILD_TESTING="${testing:-OFF}" -DCHROMASET_GUI=$gui \
+    -DCHROMASET_UNITY_BUILD=$unity >/dev/null
 phase build
-cmake --build --preset release --target programs -- -j"${JOBS:-$(nproc)}"
+build() { cmake --build --preset release --target programs -- -j"${JOBS:-$(nproc)}"; }
+if ! build; then
+    [[ $unity == ON ]] || exit 1
+    # Two sources of one batch that define the same file-local name stop a batched build;
+    # cmake/unity-build.cmake lists such sources so that they compile alone.
+    echo "== The batched build failed (above); building each source alone instead"
+    cmake --preset release -DCHROMASET_UNITY_BUILD=OFF >/dev/null
+    build
+fi
 phase "sample data"
 
 bin=$PWD/build/bin
