@@ -66,7 +66,7 @@ fi
 echo "== Building the programs and components (build/bin)"
 phase configuration
 cmake --preset release -DBUILD_TESTING="${testing:-OFF}" -DCHROMASET_GUI=$gui \
-    -DCHROMASET_UNITY_BUILD=$unity >/dev/null
+    -DCHROMASET_UNITY_BUILD="$unity" >/dev/null
 phase build
 build() { cmake --build --preset release --target programs -- -j"${JOBS:-$(nproc)}"; }
 if ! build; then
