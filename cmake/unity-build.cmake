@@ -7,18 +7,24 @@
 # alone and so still check that every source includes what it uses.
 #
 # A batch fails to compile when two of its sources define the same file-local name (in an
-# anonymous namespace): such sources, listed below with the name they share, compile alone.
+# anonymous namespace): all but one of the sources that share such a name compile alone,
+# listed below under the name, so that no order of the sources puts two of them in a batch.
 # The longest compile is alone too, so that it runs beside the batches, not inside one.
 set(chromaset_unity_targets
     chromaset_core chromaset_platform chromaset_console chromaset
     chromaset_reg_tool chromaset-reg chromaset-sample-data quorvel qelinfo)
 set(chromaset_unity_alone
-    src/core/startup/startup_sequence.cpp   # kSep (destination_selection.cpp, model_tree_steps.cpp)
-    src/core/tree/model_tree_steps.cpp      # kSep
-    src/platform/files/staging_lock.cpp     # lastError() (file_copy.cpp, space_and_sync.cpp)
-    src/platform/files/space_and_sync.cpp   # lastError()
-    tools/reg/reg_file_parser.cpp           # hexDigit() (reg_data.cpp)
-    src/core/install/copy_engine.cpp)       # the longest compile
+    # kSep, as in destination_selection.cpp
+    src/core/startup/startup_sequence.cpp
+    src/core/tree/model_tree_steps.cpp
+    # lastError(), as in posix_file_system.cpp
+    src/platform/files/file_copy.cpp
+    src/platform/files/space_and_sync.cpp
+    src/platform/files/staging_lock.cpp
+    # hexDigit(), as in reg_data.cpp
+    tools/reg/reg_file_parser.cpp
+    # withoutTrailingSeparators(), as in staged_folder_copy.cpp; and the longest compile
+    src/core/install/copy_engine.cpp)
 
 function(chromaset_unity_build)
     set(folders "")
