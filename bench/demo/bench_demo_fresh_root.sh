@@ -21,6 +21,11 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# The user and system times that `times` prints ("1m2.345s" each) as seconds, summed.
+cpu() {
+    awk -v u="$1" -v s="$2" 'function sec(t) { split(t, a, "m"); return a[1] * 60 + a[2] }
+        BEGIN { printf "%.1f", sec(u) + sec(s) }'
+}
 env_line=""
 [[ -z ${JOBS:-} ]] || env_line+="JOBS=$JOBS "
 [[ -z ${DEMO_SIZE_MB:-} ]] || env_line+="DEMO_SIZE_MB=$DEMO_SIZE_MB "
@@ -41,16 +46,12 @@ for ((round = 1; round <= rounds; round++)); do
     end=$(date +%s.%N)
     times >"$work/times"
     read -r -a after < <(tail -n 1 "$work/times")
-    grep -E '^(time|phase|exit status)' "$work/demo.log" | sed 's/^/  /'
+    grep -E '^(time|exit status|== The batched build failed)' "$work/demo.log" | sed 's/^/  /'
     if [[ $status -ne 0 ]]; then
         tail -n 40 "$work/demo.log"
         echo "FAIL: the demo ended with status $status"
         exit 1
     fi
-    cpu() { # "1m2.345s" pairs, user and system, to seconds
-        awk -v u="$1" -v s="$2" 'function sec(t) { split(t, a, "m"); return a[1] * 60 + a[2] + 0 }
-            { } END { printf "%.1f", sec(u) + sec(s) }' </dev/null
-    }
     used=$(awk -v a="$(cpu "${after[0]}" "${after[1]}")" -v b="$(cpu "${before[0]}" "${before[1]}")" \
         'BEGIN { printf "%.1f", a - b }')
     printf '  whole demo: %.1f s wall, %s s CPU (user+sys); load after %s\n' \
