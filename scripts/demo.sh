@@ -54,9 +54,12 @@ gui=OFF
 cached() { sed -n "s/^$1:BOOL=//p" build/CMakeCache.txt 2>/dev/null || true; }
 testing=$(cached BUILD_TESTING)
 # A new build folder compiles the programs' sources in batches (CHROMASET_UNITY_BUILD): half
-# the CPU time of compiling each source alone.
+# the CPU time of compiling each source alone. One made before keeps its way.
 unity=$(cached CHROMASET_UNITY_BUILD)
-unity=${unity:-ON}
+if [[ -z $unity ]]; then
+    unity=ON
+    [[ ! -f build/CMakeCache.txt ]] || unity=OFF
+fi
 [[ $(cached CHROMASET_GUI) == ON ]] && gui=ON
 if [[ $gui == ON ]]; then
     bash scripts/install-deps.sh --build --gui
