@@ -27,21 +27,60 @@ esac
 # Only what building and running the programs needs: no tests, no benchmarks, and the window
 # module (Qt) only where a window can be shown. A build folder set up by the test command
 # keeps its settings; the demo builds only the programs in it.
+# Each phase's wall time and CPU time (user and system, of everything the phase ran; the
+# kernel adds a child's time to its parent's when the parent waits for it).
+ticks=$(getconf CLK_TCK)
+phase_times=()
+phase_name=""
+cpu_ticks() {
+    local stat
+    read -r -a stat </proc/$$/stat
+    echo $((stat[15] + stat[16]))
+}
+phase() {
+    local now=${EPOCHREALTIME/,/.} cpu
+    cpu=$(cpu_ticks)
+    if [[ -n $phase_name ]]; then
+        phase_times+=("$(awk -v n="$phase_name" -v w="$now" -v w0="$phase_wall" -v c="$cpu" \
+            -v c0="$phase_cpu" -v t="$ticks" 'BEGIN { printf "%s %.1f s (CPU %.1f s)", n, w - w0, (c - c0) / t }')")
+    fi
+    phase_name=${1:-}
+    phase_wall=$now
+    phase_cpu=$cpu
+}
+phase packages
 gui=OFF
 [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]] && gui=ON
 cached() { sed -n "s/^$1:BOOL=//p" build/CMakeCache.txt 2>/dev/null || true; }
 testing=$(cached BUILD_TESTING)
+# A new build folder compiles the programs' sources in batches (CHROMASET_UNITY_BUILD): half
+# the CPU time of compiling each source alone. One made before keeps its way.
+unity=$(cached CHROMASET_UNITY_BUILD)
+if [[ -z $unity ]]; then
+    unity=ON
+    [[ ! -f build/CMakeCache.txt ]] || unity=OFF
+fi
 [[ $(cached CHROMASET_GUI) == ON ]] && gui=ON
 if [[ $gui == ON ]]; then
     bash scripts/install-deps.sh --build --gui
 else
     bash scripts/install-deps.sh --build
 fi
-setup_seconds=$SECONDS
 echo "== Building the programs and components (build/bin)"
-cmake --preset release -DBUILD_TESTING="${testing:-OFF}" -DCHROMASET_GUI=$gui >/dev/null
-cmake --build --preset release --target programs -- -j"${JOBS:-$(nproc)}"
-build_seconds=$((SECONDS - setup_seconds))
+phase configuration
+cmake --preset release -DBUILD_TESTING="${testing:-OFF}" -DCHROMASET_GUI=$gui \
+    -DCHROMASET_UNITY_BUILD="$unity" >/dev/null
+phase build
+build() { cmake --build --preset release --target programs -- -j"${JOBS:-$(nproc)}"; }
+if ! build; then
+    [[ $unity == ON ]] || exit 1
+    # Two sources of one batch that define the same file-local name stop a batched build;
+    # cmake/unity-build.cmake lists such sources so that they compile alone.
+    echo "== The batched build failed (above); building each source alone instead"
+    cmake --preset release -DCHROMASET_UNITY_BUILD=OFF >/dev/null
+    build
+fi
+phase "sample data"
 
 bin=$PWD/build/bin
 sandbox=$PWD/build/demo
@@ -66,6 +105,7 @@ else
     sed 's/^/  /' "$sandbox/target/Program/Pigmenta.dll"
 fi
 
+phase run
 echo
 echo "== The host installer's values (chromaset-reg)"
 if [ "$mode" != interactive ]; then
@@ -140,4 +180,7 @@ echo
 echo "== Result value for the host installer"
 "$CHROMASET_REG" query "$install_key" /v ICCInstallerRetValue
 echo "exit status: $status (log: $CHROMASET_LOG)"
-echo "time: $setup_seconds s setting up, $build_seconds s building, $((SECONDS - setup_seconds - build_seconds)) s for the demo itself"
+phase
+for line in "${phase_times[@]}"; do
+    echo "time: $line"
+done

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, testing and running Chromaset need.
-# Safe to run again: it installs only what is missing and downloads nothing else.
+# Safe to run again: it installs only what is missing and downloads nothing else; the package
+# lists are fetched only when they are more than a day old or an install from them fails.
 #   install-deps.sh             everything: build, test, benchmarks, windows, packaging
 #   install-deps.sh --build     only what building and running the programs and components
 #                               needs (the demo); add --gui for the window module (Qt 6)
@@ -52,5 +53,16 @@ done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_missing() { $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"; }
+# Package lists fetched within the last day are used as they are; older or missing ones are
+# fetched first. A fetch changes the lists folder or its partial folder (the files themselves
+# keep the server's dates). Should an install from recent lists still fail (a package moved
+# on since, or one the lists lack), the lists are fetched and the install is tried once more.
+lists=/var/lib/apt/lists
+recent=$(find "$lists" "$lists/partial" -maxdepth 0 -mmin -1440 -print -quit 2>/dev/null || true)
+if [[ -n $recent ]] && compgen -G "$lists/*_Packages*" >/dev/null; then
+    install_missing || { $sudo apt-get update -qq && install_missing; }
+else
+    $sudo apt-get update -qq
+    install_missing
+fi

@@ -5,7 +5,7 @@
 bin=$PWD/build/bin
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export CHROMASET_HKCU=$work/hkcu.sqlite CHROMASET_HKLM=$work/hklm.sqlite
+export CHROMASET_HKCU=$work/hkcu.sqlite CHROMASET_HKLM=$work/hklm.sqlite CHROMASET_LOG=$work/chromaset.log
 "$bin/chromaset-sample-data" --source "$work/source" --target "$work/target" --size-mb 2 >/dev/null
 reg() { "$bin/chromaset-reg" add 'HKCU\Software\Corvane\Install' /v "$1" /d "$2" /f >/dev/null; }
 reg isInstLaunchICC 1
