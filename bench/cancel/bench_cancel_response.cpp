@@ -47,15 +47,18 @@ using Clock = std::chrono::steady_clock;
 class CancelEvents : public chromaset::UiEvents {
   public:
     explicit CancelEvents(chromaset::Session& session) : session_(session) {}
-    void mainCancelClicked() override {}
-    void nextClicked() override {}
-    void progressCancelClicked() override {
+    chromaset::StepEnd mainCancelClicked() override { return chromaset::StepEnd::Continue; }
+    chromaset::StepEnd nextClicked() override { return chromaset::StepEnd::Continue; }
+    chromaset::StepEnd progressCancelClicked() override {
         chromaset::progressCancel(session_);
         answered = Clock::now();
-        chromaset::confirmYes(session_);
+        return chromaset::confirmYes(session_);
     }
-    void confirmYesClicked() override { chromaset::confirmYes(session_); }
-    void confirmNoClicked() override { chromaset::confirmNo(session_); }
+    chromaset::StepEnd confirmYesClicked() override { return chromaset::confirmYes(session_); }
+    chromaset::StepEnd confirmNoClicked() override {
+        chromaset::confirmNo(session_);
+        return chromaset::StepEnd::Continue;
+    }
     Clock::time_point answered;
 
   private:
@@ -124,10 +127,8 @@ void CancelDuringLargeFile(benchmark::State& state) {
                 },
                 Qt::QueuedConnection);
         });
-        try {
-            iccCopyOnRegList(session);
-        } catch (const ProgramEnded&) {
-        }
+        // The cancel ends the copy; how it ended is the benchmark's to time, not to check.
+        static_cast<void>(iccCopyOnRegList(session));
         const Clock::time_point end = Clock::now();
         windowSystem.join();
         // A click that came after the copy's end is answered by nobody.

@@ -97,15 +97,18 @@ class TimedFrontEnd : public chromaset::QtFrontEnd {
 class CancelEvents : public chromaset::UiEvents {
   public:
     explicit CancelEvents(chromaset::Session& session) : session_(session) {}
-    void mainCancelClicked() override {}
-    void nextClicked() override {}
-    void progressCancelClicked() override {
+    chromaset::StepEnd mainCancelClicked() override { return chromaset::StepEnd::Continue; }
+    chromaset::StepEnd nextClicked() override { return chromaset::StepEnd::Continue; }
+    chromaset::StepEnd progressCancelClicked() override {
         chromaset::progressCancel(session_);
         answered = Clock::now();
-        chromaset::confirmYes(session_);
+        return chromaset::confirmYes(session_);
     }
-    void confirmYesClicked() override { chromaset::confirmYes(session_); }
-    void confirmNoClicked() override { chromaset::confirmNo(session_); }
+    chromaset::StepEnd confirmYesClicked() override { return chromaset::confirmYes(session_); }
+    chromaset::StepEnd confirmNoClicked() override {
+        chromaset::confirmNo(session_);
+        return chromaset::StepEnd::Continue;
+    }
     Clock::time_point answered;
 
   private:
@@ -216,10 +219,8 @@ int main(int argc, char** argv) {
                 Qt::QueuedConnection);
         });
         const Clock::time_point start = Clock::now();
-        try {
-            iccCopyOnRegList(session);
-        } catch (const ProgramEnded&) {
-        }
+        // The cancel ends the copy; how it ended is the benchmark's to time, not to check.
+        static_cast<void>(iccCopyOnRegList(session));
         const Clock::time_point end = Clock::now();
         done = true;
         windowSystem.join();

@@ -175,12 +175,14 @@ BENCHMARK(BM_BuildFromQelFiles)->Unit(benchmark::kMillisecond);
 // A front end without windows that answers every message.
 class SilentUi : public UserInterface {
   public:
-    void showMessage(const std::string&, const std::string&) override {}
+    StepEnd showMessage(const std::string&, const std::string&) override {
+        return StepEnd::Continue;
+    }
     void showProgressWindow() override {}
     void setProgressLabel(const std::string&) override {}
     void setProgressPercent(const std::string&) override {}
     void closeProgressWindow() override {}
-    void processPendingEvents() override {}
+    StepEnd processPendingEvents() override { return StepEnd::Continue; }
 };
 
 // The whole step as a run takes it: the library loaded through the component loader, the
@@ -217,9 +219,9 @@ void BM_BuildModelTree(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         session.modelTree.reset();
-        loadSizeTables(session);
+        if (loadSizeTables(session) != StepEnd::Continue) state.SkipWithError("size tables");
         state.ResumeTiming();
-        buildModelTree(session);
+        if (buildModelTree(session) != StepEnd::Continue) state.SkipWithError("tree not built");
         benchmark::DoNotOptimize(session.modelTree->modelInfoCount());
     }
     if (session.modelTree->modelInfoCount() != kSets) state.SkipWithError("not every set shown");

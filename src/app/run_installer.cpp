@@ -60,11 +60,13 @@ int runInstaller(const RunContext& context, UserInterface& frontEnd,
     connect(installer);
     try {
         // One that came while the front end was made (the window module loads for a while).
+        StepEnd end = StepEnd::Continue;
         if (const int early = takeTerminationSignal()) {
-            installer.terminationRequested(terminationSignalName(early));
+            end = installer.terminationRequested(terminationSignalName(early));
         }
-        installer.load();
-    } catch (const ProgramEnded&) {
+        // Every path of the load ends the run: its value says nothing the result value does
+        // not.
+        if (goesOn(end)) static_cast<void>(installer.load());
     } catch (const std::exception& error) {
         // Even the failure exit failed (its message could not be shown): still no success.
         writeResultValue(session, layout::kResultFailed);

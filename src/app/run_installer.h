@@ -33,9 +33,9 @@ struct RunContext {
     bool failureWrittenAtStart = false;
 };
 
-// `connect` hands the front end the handlers of its buttons. The start-up sequence never
-// returns: the run ends inside it (ProgramEnded), and the exit status follows the result
-// value it left. A signal to end that came before the run starts ends it as a cancel.
+// `connect` hands the front end the handlers of its buttons. The start-up sequence returns
+// once the run has ended, and the exit status follows the result value it left. A signal to
+// end that came before the run starts ends it as a cancel.
 int runInstaller(const RunContext& context, UserInterface& frontEnd,
                  const std::function<void(UiEvents&)>& connect);
 

@@ -16,8 +16,8 @@ namespace {
 // A front end whose message boxes cannot be shown.
 class BrokenMessagesUi : public RecordingUi {
   public:
-    void showMessage(const std::string& text, const std::string& title) override {
-        RecordingUi::showMessage(text, title);
+    StepEnd showMessage(const std::string& text, const std::string& title) override {
+        static_cast<void>(RecordingUi::showMessage(text, title));
         throw std::runtime_error("the message box cannot be shown");
     }
 };

@@ -24,7 +24,7 @@ class PercentSequenceTest : public ProgressTest,
 
 TEST_P(PercentSequenceTest, ShowsThePercentageAfterEachFile) {
     const PercentCase& c = GetParam();
-    openProgressWindow(*session, c.total);
+    EXPECT_EQ(openProgressWindow(*session, c.total), StepEnd::Continue);
     for (int i = 0; i < c.total; ++i) advanceProgress(*session, 1);
     EXPECT_EQ(ui.percents, c.expected);
     EXPECT_EQ(ui.progressValue, c.total);
@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PercentCase{7, {"14%", "28%", "42%", "57%", "71%", "85%", "100%"}}));
 
 TEST_F(ProgressTest, StepPastTheMaximumStopsOneShort) {
-    openProgressWindow(*session, 4);
+    EXPECT_EQ(openProgressWindow(*session, 4), StepEnd::Continue);
     advanceProgress(*session, 3);
     advanceProgress(*session, 2);
     EXPECT_EQ(ui.progressValue, 3);
@@ -44,7 +44,7 @@ TEST_F(ProgressTest, StepPastTheMaximumStopsOneShort) {
 }
 
 TEST_F(ProgressTest, OpeningRaisesBothWindowsAndDisablesNext) {
-    openProgressWindow(*session, 2);
+    EXPECT_EQ(openProgressWindow(*session, 2), StepEnd::Continue);
     EXPECT_FALSE(ui.nextEnabled);
     EXPECT_EQ(ui.calls, (std::vector<std::string>{"topmost main 0", "progress shown",
                                                   "topmost progress 0", "next disabled"}));
@@ -55,7 +55,7 @@ TEST_F(ProgressTest, OpeningRaisesBothWindowsAndDisablesNext) {
 
 TEST_F(ProgressTest, CancelThenNoLetsCopyingGoOnWithTheProgressWindowTopmost) {
     session->texts.cancelQuestionText = "Really?";
-    openProgressWindow(*session, 2);
+    EXPECT_EQ(openProgressWindow(*session, 2), StepEnd::Continue);
     ui.calls.clear();
     progressCancel(*session);
     confirmNo(*session);
@@ -66,8 +66,8 @@ TEST_F(ProgressTest, CancelThenNoLetsCopyingGoOnWithTheProgressWindowTopmost) {
 }
 
 TEST_F(ProgressTest, YesEndsTheProgramWithResultTwo) {
-    openProgressWindow(*session, 2);
-    EXPECT_THROW(confirmYes(*session), ProgramEnded);
+    EXPECT_EQ(openProgressWindow(*session, 2), StepEnd::Continue);
+    EXPECT_EQ(confirmYes(*session), StepEnd::RunEnded);
     EXPECT_EQ(session->resultWritten, "2");
     EXPECT_EQ(installValue("ICCInstallerRetValue"), "2");
     EXPECT_FALSE(session->progressOpen);
@@ -92,8 +92,10 @@ TEST_F(ProgressTest, ASignalEndsTheRunAndTheLogSaysWhereItWas) {
         ASSERT_TRUE(openEventLog(log));
         session->resultWritten.clear();
         session->filesCopied = c.filesCopied;
-        if (c.progressOpen) openProgressWindow(*session, 2);
-        EXPECT_THROW(endOnTerminationSignal(*session, "SIGTERM"), ProgramEnded);
+        if (c.progressOpen) {
+            EXPECT_EQ(openProgressWindow(*session, 2), StepEnd::Continue);
+        }
+        EXPECT_EQ(endOnTerminationSignal(*session, "SIGTERM"), StepEnd::RunEnded);
         openEventLog("");
         EXPECT_EQ(session->resultWritten, "2");
         EXPECT_EQ(result(), "2");

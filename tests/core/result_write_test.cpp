@@ -52,7 +52,7 @@ TEST_P(ResultWriteTest, AResultThatCannotBeStoredEndsTheRunAsAFailureAndSaysWhy)
     std::filesystem::create_directories(path("target"));
     session->commandLineText = path("target");
 
-    EXPECT_THROW(runStartupSequence(*session), ProgramEnded);
+    EXPECT_EQ(runStartupSequence(*session), StepEnd::RunEnded);
     ASSERT_EQ(ui.messages.size(), 1u);
     const std::string& message = ui.messages[0].text;
     EXPECT_NE(message.find("ICCInstallerRetValue cannot be written"), std::string::npos) << message;

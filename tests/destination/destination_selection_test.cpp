@@ -147,14 +147,12 @@ class DestinationTest : public CoreFixture {
         return path(relative) + "/";
     }
 
-    // Runs the branch; true when it ended the program.
+    // Runs the branch; true when it ended the run.
     bool run(const char* library = QUORVEL_LIBRARY) {
-        try {
-            chooseDestination(*session, picker, [library] { return loadLibrary(library); });
-        } catch (const ProgramEnded&) {
-            return true;
-        }
-        return false;
+        const StepEnd end = chooseDestination(*session, picker, [library](std::string&) {
+            return std::optional(loadLibrary(library));
+        });
+        return end == StepEnd::RunEnded;
     }
 
     // NUM and the entries of a list key of `packageId`.
@@ -404,16 +402,13 @@ TEST_F(DestinationTest, APackageRegisteredMeanwhileKeepsTheOtherRunsLists) {
     };
     picker.answers.push_back({target});
     ASSERT_TRUE(openEventLog(path("run.log")));
-    try {
-        chooseDestination(*session, picker, [] {
-            hookedLibrary = loadLibrary(QUORVEL_LIBRARY);
-            ConfigurationFunctions functions = hookedLibrary;
-            functions.getListCount = listCountAfterHook;
-            return functions;
-        });
-    } catch (const ProgramEnded&) {
-        ADD_FAILURE() << "the run ended";
-    }
+    const StepEnd end = chooseDestination(*session, picker, [](std::string&) {
+        hookedLibrary = loadLibrary(QUORVEL_LIBRARY);
+        ConfigurationFunctions functions = hookedLibrary;
+        functions.getListCount = listCountAfterHook;
+        return std::optional(functions);
+    });
+    EXPECT_EQ(end, StepEnd::Continue) << "the run ended";
     openEventLog("");
     EXPECT_EQ(atFirstListCount, nullptr);
     EXPECT_EQ(list("PHOTO-2026", layout::kIccListName), (Lines{"1", "Other"}));

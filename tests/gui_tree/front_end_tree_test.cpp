@@ -49,8 +49,8 @@ class FrontEndTree : public ::testing::Test {
         session->texts.rootNodeText = "Printers";
         installer = std::make_unique<Installer>(*session);
         frontEnd.setEvents(installer.get());
-        loadSizeTables(*session);
-        buildModelTree(*session);
+        EXPECT_EQ(loadSizeTables(*session), StepEnd::Continue);
+        EXPECT_EQ(buildModelTree(*session), StepEnd::Continue);
         window = frontEnd.mainWindow();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));

@@ -75,14 +75,7 @@ class AnsweringWaitTest : public CopyFixture {
         setTrcList({});
         gated = sessionOver(files);
     }
-    bool runGatedCopy() {
-        try {
-            iccCopyOnRegList(*gated);
-            return false;
-        } catch (const ProgramEnded&) {
-            return true;
-        }
-    }
+    bool runGatedCopy() { return iccCopyOnRegList(*gated) == StepEnd::RunEnded; }
 
     // ModelA's last file, the third of four, is held.
     GatedFileSystem files{"ModelA/f3.icc"};
@@ -99,7 +92,7 @@ TEST_F(AnsweringWaitTest, CancelIsAnsweredDuringALongCopyAndYesActsAfterThatFile
             progressCancel(*gated);
             EXPECT_TRUE(ui.called("confirmation shown: " + gated->texts.cancelQuestionText));
             files.release();
-            confirmYes(*gated);
+            ui.actOn(confirmYes(*gated));
         }
     };
     EXPECT_TRUE(runGatedCopy());

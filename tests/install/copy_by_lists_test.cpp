@@ -180,7 +180,7 @@ TEST_F(CopyByListsTest, ConfirmedCancelKeepsCompleteFoldersOnly) {
         ui.onPendingEvents = [&](int call) {
             if (call == c.afterFile) {
                 progressCancel(*session);
-                confirmYes(*session);
+                ui.actOn(confirmYes(*session));
             }
         };
         EXPECT_TRUE(runCopy());

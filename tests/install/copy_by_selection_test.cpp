@@ -32,14 +32,11 @@ class CopyBySelectionTest : public CopyFixture {
                                {"A", "y", "IccA", "TrcY", "ay.ppd"},
                                {"B", "z", "IccB", "TrcB", "bz.ppd"}});
     }
-    // Runs the copy; true when it ended the program.
+    // Runs the copy; true when it ended the run.
     bool copy(const StagingTuning& tuning = {}) {
-        try {
-            EXPECT_EQ(iccCopyOnSelect(*session, *model, tuning), 0);
-            return false;
-        } catch (const ProgramEnded&) {
-            return true;
-        }
+        const StepEnd end = iccCopyOnSelect(*session, *model, tuning);
+        EXPECT_NE(end, StepEnd::BackToSelection);
+        return end == StepEnd::RunEnded;
     }
     std::string ppdDest() const { return dest + "PPD/"; }
 
@@ -258,7 +255,7 @@ TEST_F(CopyBySelectionTest, APpdFileSharedBySeveralSetsIsCopiedOnce) {
                            {"A", "w", "", "", "AX.PPD"},
                            {"B", "z", "", "", "bz.ppd"}});
     toggleSet(*model, "root");
-    EXPECT_EQ(iccCopyOnSelect(*countingSession, *model, {}), 0);
+    EXPECT_EQ(iccCopyOnSelect(*countingSession, *model, {}), StepEnd::Continue);
     EXPECT_EQ(counting.ppdCopies, 2);  // ax.ppd (AX.PPD is the same file) and bz.ppd
     // IccA (2), TrcA, ax.ppd; IccB, TrcY, ax.ppd; AX.PPD; bz.ppd.
     EXPECT_EQ(ui.progressMaximum, 9);
@@ -290,13 +287,7 @@ TEST_F(CopyBySelectionTest, AFileThatCannotBeCopiedEndsWithTwoAndLeavesNoHalfFol
     inMemory.destRoot = dest;
     model = makeModelTree({{"A", "x", "IccA", "", ""}, {"B", "z", "IccB", "", ""}});
     toggleSet(*model, "root");
-    bool ended = false;
-    try {
-        iccCopyOnSelect(inMemory, *model);
-    } catch (const ProgramEnded&) {
-        ended = true;
-    }
-    EXPECT_TRUE(ended);
+    EXPECT_EQ(iccCopyOnSelect(inMemory, *model), StepEnd::RunEnded);
     EXPECT_EQ(resultValue(), "2");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(
@@ -330,7 +321,7 @@ TEST_F(CopyBySelectionTest, CopiesAheadIntoLaterSetsAndDropsThatWorkForASetSwitc
         }
         toggleSet(*model, "Ay");
     };
-    EXPECT_EQ(iccCopyOnSelect(inMemory, *model, StagingTuning{2, 64, 1 << 20}), 0);
+    EXPECT_EQ(iccCopyOnSelect(inMemory, *model, StagingTuning{2, 64, 1 << 20}), StepEnd::Continue);
     EXPECT_TRUE(stagedAhead);
     EXPECT_EQ(memory.entriesBelow(dest),
               (std::vector<std::string>{"ICCProFile/", "ICCProFile/IccA/", "ICCProFile/IccA/a1.icc",

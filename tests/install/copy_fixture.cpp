@@ -128,12 +128,9 @@ std::string CopyFixture::resultValue() {
 }
 
 bool CopyFixture::runCopy() {
-    try {
-        EXPECT_EQ(iccCopyOnRegList(*session), 0);
-        return false;
-    } catch (const ProgramEnded&) {
-        return true;
-    }
+    const StepEnd end = iccCopyOnRegList(*session);
+    EXPECT_NE(end, StepEnd::BackToSelection);
+    return end == StepEnd::RunEnded;
 }
 
 std::unique_ptr<Session> CopyFixture::sessionOver(FileSystem& files) {

@@ -44,7 +44,7 @@ class CopyFixture : public ::testing::Test {
     void setIccList(const std::vector<std::string>& entries);
     void setTrcList(const std::vector<std::string>& entries);
     std::string resultValue();
-    // Runs the copy; true when it ended the program (ProgramEnded came out).
+    // Runs the copy; true when it ended the run (RunEnded came out).
     bool runCopy();
     // Puts a tmpfs of `kilobytes` at the destination, taken off again at the end; false when
     // this system does not let us.

@@ -159,7 +159,7 @@ TEST_F(FailureReasonTest, ACopyThatIsPassedOverLogsWhyItsFolderCouldNotBeMade) {
              item.destination = session->ppdDestDir();
              item.announcement = item.destination + "p1.ppd";
              FixedPlan plan({item});
-             EXPECT_EQ(runCopyPlan(*session, plan), 0);
+             EXPECT_EQ(runCopyPlan(*session, plan), StepEnd::Continue);
          }},
         {"listed XML file", "XML Descriptions", "photo.xml could not be copied",
          [this] {

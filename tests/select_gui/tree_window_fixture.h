@@ -26,10 +26,10 @@ class ScriptedQtFrontEnd : public QtFrontEnd {
   public:
     std::function<void(int)> script;  // called with 1 after the first file, and so on
     int calls = 0;
-    void processPendingEvents() override {
+    StepEnd processPendingEvents() override {
         ++calls;
         if (script) script(calls);
-        QtFrontEnd::processPendingEvents();
+        return QtFrontEnd::processPendingEvents();
     }
 };
 
@@ -82,12 +82,7 @@ class TreeWindowFixture : public CoreFixture {
     // when the run ended (it always should).
     bool run(const std::function<void()>& whileWaiting) {
         QTimer::singleShot(0, front.get(), whileWaiting);
-        try {
-            installer->load();
-        } catch (const ProgramEnded&) {
-            return true;
-        }
-        return false;
+        return installer->load() == StepEnd::RunEnded;
     }
 
     ModelTreeView* tree() const { return front->mainWindow()->tree(); }

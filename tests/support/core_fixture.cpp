@@ -143,12 +143,7 @@ void CoreFixture::makeSource(const std::string& relative) {
 }
 
 bool CoreFixture::runStartupToEnd() {
-    try {
-        runStartupSequence(*session);
-    } catch (const ProgramEnded&) {
-        return true;
-    }
-    return false;
+    return runStartupSequence(*session) == StepEnd::RunEnded;
 }
 
 }  // namespace chromaset::test

@@ -46,7 +46,7 @@ class CoreFixture : public ::testing::Test {
     void setList(const std::string& listName, const std::vector<std::string>& entries);
     // A minimal installation source at `relative` (marker, ICC folder, English texts).
     void makeSource(const std::string& relative = "source");
-    // Runs the start-up sequence; true when it ended the program (ProgramEnded came out).
+    // Runs the start-up sequence; true when it ended the run (RunEnded came out).
     bool runStartupToEnd();
     // The result value the host reads.
     std::string result() { return installValue("ICCInstallerRetValue"); }

@@ -44,15 +44,8 @@ struct MemoryRun {
         made->commandLineText = commandLine;
         return made;
     }
-    // Runs the start-up sequence, which ends the program; false if it came back instead.
-    bool runStartup(Session& session) {
-        try {
-            runStartupSequence(session);
-        } catch (const ProgramEnded&) {
-            return true;
-        }
-        return false;
-    }
+    // Runs the start-up sequence, which ends the run; false if it said otherwise.
+    bool runStartup(Session& session) { return runStartupSequence(session) == StepEnd::RunEnded; }
 
     // Host-installer values under the install key, and a package list ("NUM", entries 1..n).
     void setInstallValue(std::string_view name, std::string_view value) {

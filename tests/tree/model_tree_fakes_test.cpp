@@ -38,13 +38,8 @@ class ModelTreeOnFakes : public ::testing::Test {
     }
     // Builds; true when the program went on.
     bool build() {
-        loadSizeTables(*session);
-        try {
-            buildModelTree(*session);
-        } catch (const ProgramEnded&) {
-            return false;
-        }
-        return true;
+        EXPECT_EQ(loadSizeTables(*session), StepEnd::Continue);
+        return buildModelTree(*session) == StepEnd::Continue;
     }
     CheckState stateOf(const std::string& key) {
         CheckTree& tree = session->modelTree->tree;

@@ -96,13 +96,8 @@ class ModelTreeSteps : public ::testing::Test {
     }
     // Builds; true when the program went on (false when it ended).
     bool build() {
-        loadSizeTables(*session);
-        try {
-            buildModelTree(*session);
-        } catch (const ProgramEnded&) {
-            return false;
-        }
-        return true;
+        EXPECT_EQ(loadSizeTables(*session), StepEnd::Continue);
+        return buildModelTree(*session) == StepEnd::Continue;
     }
     ModelTree& model() { return *session->modelTree; }
     std::string label() { return ui.mainText(MainText::SizeLabel); }
@@ -227,7 +222,7 @@ TEST_F(ModelTreeSteps, ALibraryReportingTooManyRecordsShowsTheFirst32767) {
 TEST_F(ModelTreeSteps, SizeTablesAreReadFromTheSourceAndMissingOnesStayEmpty) {
     fs::remove(root + "/source/Install/ICC/ICCData/trcsize.txt");
     write("source/Install/ICC/ICCData/iccsize.txt", "A=1\nB=2\r\nC = 3\r\n");
-    loadSizeTables(*session);
+    EXPECT_EQ(loadSizeTables(*session), StepEnd::Continue);
     EXPECT_EQ(model().iccSizeTable.sizeText("A"), std::optional<std::string_view>("1\nB=2"));
     EXPECT_EQ(model().iccSizeTable.sizeText("C "), std::optional<std::string_view>(" 3"));
     EXPECT_EQ(model().trcSizeTable.size(), 0u);
@@ -238,7 +233,7 @@ TEST_F(ModelTreeSteps, SizeTablesAreReadFromTheSourceAndMissingOnesStayEmpty) {
 TEST_F(ModelTreeSteps, SizeListLinesOverTheirBoundArePassedOverAndSaidSo) {
     write("source/Install/ICC/ICCData/iccsize.txt",
           "A=1\r\n" + std::string(5000, 'L') + "=9\r\nB=2\r\n");
-    loadSizeTables(*session);
+    EXPECT_EQ(loadSizeTables(*session), StepEnd::Continue);
     EXPECT_EQ(model().iccSizeTable.size(), 2u);
     EXPECT_EQ(model().iccSizeTable.sizeText("B"), std::optional<std::string_view>("2"));
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -249,7 +244,7 @@ TEST_F(ModelTreeSteps, SizeListLinesOverTheirBoundArePassedOverAndSaidSo) {
 }
 
 TEST_F(ModelTreeSteps, NamesFoldAsTheFileSystemFoldsThem) {
-    loadSizeTables(*session);
+    EXPECT_EQ(loadSizeTables(*session), StepEnd::Continue);
     for (const char* name : {"Glossy Paper_2", "MIXED case",
                              "\xC3\x84rger STRA\xC3\x9F"
                              "E",

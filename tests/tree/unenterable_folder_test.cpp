@@ -49,10 +49,8 @@ int checkTree(const std::string& root) {
     session.sourceRoot = root + "/source/";
     session.destRoot = root + "/dest/";
     session.texts.rootNodeText = "Printers";
-    loadSizeTables(session);
-    try {
-        buildModelTree(session);
-    } catch (const ProgramEnded&) {
+    if (loadSizeTables(session) != StepEnd::Continue ||
+        buildModelTree(session) != StepEnd::Continue) {
         std::fprintf(stderr, "the tree was not built\n");
         return 1;
     }

@@ -70,7 +70,7 @@ void planNewFolder(Session& session, const std::string& sourceFolder,
     session.summary.space(blocks, std::nullopt);
 }
 
-int16_t planCopy(Session& session, CopyPlan& plan, uint64_t neededBytes) {
+StepEnd planCopy(Session& session, CopyPlan& plan, uint64_t neededBytes) {
     const FileSystem& files = session.fileSystem;
     std::set<std::string> planned;  // new folders already met, folded
     std::string nameTaken;          // the first folder whose name a non-folder carries
@@ -113,20 +113,21 @@ int16_t planCopy(Session& session, CopyPlan& plan, uint64_t neededBytes) {
     const bool freeKnown = files.freeSpaceOf(session.destRoot, freeBytes);
     session.summary.space(0, freeKnown ? std::optional<uint64_t>(freeBytes) : std::nullopt);
     if (freeKnown && freeBytes < neededBytes) {
-        endWithFailure(session, freeSpaceMessage(session.destRoot, neededBytes, freeBytes,
-                                                 session.filesCopied > 0, numberFormatOf(session),
-                                                 [&](std::string_view pattern) {
-                                                     return session.ui.translatedPattern(pattern);
-                                                 }));
+        return endWithFailure(
+            session,
+            freeSpaceMessage(session.destRoot, neededBytes, freeBytes, session.filesCopied > 0,
+                             numberFormatOf(session), [&](std::string_view pattern) {
+                                 return session.ui.translatedPattern(pattern);
+                             }));
     }
     if (!nameTaken.empty()) {
         StagingResult taken;
         taken.error = std::make_error_code(std::errc::file_exists);
         taken.path = nameTaken;
         taken.nameTaken = true;
-        endWithFailure(session, commitFailureMessage(taken));
+        return endWithFailure(session, commitFailureMessage(taken));
     }
-    return 0;
+    return StepEnd::Continue;
 }
 
 void planSkip(Session& session, const std::string& path, const std::string& reason) {

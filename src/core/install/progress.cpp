@@ -4,16 +4,16 @@
 #include <cmath>
 
 #include "core/startup/end_with_failure.h"
-#include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/util/text/event_log.h"
 #include "core/util/text/numeric_value.h"
 
 namespace chromaset {
 
-void openProgressWindow(Session& session, int32_t total) {
+StepEnd openProgressWindow(Session& session, int32_t total) {
     UserInterface& ui = session.ui;
     ui.setWindowTopmost(WindowId::Main, kTopOfBand);
+    if (const StepEnd end = ui.copyAboutToBegin(); !goesOn(end)) return end;
     ui.showProgressWindow();
     ui.setWindowTopmost(WindowId::Progress, kTopOfBand);
     ui.setNextEnabled(false);
@@ -23,6 +23,7 @@ void openProgressWindow(Session& session, int32_t total) {
     session.progressOpen = true;
     ui.setProgressRange(session.progressMaximum);
     ui.setProgressValue(session.progressValue);
+    return StepEnd::Continue;
 }
 
 void advanceProgress(Session& session, int32_t files, const std::string* label) {
@@ -61,7 +62,7 @@ void confirmNo(Session& session) {
 
 namespace {
 
-[[noreturn]] void endCancelled(Session& session, const std::string& what) {
+StepEnd endCancelled(Session& session, const std::string& what) {
     // A cancelled installation is not a successful one: the host must not read "1".
     writeResultValue(session, layout::kResultFailed);
     logEvent("outcome", what);
@@ -69,16 +70,16 @@ namespace {
     ui.closeConfirmation();
     if (session.progressOpen) closeProgressWindow(session);
     ui.setMainWindowVisible(false);
-    endProgram();
+    return StepEnd::RunEnded;
 }
 
 }  // namespace
 
-void confirmYes(Session& session) {
-    endCancelled(session, "cancelled by the user during copying");
+StepEnd confirmYes(Session& session) {
+    return endCancelled(session, "cancelled by the user during copying");
 }
 
-void endOnTerminationSignal(Session& session, const std::string& signalName) {
+StepEnd endOnTerminationSignal(Session& session, const std::string& signalName) {
     std::string what = "cancelled by " + signalName;
     if (session.progressOpen) {
         what += " during copying";
@@ -88,7 +89,7 @@ void endOnTerminationSignal(Session& session, const std::string& signalName) {
         what +=
             " between copies (" + std::to_string(session.filesCopied) + " files copied before it)";
     }
-    endCancelled(session, what);
+    return endCancelled(session, what);
 }
 
 }  // namespace chromaset

@@ -19,7 +19,7 @@ int16_t iccSetRegOnSelect(Session& session) {
     return iccSetRegOnSelect(session, shownTree(session));
 }
 
-int16_t iccCopyOnSelect(Session& session) {
+StepEnd iccCopyOnSelect(Session& session) {
     return iccCopyOnSelect(session, shownTree(session));
 }
 

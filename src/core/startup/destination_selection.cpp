@@ -2,11 +2,11 @@
 #include "core/startup/destination_selection.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/install/colour_space_copy.h"
 #include "core/startup/end_with_failure.h"
-#include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/ui/japanese_fond.h"
 #include "core/util/files/disk_util.h"
@@ -28,7 +28,7 @@ void setPickerTexts(FolderPicker& picker, const StartupTexts& texts) {
 // The cancelled picker: the colour-space folders go into the folder it returned, but only
 // when that is an installation of the target application, so that a cancel never fills a
 // folder the user did not mean. Then the run ends with "2".
-[[noreturn]] void endCancelled(Session& session) {
+StepEnd endCancelled(Session& session) {
     session.destRoot = ensureTrailingSeparator(session.destRoot);
     if (holdsTargetApplication(session.fileSystem, session.destRoot)) {
         copyRgbCmykGray(session);
@@ -39,30 +39,33 @@ void setPickerTexts(FolderPicker& picker, const StartupTexts& texts) {
     writeResultValue(session, layout::kResultFailed);
     logEvent("outcome", "folder picker cancelled");
     session.ui.setMainWindowVisible(false);
-    endProgram();
+    return StepEnd::RunEnded;
 }
 
 // Asks until the folder holds an installation of the target application.
-void askForFolder(Session& session, FolderPicker& picker) {
+StepEnd askForFolder(Session& session, FolderPicker& picker) {
     for (;;) {
         if (folderExists(session.fileSystem, session.destRoot) == 0) {
             session.destRoot = getProgramFilesFolder(session.registry.localMachine);
         }
         picker.setPath(session.destRoot);
         logEvent("picker", "the folder picker opens on " + session.destRoot);
-        picker.show();
+        if (const StepEnd end = session.ui.showFolderPicker(picker); !goesOn(end)) return end;
         session.destRoot = picker.path();
-        if (picker.cancelled()) endCancelled(session);
+        if (picker.cancelled()) return endCancelled(session);
         session.destRoot = ensureTrailingSeparator(session.destRoot);
         if (folderExists(session.fileSystem, session.destRoot) != 1) {
-            endWithFailure(session, session.texts.missingFolderMessage, session.destRoot);
+            return endWithFailure(session, session.texts.missingFolderMessage, session.destRoot);
         }
         setPickerTexts(picker, session.texts);
         picker.setPath(session.destRoot);
-        if (holdsTargetApplication(session.fileSystem, session.destRoot)) return;
+        if (holdsTargetApplication(session.fileSystem, session.destRoot)) return StepEnd::Continue;
         const std::string message = session.destRoot + session.texts.invalidFolderMessage;
         logEvent("message", message);
-        session.ui.showMessage(message, std::string(kApplicationTitle));
+        if (const StepEnd end = session.ui.showMessage(message, std::string(kApplicationTitle));
+            !goesOn(end)) {
+            return end;
+        }
     }
 }
 
@@ -153,20 +156,21 @@ bool packageRegistered(Session& session, const std::string& packageId) {
     return false;
 }
 
-void chooseDestination(Session& session) {
+StepEnd chooseDestination(Session& session) {
     ProposalFolderPicker withoutWindows;
     FolderPicker* picker = session.ui.folderPicker();
     // Loaded when its first call is due and kept until the branch is done.
     std::unique_ptr<ComponentLibrary> library;
-    const auto load = [&session, &library] {
+    const auto load = [&session, &library](std::string& failure) {
         const std::string path = session.components.componentPath(kConfigurationLibraryFile,
                                                                   kConfigurationLibraryVariable);
         const std::vector<std::string> names(kConfigurationFunctionNames.begin(),
                                              kConfigurationFunctionNames.end());
         library = session.components.load(path, names);
         if (!library) {
-            endWithFailure(session, "The configuration library " + path +
-                                        " cannot be loaded, or lacks one of its functions.");
+            failure = "The configuration library " + path +
+                      " cannot be loaded, or lacks one of its functions.";
+            return std::optional<ConfigurationFunctions>();
         }
         ConfigurationFunctions functions;
         functions.loadDllData =
@@ -179,13 +183,13 @@ void chooseDestination(Session& session) {
             reinterpret_cast<decltype(functions.getListItem)>(library->function(names[3]));
         functions.releaseDllData =
             reinterpret_cast<decltype(functions.releaseDllData)>(library->function(names[4]));
-        return functions;
+        return std::optional<ConfigurationFunctions>(functions);
     };
-    chooseDestination(session, picker ? *picker : withoutWindows, load);
+    return chooseDestination(session, picker ? *picker : withoutWindows, load);
 }
 
-void chooseDestination(Session& session, FolderPicker& picker,
-                       const ConfigurationLoader& loadConfiguration) {
+StepEnd chooseDestination(Session& session, FolderPicker& picker,
+                          const ConfigurationLoader& loadConfiguration) {
     session.ui.setMainWindowVisible(false);
     setPickerTexts(picker, session.texts);
     if (isJapaneseLanguage(session.selectedLanguage)) {
@@ -193,15 +197,18 @@ void chooseDestination(Session& session, FolderPicker& picker,
     }
     session.destRoot =
         readRegValue(session.packageKey(), session.registry.currentUser, layout::kUserPathValue);
-    askForFolder(session, picker);
+    if (const StepEnd end = askForFolder(session, picker); !goesOn(end)) return end;
 
-    ConfigurationLibrary configuration(loadConfiguration());
+    std::string loadFailure;
+    std::optional<ConfigurationFunctions> functions = loadConfiguration(loadFailure);
+    if (!functions) return endWithFailure(session, loadFailure);
+    ConfigurationLibrary configuration(*functions);
     const std::string dataFile = configurationFileIn(session.destRoot);
     session.packageId = configuration.packageIdentifier(dataFile);
     if (session.packageId.empty()) {
         // No package to register: the lists would land in the install key itself and the run
         // would pass for a success.
-        endWithFailure(session, dataFile + " names no package (INSTALL_PACKAGEID).");
+        return endWithFailure(session, dataFile + " names no package (INSTALL_PACKAGEID).");
     }
     if (packageRegistered(session, session.packageId)) {
         writeRegValue(layout::kInstallKey, session.registry.currentUser, layout::kPackageIdValue,
@@ -210,6 +217,7 @@ void chooseDestination(Session& session, FolderPicker& picker,
         registerPackage(session, configuration);
     }
     session.ui.setMainWindowVisible(true);
+    return StepEnd::Continue;
 }
 
 }  // namespace chromaset

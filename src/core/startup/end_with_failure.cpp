@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "core/startup/end_with_failure.h"
 
-#include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/util/registry/registry_util.h"
 #include "core/util/text/event_log.h"
@@ -43,22 +42,22 @@ std::string resultWriteFailureMessage(int32_t status, bool installed) {
            "), so the outcome could not be reported. Nothing was installed.";
 }
 
-void endWithFailure(Session& session, const std::string& message) {
-    endWithFailure(session, message, {});
+StepEnd endWithFailure(Session& session, const std::string& message) {
+    return endWithFailure(session, message, {});
 }
 
-void endWithFailure(Session& session, const std::string& message, const std::string& detail) {
+StepEnd endWithFailure(Session& session, const std::string& message, const std::string& detail) {
     writeResultValue(session, layout::kResultFailed);
     const std::string full = detail.empty() ? message : message + " (" + detail + ")";
     logEvent("message", full);
     session.summary.failed(full);
-    if (detail.empty()) {
-        session.ui.showMessage(message, std::string(kApplicationTitle));
-    } else {
-        session.ui.showMessageWithDetail(message, std::string(kApplicationTitle), detail);
-    }
-    session.ui.setMainWindowVisible(false);
-    endProgram();
+    const StepEnd shown =
+        detail.empty()
+            ? session.ui.showMessage(message, std::string(kApplicationTitle))
+            : session.ui.showMessageWithDetail(message, std::string(kApplicationTitle), detail);
+    // A run ended while the message was open has closed its windows already.
+    if (goesOn(shown)) session.ui.setMainWindowVisible(false);
+    return StepEnd::RunEnded;
 }
 
 }  // namespace chromaset

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/session.h"
+#include "core/startup/program_end.h"
 
 namespace chromaset {
 
@@ -22,12 +23,11 @@ int32_t writeResultValue(Session& session, std::string_view value);
 std::string resultWriteFailureMessage(int32_t status, bool installed);
 
 // The failure exit: "2" is written first, so that a run killed while the message is up is
-// not read as a success; then the message is shown, the main window closed and the program
-// ended.
-[[noreturn]] void endWithFailure(Session& session, const std::string& message);
+// not read as a success; then the message is shown and the main window closed. Always
+// returns StepEnd::RunEnded, for the caller to pass on.
+StepEnd endWithFailure(Session& session, const std::string& message);
 // The same for a message whose subject the box does not name: the log, the terminal and the
 // report add `detail` (which folder, which registry values) in parentheses.
-[[noreturn]] void endWithFailure(Session& session, const std::string& message,
-                                 const std::string& detail);
+StepEnd endWithFailure(Session& session, const std::string& message, const std::string& detail);
 
 }  // namespace chromaset

@@ -11,7 +11,6 @@
 #include "core/install/list_inspection.h"
 #include "core/startup/destination_selection.h"
 #include "core/startup/end_with_failure.h"
-#include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/tree/model_tree_steps.h"
 #include "core/ui/japanese_fond.h"
@@ -69,7 +68,7 @@ std::string whySourceWasLookedFor(Session& session, const std::string& currentFo
 }
 
 // Steps 4 to 10: the launch mode, the settings and the installation source.
-void findSource(Session& session) {
+StepEnd findSource(Session& session) {
     session.launchMode =
         parseLaunchMode(trimBlanks(readInstallValue(session, layout::kLaunchModeValue)));
     if (usesHostSource(session.launchMode)) {
@@ -87,8 +86,8 @@ void findSource(Session& session) {
             session.sourceRoot = current;
         } else {
             noteRunFolders(session, session.sourceRoot + " (not a source)");
-            endWithFailure(session, programFileUnder(session.sourceRoot) + " is missing",
-                           whySourceWasLookedFor(session, current));
+            return endWithFailure(session, programFileUnder(session.sourceRoot) + " is missing",
+                                  whySourceWasLookedFor(session, current));
         }
     }
     noteRunFolders(session, session.sourceRoot);
@@ -96,8 +95,10 @@ void findSource(Session& session) {
     session.densitySourceDir = session.sourceRoot + "density" + kSep;
     session.xmlSourceDir = session.sourceRoot + "XML Descriptions" + kSep;
     if (folderExists(session.fileSystem, session.iccSourceDir) == 0) {
-        endWithFailure(session, session.sourceRoot + "Install" + kSep + "ICC folder do not exist.");
+        return endWithFailure(session,
+                              session.sourceRoot + "Install" + kSep + "ICC folder do not exist.");
     }
+    return StepEnd::Continue;
 }
 
 // Step 15: record the destination and find the PPD folder of the language.
@@ -138,7 +139,7 @@ std::string absoluteCommandLine(const std::string& text, const std::string& curr
     return ensureTrailingSeparator(currentFolder) + text;
 }
 
-void runStartupSequence(Session& session) {
+StepEnd runStartupSequence(Session& session) {
     // The folder picker is built in, so nothing needs registering. The result value says
     // "failed" until a run ends successfully: one that is killed on the way is not read as a
     // success. The program writes it at its first moment; only a run that was not handed it
@@ -146,7 +147,7 @@ void runStartupSequence(Session& session) {
     if (session.resultWritten != layout::kResultFailed) {
         if (const int32_t status = writeResultValue(session, layout::kResultFailed);
             status != kRegSuccess) {
-            endWithFailure(session, resultWriteFailureMessage(status, false));
+            return endWithFailure(session, resultWriteFailureMessage(status, false));
         }
     }
 
@@ -154,17 +155,21 @@ void runStartupSequence(Session& session) {
     if (!session.commandLinePath.empty()) {
         session.commandLinePath = ensureTrailingSeparator(session.commandLinePath);
     }
-    findSource(session);
+    if (const StepEnd end = findSource(session); !goesOn(end)) return end;
 
     // The Japanese font comes before the texts it is to show.
-    if (isJapaneseLanguage(session.selectedLanguage)) applyJapaneseFond(session);
-    loadStartupTexts(session, session.selectedLanguage);
-    loadSizeTables(session);
+    if (isJapaneseLanguage(session.selectedLanguage)) {
+        if (const StepEnd end = applyJapaneseFond(session); !goesOn(end)) return end;
+    }
+    if (const StepEnd end = loadStartupTexts(session, session.selectedLanguage); !goesOn(end)) {
+        return end;
+    }
+    if (const StepEnd end = loadSizeTables(session); !goesOn(end)) return end;
 
     if (session.commandLinePath.empty()) {
         // Interactive mode: the user chooses the folder, the target's configuration names the
         // package.
-        chooseDestination(session);
+        if (const StepEnd end = chooseDestination(session); !goesOn(end)) return end;
         logEvent("destination", session.destRoot);
         session.summary.folders({}, session.destRoot);
     } else {
@@ -173,9 +178,9 @@ void runStartupSequence(Session& session) {
         if (folderExists(session.fileSystem, session.commandLinePath) == 0) {
             const std::string& text = session.texts.missingFolderMessage;
             if (text.empty()) {
-                endWithFailure(session, session.commandLinePath + " does not exist.");
+                return endWithFailure(session, session.commandLinePath + " does not exist.");
             }
-            endWithFailure(session, text, session.commandLinePath);
+            return endWithFailure(session, text, session.commandLinePath);
         }
         session.packageId = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
         session.destRoot = session.commandLinePath;
@@ -186,16 +191,16 @@ void runStartupSequence(Session& session) {
 
     const ListState state = ifIccTrcListHavingAll(session);
     if (state == ListState::AllInBoth) {
-        // The user chooses in the tree; from here on the window's handlers end the program.
-        buildModelTree(session);
+        // The user chooses in the tree; from here on the window's handlers end the run.
+        if (const StepEnd end = buildModelTree(session); !goesOn(end)) return end;
         // The load is over: the main window shows, as a loaded window does.
         session.ui.setMainWindowVisible(true);
         session.ui.waitForUser();
-        endProgram();
+        return StepEnd::RunEnded;
     }
     if (state == ListState::Named) {
         session.ui.setMainWindowVisible(false);
-        installOnNext(session);  // installs and ends the program
+        return installOnNext(session);  // installs and ends the run
     }
     // The lists disagree about "ALL": the PPD files still go in, then the run fails. A file
     // that cannot be copied is passed over; the log says why.
@@ -210,7 +215,7 @@ void runStartupSequence(Session& session) {
                      fileFailureMessage(failure.source, failure.destination, failure.error));
         }
     }
-    endWithFailure(session, "Config File setting error");
+    return endWithFailure(session, "Config File setting error");
 }
 
 }  // namespace chromaset

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/startup/end_with_failure.h"
-#include "core/startup/program_end.h"
 #include "core/tree/model_tree.h"
 #include "core/tree/selection_size.h"
 #include "core/util/files/disk_util.h"
@@ -119,7 +118,7 @@ Function libraryFunction(Session& session, const std::string& path, const char* 
 
 }  // namespace
 
-void loadSizeTables(Session& session) {
+StepEnd loadSizeTables(Session& session) {
     ModelTree& model = modelOf(session);
     const std::string folder =
         session.sourceRoot + "Install" + kSep + "ICC" + kSep + "ICCData" + kSep;
@@ -138,26 +137,33 @@ void loadSizeTables(Session& session) {
             const std::string message = sourceTextLimitMessage(path, file.cut, lines.cutLines(),
                                                                kSizeListBounds, "passed over");
             logEvent("warning", message);
-            session.ui.showMessage(message, std::string(kApplicationTitle));
+            if (const StepEnd end = session.ui.showMessage(message, std::string(kApplicationTitle));
+                !goesOn(end)) {
+                return end;
+            }
         }
     }
+    return StepEnd::Continue;
 }
 
-void buildModelTree(Session& session) {
+StepEnd buildModelTree(Session& session) {
     UserInterface& ui = session.ui;
     ModelTree& model = modelOf(session);
     ui.beginBusyCursor();
     if (!ui.loadCheckStateImages()) {
-        ui.showMessage("Error reading checkbox state bitmaps", "Error!");
+        if (const StepEnd end = ui.showMessage("Error reading checkbox state bitmaps", "Error!");
+            !goesOn(end)) {
+            return end;
+        }
         logEvent("outcome", "check-state pictures unreadable");
-        endProgram();
+        return StepEnd::RunEnded;
     }
 
     const std::string outputDriversPath = session.destRoot + "OutputDrivers";
     const std::string programPath = session.destRoot + "Program";
     for (const std::string& folder : {outputDriversPath, programPath}) {
         if (folderExists(session.fileSystem, folder + kSep) != 1) {
-            endWithFailure(session, session.texts.invalidFolderMessage);
+            return endWithFailure(session, session.texts.invalidFolderMessage);
         }
     }
 
@@ -176,7 +182,7 @@ void buildModelTree(Session& session) {
                              " are shown");
         records = kMaxModelInfoCount;
     }
-    if (records < 1) endWithFailure(session, "qel info list is empty");
+    if (records < 1) return endWithFailure(session, "qel info list is empty");
 
     const std::unique_ptr<ComponentBuffer> buffer =
         session.components.zeroedBuffer(static_cast<size_t>(records) * kModelInfoRecordSize);
@@ -190,6 +196,7 @@ void buildModelTree(Session& session) {
     ui.endBusyCursor();
     if (cleanUp) cleanUp();
     updateSelectionSize(session);
+    return StepEnd::Continue;
 }
 
 void toggleModelTreeNode(Session& session, NodeId node) {

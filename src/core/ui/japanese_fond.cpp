@@ -37,11 +37,15 @@ bool isJapaneseLanguage(const std::string& language) {
     return asciiUpper(language) == "JAPANESE";
 }
 
-void applyJapaneseFond(Session& session) {
+StepEnd applyJapaneseFond(Session& session) {
     UserInterface& ui = session.ui;
     const std::string path = japaneseFontFile(session);
     if (fileExists(session.fileSystem, path) == 0) {
-        ui.showMessage("ERROR: missing file " + path, std::string(kApplicationTitle));
+        if (const StepEnd end =
+                ui.showMessage("ERROR: missing file " + path, std::string(kApplicationTitle));
+            !goesOn(end)) {
+            return end;
+        }
     }
 
     // The description of the last failure, while one is pending.
@@ -63,7 +67,9 @@ void applyJapaneseFond(Session& session) {
     if (!ui.setFontName(FontTarget::MainWindow, name)) failure = "Invalid font name";
     if (failure) {
         logEvent("font", "\"" + name + "\" from " + path + ": " + *failure);
-        ui.showMessage("Illegal FontName", *failure);
+        if (const StepEnd end = ui.showMessage("Illegal FontName", *failure); !goesOn(end)) {
+            return end;
+        }
     }
     // From here on a refused name or size only leaves that font as it was.
     ui.setFontSize(FontTarget::MainWindow, size);
@@ -83,6 +89,7 @@ void applyJapaneseFond(Session& session) {
     session.uiFontName = name;
     // The picker's answer is not used.
     if (FolderPicker* picker = ui.folderPicker()) picker->setFont(name, kPickerPointSize);
+    return StepEnd::Continue;
 }
 
 }  // namespace chromaset

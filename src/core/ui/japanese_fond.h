@@ -22,7 +22,7 @@ bool isJapaneseLanguage(const std::string& language);
 // confirmation its size, its message, No and Yes name and size; the wait window, its two
 // labels and its Cancel button name and size; uiFontName; the folder picker the name at 9
 // points. A missing file first shows "ERROR: missing file " and its path. Nothing fails
-// beyond the messages.
-void applyJapaneseFond(Session& session);
+// beyond the messages; RunEnded when the run ended while one was open.
+StepEnd applyJapaneseFond(Session& session);
 
 }  // namespace chromaset

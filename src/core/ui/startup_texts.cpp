@@ -47,7 +47,7 @@ std::string startupTextPath(const Session& session, const std::string& language)
            kPathSeparator + language + " ICC Startup.txt";
 }
 
-void loadStartupTexts(Session& session, std::string language) {
+StepEnd loadStartupTexts(Session& session, std::string language) {
     // A language that would lead out of the source's folder names no file of its own.
     if (leadsOutside(language) ||
         fileExists(session.fileSystem, startupTextPath(session, language)) == 0) {
@@ -75,8 +75,9 @@ void loadStartupTexts(Session& session, std::string language) {
     if (fileCut || reader.cutLines()) {
         const std::string message = sourceTextLimitMessage(path, fileCut, reader.cutLines());
         logEvent("warning", message);
-        session.ui.showMessage(message, std::string(kApplicationTitle));
+        return session.ui.showMessage(message, std::string(kApplicationTitle));
     }
+    return StepEnd::Continue;
 }
 
 }  // namespace chromaset

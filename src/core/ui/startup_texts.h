@@ -27,7 +27,8 @@ std::string startupTextPath(const Session& session, const std::string& language)
 
 // Reads the 24 lines of the language's file (the English one when it is missing) into the
 // main window's captions and the session's texts. A line past the end of the file repeats the
-// last line read; a missing file leaves every text empty.
-void loadStartupTexts(Session& session, std::string language);
+// last line read; a missing file leaves every text empty. A bound that cut into the lines
+// used is shown in a message; RunEnded when the run ended while it was open.
+StepEnd loadStartupTexts(Session& session, std::string language);
 
 }  // namespace chromaset
