@@ -37,7 +37,7 @@ TEST_F(SelectionListsTest, AllStaysFirstAndTheSelectedSetsFollowInTreeOrder) {
     auto model = twoModels();
     toggleSet(*model, "Bz");
     toggleSet(*model, "Ax");
-    EXPECT_EQ(iccSetRegOnSelect(*session, *model), 0);
+    iccSetRegOnSelect(*session, *model);
     EXPECT_EQ(iccList(), (std::vector<std::string>{"3", "ALL", "IccAx", "IccBz", "-1", "-1"}));
     EXPECT_EQ(trcList(), (std::vector<std::string>{"3", "ALL", "TrcAx", "TrcBz", "-1", "-1"}));
 }

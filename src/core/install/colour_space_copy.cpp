@@ -23,7 +23,7 @@ constexpr const char* kColourSpaces[] = {"RGB", "CMYK", "Gray"};
 
 }  // namespace
 
-int16_t copyRgbCmykGray(Session& session) {
+void copyRgbCmykGray(Session& session) {
     // Each folder is filled in staging and renamed into place when complete, so no
     // half-filled folder carries its name. A folder whose file cannot be copied is left out
     // whole (the next run tries again); failures are not reported.
@@ -66,10 +66,9 @@ int16_t copyRgbCmykGray(Session& session) {
     if (StagingResult result = copier.commit()) {
         logEvent("skip", result.path + ": " + result.error.message());
     }
-    return 0;
 }
 
-int16_t copyXML(Session& session) {
+void copyXML(Session& session) {
     RegistryHive& hive = session.registry.currentUser;
     const std::string listKey = layout::listKey(session.packageId, layout::kXmlListName);
     // The count is not rounded here: "2.5" reads the entries 1 and 2. It is bounded like every
@@ -96,7 +95,8 @@ int16_t copyXML(Session& session) {
         }
     } else if (holdsAll) {
         if (folderExists(files, session.xmlSourceDir) != 0) {
-            if (folderExists(files, xmlDestDir) != 1) createFolderPath(files, xmlDestDir);
+            // The copy makes the folder first, and a folder it cannot make is the reason each
+            // file gives.
             std::vector<FileCopyFailure> failures;
             session.filesCopied +=
                 copyFolderFiles(files, session.xmlSourceDir, xmlDestDir, failures);
@@ -137,7 +137,6 @@ int16_t copyXML(Session& session) {
             }
         }
     }
-    return 0;
 }
 
 }  // namespace chromaset

@@ -39,9 +39,8 @@ StepEnd installOnNext(Session& session) {
     }
     // The one place a run ends successfully: only here does the result value become "1". A
     // success the host cannot read is a failure.
-    if (const int32_t status = writeResultValue(session, layout::kResultSucceeded);
-        status != kRegSuccess) {
-        return endWithFailure(session, resultWriteFailureMessage(status, true));
+    if (const std::error_code error = writeResultValue(session, layout::kResultSucceeded)) {
+        return endWithFailure(session, resultWriteFailureMessage(error, true));
     }
     logEvent("outcome", "installation complete, result " + session.resultWritten);
     return StepEnd::RunEnded;

@@ -15,8 +15,8 @@ const ModelTree& shownTree(const Session& session) {
 
 }  // namespace
 
-int16_t iccSetRegOnSelect(Session& session) {
-    return iccSetRegOnSelect(session, shownTree(session));
+void iccSetRegOnSelect(Session& session) {
+    iccSetRegOnSelect(session, shownTree(session));
 }
 
 StepEnd iccCopyOnSelect(Session& session) {

@@ -11,7 +11,7 @@
 
 namespace chromaset {
 
-int16_t iccSetRegOnSelect(Session& session);
+void iccSetRegOnSelect(Session& session);
 StepEnd iccCopyOnSelect(Session& session);
 
 }  // namespace chromaset

@@ -36,7 +36,7 @@ StepEnd endCancelled(Session& session) {
         logEvent("skip", "colour-space folders: " + session.destRoot +
                              " holds no installation of the target application");
     }
-    writeResultValue(session, layout::kResultFailed);
+    static_cast<void>(writeResultValue(session, layout::kResultFailed));
     logEvent("outcome", "folder picker cancelled");
     session.ui.setMainWindowVisible(false);
     return StepEnd::RunEnded;
@@ -102,10 +102,10 @@ void registerPackage(Session& session, ConfigurationLibrary& configuration) {
 
     RegistryHive& hive = session.registry.currentUser;
     RegistryTransaction transaction(hive);
-    if (transaction.beginStatus() != kRegSuccess) {
+    if (const std::error_code error = transaction.begun()) {
         logEvent("registry", "package " + session.packageId +
                                  " not registered: the registry cannot be written, status " +
-                                 std::to_string(transaction.beginStatus()));
+                                 std::to_string(error.value()));
         return;
     }
     if (packageRegistered(session, session.packageId)) {
@@ -117,17 +117,16 @@ void registerPackage(Session& session, ConfigurationLibrary& configuration) {
     }
     createRegKey(session.packageKey(), hive);
     createRegKey(layout::packageInstallKey(session.packageId), hive);
-    int32_t status = kRegSuccess;
+    std::error_code error;
     for (const ListValue& value : values) {
-        status = writeRegValue(value.key, hive, value.name, value.value);
-        if (status != kRegSuccess) break;
+        if ((error = storeRegValue(value.key, hive, value.name, value.value))) break;
     }
-    if (status == kRegSuccess) status = transaction.commit();
-    if (status != kRegSuccess) {
+    if (!error) error = transaction.commit();
+    if (error) {
         transaction.rollback();
         logEvent("registry", "package " + session.packageId +
                                  " not registered: a write failed, status " +
-                                 std::to_string(status) + "; nothing of it was written");
+                                 std::to_string(error.value()) + "; nothing of it was written");
         return;
     }
     logEvent("registry", "package " + session.packageId + " registered");
@@ -145,15 +144,7 @@ bool holdsTargetApplication(const FileSystem& files, const std::string& folder) 
 }
 
 bool packageRegistered(Session& session, const std::string& packageId) {
-    std::unique_ptr<RegistryKey> key;
-    session.registry.currentUser.openKey(layout::kInstallKey, kKeyReadWriteAccess, key);
-    if (!key) return false;
-    std::string name;
-    for (uint32_t index = 0; key->enumSubKey(index, name) == kRegSuccess; ++index) {
-        if (name == packageId) return true;
-        name.clear();
-    }
-    return false;
+    return hasSubKey(layout::kInstallKey, session.registry.currentUser, packageId);
 }
 
 StepEnd chooseDestination(Session& session) {

@@ -7,30 +7,15 @@
 
 namespace chromaset {
 
-int32_t writeResultValue(Session& session, std::string_view value) {
-    const int32_t status = writeRegValue(layout::kInstallKey, session.registry.currentUser,
-                                         layout::kResultValue, value);
-    if (status == kRegSuccess) session.resultWritten = std::string(value);
-    return status;
+std::error_code writeResultValue(Session& session, std::string_view value) {
+    const std::error_code error = storeRegValue(layout::kInstallKey, session.registry.currentUser,
+                                                layout::kResultValue, value);
+    if (!error) session.resultWritten = std::string(value);
+    return error;
 }
 
-std::string resultWriteFailureMessage(int32_t status, bool installed) {
-    std::string reason;
-    switch (status) {
-        case kRegAccessDenied:
-            reason =
-                "the registry file or its folder cannot be written, or another process "
-                "keeps the file locked";
-            break;
-        case kRegBadDatabase:
-            reason = "the registry file is damaged or cannot be opened";
-            break;
-        case kRegDiskFull:
-            reason = "the disk that holds the registry file is full";
-            break;
-        default:
-            reason = "registry status " + std::to_string(status);
-    }
+std::string resultWriteFailureMessage(std::error_code error, bool installed) {
+    const std::string reason = error.message();
     const std::string value = "HKEY_CURRENT_USER\\" + std::string(layout::kInstallKey) +
                               std::string(layout::kResultValue);
     if (installed) {
@@ -47,7 +32,8 @@ StepEnd endWithFailure(Session& session, const std::string& message) {
 }
 
 StepEnd endWithFailure(Session& session, const std::string& message, const std::string& detail) {
-    writeResultValue(session, layout::kResultFailed);
+    // Not stored: the host reads no success either way, and the message says what failed.
+    static_cast<void>(writeResultValue(session, layout::kResultFailed));
     const std::string full = detail.empty() ? message : message + " (" + detail + ")";
     logEvent("message", full);
     session.summary.failed(full);

@@ -145,9 +145,8 @@ StepEnd runStartupSequence(Session& session) {
     // success. The program writes it at its first moment; only a run that was not handed it
     // written writes it here. A run whose outcome cannot be reported installs nothing.
     if (session.resultWritten != layout::kResultFailed) {
-        if (const int32_t status = writeResultValue(session, layout::kResultFailed);
-            status != kRegSuccess) {
-            return endWithFailure(session, resultWriteFailureMessage(status, false));
+        if (const std::error_code error = writeResultValue(session, layout::kResultFailed)) {
+            return endWithFailure(session, resultWriteFailureMessage(error, false));
         }
     }
 
