@@ -106,11 +106,11 @@ void CancelDuringLargeFile(benchmark::State& state) {
         // A front end that has not ended, and the run's state, for each round.
         QtFrontEnd frontEnd;
         Session session(Registry{*user, *machine}, frontEnd, files, decoder, components);
-        session.iccSourceDir = source.string() + "/";
-        session.densitySourceDir = (root / "source" / "density").string() + "/";
-        session.ppdSourceDir = (root / "source" / "ppd").string() + "/";
-        session.packageId = "PKG";
-        session.destRoot = (root / "target").string() + "/";
+        session.source.iccDir = source.string() + "/";
+        session.source.densityDir = (root / "source" / "density").string() + "/";
+        session.source.ppdDir = (root / "source" / "ppd").string() + "/";
+        session.package.id = "PKG";
+        session.destination.root = (root / "target").string() + "/";
         CancelEvents events(session);
         frontEnd.setEvents(&events);
 

@@ -193,11 +193,11 @@ int main(int argc, char** argv) {
         const int delay = delays[round % std::size(delays)];
         TimedFrontEnd frontEnd;
         Session session(Registry{*user, *machine}, frontEnd, files, decoder, components);
-        session.iccSourceDir = source.string() + "/";
-        session.densitySourceDir = (root / "source" / "density").string() + "/";
-        session.ppdSourceDir = (root / "source" / "ppd").string() + "/";
-        session.packageId = "PKG";
-        session.destRoot = target.string() + "/";
+        session.source.iccDir = source.string() + "/";
+        session.source.densityDir = (root / "source" / "density").string() + "/";
+        session.source.ppdDir = (root / "source" / "ppd").string() + "/";
+        session.package.id = "PKG";
+        session.destination.root = target.string() + "/";
         CancelEvents events(session);
         frontEnd.setEvents(&events);
 

@@ -212,10 +212,10 @@ void BM_BuildModelTree(benchmark::State& state) {
     IcuTextDecoder decoder;
     DlComponentLoader loader;
     Session session(Registry{*user, *machine}, ui, files, decoder, loader);
-    session.sourceRoot = folder.root();
-    session.destRoot = folder.root();
-    session.texts.rootNodeText = "Printers";
-    session.texts.sizeLabelPrefix = "Size: ";
+    session.source.root = folder.root();
+    session.destination.root = folder.root();
+    session.language.texts.rootNodeText = "Printers";
+    session.language.texts.sizeLabelPrefix = "Size: ";
     for (auto _ : state) {
         state.PauseTiming();
         session.modelTree.reset();

@@ -93,7 +93,7 @@ StepEnd Installer::selectionRequested(const std::string& text, std::vector<std::
 }
 
 int Installer::exitStatus() const {
-    return session_.resultWritten == layout::kResultSucceeded ? 0 : 2;
+    return session_.record.resultWritten == layout::kResultSucceeded ? 0 : 2;
 }
 
 }  // namespace chromaset

@@ -25,8 +25,8 @@ TEST_F(InstallerTest, AnErrorNoStepHandlesEndsAsAFailureWithTheErrorShown) {
     FailingUi failing;
     Session run(Registry{*currentUser, *localMachine}, failing, fileSystem, textDecoder,
                 components);
-    run.currentFolder = session->currentFolder;
-    run.commandLineText = path("target");
+    run.given.currentFolder = session->given.currentFolder;
+    run.given.commandLineText = path("target");
     makeSource("src");
     setInstallValue("isInstLaunchICC", "1");
     setInstallValue("iccinstallerPath", path("src"));

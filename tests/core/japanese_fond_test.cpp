@@ -61,8 +61,8 @@ class JapaneseFondTest : public CoreFixture {
         CoreFixture::SetUp();
         session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, fontUi,
                                             fileSystem, textDecoder, components);
-        session->sourceRoot = path("src/");
-        session->selectedLanguage = "Japanese";
+        session->source.root = path("src/");
+        session->language.name = "Japanese";
     }
     std::string fontFile() const { return path("src/Install/ICC/japanese.txt"); }
 
@@ -103,7 +103,7 @@ TEST_F(JapaneseFondTest, GivesTheFontOutInTheSpecifiedOrderAndThePickerNinePoint
                                                           "wait Cancel name Noto Sans CJK JP",
                                                           "wait Cancel size 10.5",
                                                           "picker Noto Sans CJK JP 9"}));
-    EXPECT_EQ(session->uiFontName, "Noto Sans CJK JP");
+    EXPECT_EQ(session->language.uiFontName, "Noto Sans CJK JP");
 }
 
 TEST_F(JapaneseFondTest, MissingFileShowsBothMessagesInOrder) {
@@ -115,7 +115,7 @@ TEST_F(JapaneseFondTest, MissingFileShowsBothMessagesInOrder) {
     EXPECT_EQ(fontUi.messages[1].title, "Invalid font name");  // the last failure
     EXPECT_EQ(fontUi.fontCalls.front(), "main name ");
     EXPECT_EQ(fontUi.fontCalls.back(), "picker  9");
-    EXPECT_EQ(session->uiFontName, "");
+    EXPECT_EQ(session->language.uiFontName, "");
 }
 
 TEST_F(JapaneseFondTest, FileContentsAndTheirMessages) {
@@ -139,7 +139,7 @@ TEST_F(JapaneseFondTest, FileContentsAndTheirMessages) {
         std::vector<std::string> shown;
         for (const auto& m : fontUi.messages) shown.push_back(m.text + "|" + m.title);
         EXPECT_EQ(shown, c.messages);
-        EXPECT_EQ(session->uiFontName, c.uiFontName);
+        EXPECT_EQ(session->language.uiFontName, c.uiFontName);
     }
 }
 
@@ -148,7 +148,7 @@ TEST_F(JapaneseFondTest, ANameInTheLanguagesCodePageIsDecoded) {
     writeFile("src/Install/ICC/japanese.txt",
               "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e\r\n9\r\n");
     EXPECT_EQ(applyJapaneseFond(*session), StepEnd::Continue);
-    EXPECT_EQ(session->uiFontName,
+    EXPECT_EQ(session->language.uiFontName,
               "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF");
 }
 

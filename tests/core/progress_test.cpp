@@ -54,7 +54,7 @@ TEST_F(ProgressTest, OpeningRaisesBothWindowsAndDisablesNext) {
 }
 
 TEST_F(ProgressTest, CancelThenNoLetsCopyingGoOnWithTheProgressWindowTopmost) {
-    session->texts.cancelQuestionText = "Really?";
+    session->language.texts.cancelQuestionText = "Really?";
     EXPECT_EQ(openProgressWindow(*session, 2), StepEnd::Continue);
     ui.calls.clear();
     progressCancel(*session);
@@ -68,9 +68,9 @@ TEST_F(ProgressTest, CancelThenNoLetsCopyingGoOnWithTheProgressWindowTopmost) {
 TEST_F(ProgressTest, YesEndsTheProgramWithResultTwo) {
     EXPECT_EQ(openProgressWindow(*session, 2), StepEnd::Continue);
     EXPECT_EQ(confirmYes(*session), StepEnd::RunEnded);
-    EXPECT_EQ(session->resultWritten, "2");
+    EXPECT_EQ(session->record.resultWritten, "2");
     EXPECT_EQ(installValue("ICCInstallerRetValue"), "2");
-    EXPECT_FALSE(session->progressOpen);
+    EXPECT_FALSE(session->record.progress.open);
 }
 
 // A signal to end is a cancel at any point of the run; the log says which signal came and
@@ -90,16 +90,16 @@ TEST_F(ProgressTest, ASignalEndsTheRunAndTheLogSaysWhereItWas) {
         SCOPED_TRACE(c.outcome);
         std::remove(log.c_str());
         ASSERT_TRUE(openEventLog(log));
-        session->resultWritten.clear();
-        session->filesCopied = c.filesCopied;
+        session->record.resultWritten.clear();
+        session->record.filesCopied = c.filesCopied;
         if (c.progressOpen) {
             EXPECT_EQ(openProgressWindow(*session, 2), StepEnd::Continue);
         }
         EXPECT_EQ(endOnTerminationSignal(*session, "SIGTERM"), StepEnd::RunEnded);
         openEventLog("");
-        EXPECT_EQ(session->resultWritten, "2");
+        EXPECT_EQ(session->record.resultWritten, "2");
         EXPECT_EQ(result(), "2");
-        EXPECT_FALSE(session->progressOpen);
+        EXPECT_FALSE(session->record.progress.open);
         const std::string text = readFile("run.log");
         EXPECT_NE(text.find(std::string(c.outcome) + "\n"), std::string::npos) << text;
         EXPECT_EQ(text.find("by the user"), std::string::npos) << text;

@@ -13,7 +13,7 @@ class StartupTextsTest : public CoreFixture {
     void SetUp() override {
         CoreFixture::SetUp();
         useMemoryFiles();
-        session->sourceRoot = path("src/");
+        session->source.root = path("src/");
     }
     void writeTexts(const std::string& language, const std::string& content) {
         writeFile("src/Install/ICC/ICCData/" + language + " ICC Startup.txt", content);
@@ -28,7 +28,7 @@ class StartupTextsTest : public CoreFixture {
 TEST_F(StartupTextsTest, EveryLineReachesItsTargets) {
     writeTexts("German", numbered("de", 30));
     EXPECT_EQ(loadStartupTexts(*session, "German"), StepEnd::Continue);
-    const StartupTexts& t = session->texts;
+    const StartupTexts& t = session->language.texts;
     EXPECT_EQ(ui.mainText(MainText::Caption), "de1");
     EXPECT_EQ(ui.mainText(MainText::Instruction), "de2");
     EXPECT_EQ(ui.mainText(MainText::Next), "de5");
@@ -83,7 +83,7 @@ TEST_F(StartupTextsTest, ALongTailAfterTheUsedLinesIsNoFault) {
     writeTexts("English", numbered("en", 24) + std::string(size_t{2} << 20, 'z'));
     EXPECT_EQ(loadStartupTexts(*session, "English"), StepEnd::Continue);
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(session->texts.noButtonText, "en24");
+    EXPECT_EQ(session->language.texts.noButtonText, "en24");
 }
 
 TEST_F(StartupTextsTest, MissingLanguageFallsBackToEnglish) {
@@ -100,21 +100,21 @@ TEST_F(StartupTextsTest, ShortFileRepeatsItsLastLine) {
     EXPECT_EQ(ui.mainText(MainText::Next), "en5");
     EXPECT_EQ(ui.mainText(MainText::Cancel), "en5");
     EXPECT_EQ(ui.mainText(MainText::CertifiedNote), "en5");
-    EXPECT_EQ(session->texts.noButtonText, "en5");
+    EXPECT_EQ(session->language.texts.noButtonText, "en5");
 }
 
 TEST_F(StartupTextsTest, LineFeedsAloneMakeOneLineAndBlanksAreKept) {
     writeTexts("English", "first  \nsecond\n");
     EXPECT_EQ(loadStartupTexts(*session, "English"), StepEnd::Continue);
     EXPECT_EQ(ui.mainText(MainText::Caption), "first  \nsecond\n");
-    EXPECT_EQ(session->texts.noButtonText, "first  \nsecond\n");
+    EXPECT_EQ(session->language.texts.noButtonText, "first  \nsecond\n");
 }
 
 TEST_F(StartupTextsTest, NoFileAtAllLeavesEveryTextEmpty) {
     ui.setMainText(MainText::Caption, "Certified Chromaset");
     EXPECT_EQ(loadStartupTexts(*session, "English"), StepEnd::Continue);
     EXPECT_EQ(ui.mainText(MainText::Caption), "");
-    EXPECT_EQ(session->texts.cancelQuestionText, "");
+    EXPECT_EQ(session->language.texts.cancelQuestionText, "");
 }
 
 TEST_F(StartupTextsTest, JapaneseFileInItsCodePageShowsAsJapanese) {

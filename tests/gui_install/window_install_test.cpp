@@ -34,13 +34,13 @@ class WindowInstallTest : public CoreFixture {
                                             fileSystem, textDecoder, components);
         installer = std::make_unique<Installer>(*session);
         frontEnd->setEvents(installer.get());
-        session->sourceRoot = path("src/");
-        session->iccSourceDir = path("src/ICCProfile/");
-        session->densitySourceDir = path("src/density/");
-        session->destRoot = path("target/");
-        session->packageId = "PKG";
-        session->launchMode = LaunchMode::InstallFromHostSource;
-        session->texts = {"", "", "", "", "", "", "", "Really cancel?", "Yes!", "No!"};
+        session->source.root = path("src/");
+        session->source.iccDir = path("src/ICCProfile/");
+        session->source.densityDir = path("src/density/");
+        session->destination.root = path("target/");
+        session->package.id = "PKG";
+        session->source.launchMode = LaunchMode::InstallFromHostSource;
+        session->language.texts = {"", "", "", "", "", "", "", "Really cancel?", "Yes!", "No!"};
     }
     void TearDown() override {
         installer.reset();

@@ -43,10 +43,10 @@ class FrontEndTree : public ::testing::Test {
         localMachine = openSqliteHive(root + "/hklm.sqlite");
         session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, frontEnd, files,
                                             decoder, components);
-        session->sourceRoot = root + "/source/";
-        session->destRoot = root + "/dest/";
-        session->texts.sizeLabelPrefix = "Size: ";
-        session->texts.rootNodeText = "Printers";
+        session->source.root = root + "/source/";
+        session->destination.root = root + "/dest/";
+        session->language.texts.sizeLabelPrefix = "Size: ";
+        session->language.texts.rootNodeText = "Printers";
         installer = std::make_unique<Installer>(*session);
         frontEnd.setEvents(installer.get());
         EXPECT_EQ(loadSizeTables(*session), StepEnd::Continue);

@@ -90,7 +90,8 @@ TEST_F(AnsweringWaitTest, CancelIsAnsweredDuringALongCopyAndYesActsAfterThatFile
             answered = true;
             EXPECT_FALSE(files.heldDone());
             progressCancel(*gated);
-            EXPECT_TRUE(ui.called("confirmation shown: " + gated->texts.cancelQuestionText));
+            EXPECT_TRUE(
+                ui.called("confirmation shown: " + gated->language.texts.cancelQuestionText));
             files.release();
             ui.actOn(confirmYes(*gated));
         }
@@ -134,7 +135,8 @@ TEST_F(AnsweringWaitTest, CancelIsAnsweredWhileAChangedSourceIsCopiedAgain) {
         if (!answered && files.heldCalls() == 2 && !files.heldDone()) {
             answered = true;
             progressCancel(*gated);
-            EXPECT_TRUE(ui.called("confirmation shown: " + gated->texts.cancelQuestionText));
+            EXPECT_TRUE(
+                ui.called("confirmation shown: " + gated->language.texts.cancelQuestionText));
             confirmNo(*gated);
             files.release();
         }

@@ -281,10 +281,10 @@ TEST_F(CopyBySelectionTest, AFileThatCannotBeCopiedEndsWithTwoAndLeavesNoHalfFol
     memory.addFile(source + "ICCProfile/IccB/b2.icc", "b2");
     memory.failWhen(MemoryFileSystem::Call::copy, "b2.icc", std::errc::io_error);
     Session inMemory(session->registry, ui, memory, textDecoder, components);
-    inMemory.iccSourceDir = session->iccSourceDir;
-    inMemory.densitySourceDir = session->densitySourceDir;
-    inMemory.ppdSourceDir = session->ppdSourceDir;
-    inMemory.destRoot = dest;
+    inMemory.source.iccDir = session->source.iccDir;
+    inMemory.source.densityDir = session->source.densityDir;
+    inMemory.source.ppdDir = session->source.ppdDir;
+    inMemory.destination.root = dest;
     model = makeModelTree({{"A", "x", "IccA", "", ""}, {"B", "z", "IccB", "", ""}});
     toggleSet(*model, "root");
     EXPECT_EQ(iccCopyOnSelect(inMemory, *model), StepEnd::RunEnded);
@@ -305,9 +305,9 @@ TEST_F(CopyBySelectionTest, CopiesAheadIntoLaterSetsAndDropsThatWorkForASetSwitc
     memory.addFile(source + "ICCProfile/IccB/b1.icc", "b1");
     memory.addFile(source + "density/TrcY/y1.trc", "y1");
     Session inMemory(session->registry, ui, memory, textDecoder, components);
-    inMemory.iccSourceDir = session->iccSourceDir;
-    inMemory.densitySourceDir = session->densitySourceDir;
-    inMemory.destRoot = dest;
+    inMemory.source.iccDir = session->source.iccDir;
+    inMemory.source.densityDir = session->source.densityDir;
+    inMemory.destination.root = dest;
     model = makeModelTree({{"A", "x", "IccA", "", ""}, {"A", "y", "IccB", "TrcY", ""}});
     toggleSet(*model, "A");
     bool stagedAhead = false;

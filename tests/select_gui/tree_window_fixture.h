@@ -43,7 +43,7 @@ class TreeWindowFixture : public CoreFixture {
                                             fileSystem, textDecoder, loader);
         installer = std::make_unique<Installer>(*session);
         front->setEvents(installer.get());
-        session->currentFolder = root;
+        session->given.currentFolder = root;
         makeSource("src");
         // Model P: sets Gloss (ICC P-Gloss: 3 files, density D-Gloss: 1) and Matte (P-Matte:
         // 2 files); model Q: set Satin (Q-Satin: 2 files, PPD q.ppd).
@@ -65,8 +65,8 @@ class TreeWindowFixture : public CoreFixture {
         setInstallValue("SelectedLanguage", "English");
         writeRegValue(layout::packageInstallKey("PKG"), *currentUser, "INSTALL_PPD_FOLDER",
                       "Studio");
-        session->commandLineText = path("target");
-        session->packageId = "PKG";
+        session->given.commandLineText = path("target");
+        session->package.id = "PKG";
         setList("INSTALL_ICC_FOLDERNAME", {"ALL"});
         setList("INSTALL_TRC_FOLDERNAME", {"ALL"});
     }

@@ -40,8 +40,8 @@ struct MemoryRun {
                                      const std::string& currentFolder = "/cwd") {
         auto made =
             std::make_unique<Session>(hives.registry(), *frontEnd, *files, decoder, *loader);
-        made->currentFolder = currentFolder;
-        made->commandLineText = commandLine;
+        made->given.currentFolder = currentFolder;
+        made->given.commandLineText = commandLine;
         return made;
     }
     // Runs the start-up sequence, which ends the run; false if it said otherwise.

@@ -63,11 +63,11 @@ class ModelTreeSteps : public ::testing::Test {
         currentUser = openSqliteHive(root + "/hkcu.sqlite");
         localMachine = openSqliteHive(root + "/hklm.sqlite");
         session = makeSession();
-        session->sourceRoot = root + "/source/";
-        session->destRoot = root + "/dest/";
-        session->texts.invalidFolderMessage = "Not a valid application folder";
-        session->texts.rootNodeText = "Printers";
-        session->texts.sizeLabelPrefix = "Size: ";
+        session->source.root = root + "/source/";
+        session->destination.root = root + "/dest/";
+        session->language.texts.invalidFolderMessage = "Not a valid application folder";
+        session->language.texts.rootNodeText = "Printers";
+        session->language.texts.sizeLabelPrefix = "Size: ";
         fs::create_directories(root + "/dest/OutputDrivers");
         fs::create_directories(root + "/dest/Program");
         useLibrary(QELINFO_LIBRARY);

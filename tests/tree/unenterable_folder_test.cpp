@@ -46,9 +46,9 @@ int checkTree(const std::string& root) {
     IcuTextDecoder decoder;
     DlComponentLoader components;
     Session session(hives.registry(), ui, files, decoder, components);
-    session.sourceRoot = root + "/source/";
-    session.destRoot = root + "/dest/";
-    session.texts.rootNodeText = "Printers";
+    session.source.root = root + "/source/";
+    session.destination.root = root + "/dest/";
+    session.language.texts.rootNodeText = "Printers";
     if (loadSizeTables(session) != StepEnd::Continue ||
         buildModelTree(session) != StepEnd::Continue) {
         std::fprintf(stderr, "the tree was not built\n");

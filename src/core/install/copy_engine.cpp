@@ -149,7 +149,7 @@ class PlanCopy {
                      "ending the copies under way and putting the staging "
                      "folders away took " +
                          std::to_string(took.count()) + " ms: the destination " +
-                         session_.destRoot + " is slow to write");
+                         session_.destination.root + " is slow to write");
         }
         return end;
     }
@@ -609,22 +609,22 @@ StepEnd runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tunin
     if (const StepEnd end = wait.passOnEnd(); !goesOn(end)) return end;
     const CopyTotals totals = countFiles(session.fileSystem, plan);
     // A dry run reports the plan instead of copying it, after the same checks.
-    if (session.dryRun) return planCopy(session, plan, totals.bytes);
+    if (session.given.dryRun) return planCopy(session, plan, totals.bytes);
     if (totals.files == 0) return StepEnd::Continue;
 
     uint64_t freeBytes = 0;
-    const bool freeKnown =
-        wait.run([&] { return session.fileSystem.freeSpaceOf(session.destRoot, freeBytes); });
+    const bool freeKnown = wait.run(
+        [&] { return session.fileSystem.freeSpaceOf(session.destination.root, freeBytes); });
     if (const StepEnd end = wait.passOnEnd(); !goesOn(end)) return end;
-    session.summary.space(totals.bytes,
-                          freeKnown ? std::optional<uint64_t>(freeBytes) : std::nullopt);
+    session.record.summary.space(totals.bytes,
+                                 freeKnown ? std::optional<uint64_t>(freeBytes) : std::nullopt);
     if (!freeKnown) {
-        logEvent("warning", "the free space of " + session.destRoot + " cannot be learnt");
+        logEvent("warning", "the free space of " + session.destination.root + " cannot be learnt");
     } else if (freeBytes < totals.bytes) {
         const FixedNumberFormat english(",", ".");
         const std::string message = freeSpaceMessage(
-            session.destRoot, totals.bytes, freeBytes, session.filesCopied > 0,
-            session.numberFormat ? *session.numberFormat : english,
+            session.destination.root, totals.bytes, freeBytes, session.record.filesCopied > 0,
+            session.language.numberFormat ? *session.language.numberFormat : english,
             [&](std::string_view pattern) { return session.ui.translatedPattern(pattern); });
         if (ofSelection) return refuseSelectionThatDoesNotFit(session, message);
         return endWithFailure(session, message);

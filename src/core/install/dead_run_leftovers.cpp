@@ -115,17 +115,19 @@ void removeDeadRunLeftovers(FileSystem& files, const std::string& folderText) {
 
 void removeDeadRunLeftovers(Session& session, const std::string& folder) {
     // A dry run changes nothing; what dead runs left stays for the next real run.
-    if (session.dryRun) return;
+    if (session.given.dryRun) return;
     if (folder.empty()) return;
-    if (!session.foldersSwept.insert(resolvedFolder(session.fileSystem, folder)).second) return;
+    if (!session.record.foldersSwept.insert(resolvedFolder(session.fileSystem, folder)).second)
+        return;
     removeDeadRunLeftovers(session.fileSystem, folder);
 }
 
 void removeDeadRunLeftovers(Session& session) {
-    if (session.dryRun) return;
-    if (session.destRoot.empty()) return;
-    for (const std::string& folder : {session.iccDestDir(), session.densityDestDir(),
-                                      session.ppdDestDir(), session.xmlDestDir()}) {
+    if (session.given.dryRun) return;
+    if (session.destination.root.empty()) return;
+    for (const std::string& folder :
+         {session.destination.iccDir(), session.destination.densityDir(),
+          session.destination.ppdDir(), session.destination.xmlDir()}) {
         removeDeadRunLeftovers(session, folder);
     }
 }

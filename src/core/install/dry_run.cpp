@@ -27,11 +27,11 @@ void planFileCopy(Session& session, const std::string& sourceFile,
     logEvent("plan", std::string(replaces ? "replace " : "install ") + sourceFile + " -> " +
                          destinationFile);
     if (replaces) {
-        session.summary.replaced(std::move(entry));
+        session.record.summary.replaced(std::move(entry));
     } else {
-        session.summary.installed(std::move(entry));
+        session.record.summary.installed(std::move(entry));
     }
-    session.summary.space(sizeOnDisk(bytes), std::nullopt);
+    session.record.summary.space(sizeOnDisk(bytes), std::nullopt);
 }
 
 void planFolderFiles(Session& session, const std::string& sourceFolder,
@@ -47,7 +47,7 @@ void planFolderFiles(Session& session, const std::string& sourceFolder,
 // The user's number separators, as the size label and the free-space message use them.
 const NumberFormat& numberFormatOf(const Session& session) {
     static const FixedNumberFormat english(",", ".");
-    return session.numberFormat ? *session.numberFormat : english;
+    return session.language.numberFormat ? *session.language.numberFormat : english;
 }
 
 void planNewFolder(Session& session, const std::string& sourceFolder,
@@ -66,8 +66,8 @@ void planNewFolder(Session& session, const std::string& sourceFolder,
              "install " + from + " -> " + destinationFolder + " (" + std::to_string(entry.files) +
                  " files, " +
                  sizeInLabelUnits(static_cast<double>(entry.bytes), numberFormatOf(session)) + ")");
-    session.summary.installed(std::move(entry));
-    session.summary.space(blocks, std::nullopt);
+    session.record.summary.installed(std::move(entry));
+    session.record.summary.space(blocks, std::nullopt);
 }
 
 StepEnd planCopy(Session& session, CopyPlan& plan, uint64_t neededBytes) {
@@ -110,15 +110,15 @@ StepEnd planCopy(Session& session, CopyPlan& plan, uint64_t neededBytes) {
         }
     }
     uint64_t freeBytes = 0;
-    const bool freeKnown = files.freeSpaceOf(session.destRoot, freeBytes);
-    session.summary.space(0, freeKnown ? std::optional<uint64_t>(freeBytes) : std::nullopt);
+    const bool freeKnown = files.freeSpaceOf(session.destination.root, freeBytes);
+    session.record.summary.space(0, freeKnown ? std::optional<uint64_t>(freeBytes) : std::nullopt);
     if (freeKnown && freeBytes < neededBytes) {
         return endWithFailure(
-            session,
-            freeSpaceMessage(session.destRoot, neededBytes, freeBytes, session.filesCopied > 0,
-                             numberFormatOf(session), [&](std::string_view pattern) {
-                                 return session.ui.translatedPattern(pattern);
-                             }));
+            session, freeSpaceMessage(session.destination.root, neededBytes, freeBytes,
+                                      session.record.filesCopied > 0, numberFormatOf(session),
+                                      [&](std::string_view pattern) {
+                                          return session.ui.translatedPattern(pattern);
+                                      }));
     }
     if (!nameTaken.empty()) {
         StagingResult taken;
@@ -132,7 +132,7 @@ StepEnd planCopy(Session& session, CopyPlan& plan, uint64_t neededBytes) {
 
 void planSkip(Session& session, const std::string& path, const std::string& reason) {
     logEvent("plan", "skip " + path + ": " + reason);
-    session.summary.skip(path, reason);
+    session.record.summary.skip(path, reason);
 }
 
 }  // namespace chromaset

@@ -17,14 +17,14 @@ StepEnd installOnNext(Session& session) {
     const ListState state = ifIccTrcListHavingAll(session);
     StepEnd copied = StepEnd::Continue;
     if (state == ListState::AllInBoth) {
-        if (recordsSelection(session.launchMode)) {
+        if (recordsSelection(session.source.launchMode)) {
             iccSetRegOnSelect(session);
         } else {
             copied = iccCopyOnSelect(session);
         }
     } else if (state == ListState::AllInOne) {
         return endWithFailure(session, "Config File setting error");
-    } else if (session.launchMode == LaunchMode::InstallFromHostSource) {
+    } else if (session.source.launchMode == LaunchMode::InstallFromHostSource) {
         copied = iccCopyOnRegList(session);
     }
     if (!goesOn(copied)) return copied;
@@ -33,16 +33,17 @@ StepEnd installOnNext(Session& session) {
     session.ui.setMainWindowVisible(false);
     // What was copied outside a staged commit (the XML descriptions, at start-up) reaches the
     // disk before the result value says it is installed: a power cut after "1" loses nothing.
-    if (const std::error_code error = session.fileSystem.syncFileSystemOf(session.destRoot)) {
+    if (const std::error_code error =
+            session.fileSystem.syncFileSystemOf(session.destination.root)) {
         return endWithFailure(session,
-                              commitFailureMessage(StagingResult{error, session.destRoot}));
+                              commitFailureMessage(StagingResult{error, session.destination.root}));
     }
     // The one place a run ends successfully: only here does the result value become "1". A
     // success the host cannot read is a failure.
     if (const std::error_code error = writeResultValue(session, layout::kResultSucceeded)) {
         return endWithFailure(session, resultWriteFailureMessage(error, true));
     }
-    logEvent("outcome", "installation complete, result " + session.resultWritten);
+    logEvent("outcome", "installation complete, result " + session.record.resultWritten);
     return StepEnd::RunEnded;
 }
 

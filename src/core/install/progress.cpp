@@ -18,23 +18,25 @@ StepEnd openProgressWindow(Session& session, int32_t total) {
     ui.setWindowTopmost(WindowId::Progress, kTopOfBand);
     ui.setNextEnabled(false);
     // The bar holds single-precision numbers, as the control it stands for does.
-    session.progressMaximum = static_cast<float>(total);
-    session.progressValue = 0;
-    session.progressOpen = true;
-    ui.setProgressRange(session.progressMaximum);
-    ui.setProgressValue(session.progressValue);
+    session.record.progress.maximum = static_cast<float>(total);
+    session.record.progress.value = 0;
+    session.record.progress.open = true;
+    ui.setProgressRange(session.record.progress.maximum);
+    ui.setProgressValue(session.record.progress.value);
     return StepEnd::Continue;
 }
 
 void advanceProgress(Session& session, int32_t files, const std::string* label) {
     UserInterface& ui = session.ui;
-    const float next = static_cast<float>(session.progressValue) + static_cast<float>(files);
-    session.progressValue =
-        next > session.progressMaximum ? static_cast<float>(session.progressMaximum - 1) : next;
-    ui.setProgressValue(session.progressValue);
+    const float next =
+        static_cast<float>(session.record.progress.value) + static_cast<float>(files);
+    session.record.progress.value = next > session.record.progress.maximum
+                                        ? static_cast<float>(session.record.progress.maximum - 1)
+                                        : next;
+    ui.setProgressValue(session.record.progress.value);
     if (label) ui.setProgressLabel(*label);
-    const double scaled = roundHalfEven(session.progressValue * 100.0);
-    const double total = session.progressMaximum;
+    const double scaled = roundHalfEven(session.record.progress.value * 100.0);
+    const double total = session.record.progress.maximum;
     const long long percent =
         total > 0 ? static_cast<long long>(scaled) / static_cast<long long>(total) : 0;
     ui.setProgressPercent(std::to_string(percent) + "%");
@@ -42,14 +44,15 @@ void advanceProgress(Session& session, int32_t files, const std::string* label) 
 
 void closeProgressWindow(Session& session) {
     session.ui.closeProgressWindow();
-    session.progressOpen = false;
+    session.record.progress.open = false;
 }
 
 void progressCancel(Session& session) {
     UserInterface& ui = session.ui;
     ui.setWindowTopmost(WindowId::Progress, kTopOfBand);
-    ui.showConfirmation({session.texts.cancelQuestionText, session.texts.yesButtonText,
-                         session.texts.noButtonText});
+    ui.showConfirmation({session.language.texts.cancelQuestionText,
+                         session.language.texts.yesButtonText,
+                         session.language.texts.noButtonText});
     ui.setWindowTopmost(WindowId::Confirmation, kTopmostBand);
 }
 
@@ -68,7 +71,7 @@ StepEnd endCancelled(Session& session, const std::string& what) {
     logEvent("outcome", what);
     UserInterface& ui = session.ui;
     ui.closeConfirmation();
-    if (session.progressOpen) closeProgressWindow(session);
+    if (session.record.progress.open) closeProgressWindow(session);
     ui.setMainWindowVisible(false);
     return StepEnd::RunEnded;
 }
@@ -81,13 +84,13 @@ StepEnd confirmYes(Session& session) {
 
 StepEnd endOnTerminationSignal(Session& session, const std::string& signalName) {
     std::string what = "cancelled by " + signalName;
-    if (session.progressOpen) {
+    if (session.record.progress.open) {
         what += " during copying";
-    } else if (session.filesCopied == 0) {
+    } else if (session.record.filesCopied == 0) {
         what += " before any copy";
     } else {
-        what +=
-            " between copies (" + std::to_string(session.filesCopied) + " files copied before it)";
+        what += " between copies (" + std::to_string(session.record.filesCopied) +
+                " files copied before it)";
     }
     return endCancelled(session, what);
 }

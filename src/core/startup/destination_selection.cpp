@@ -25,15 +25,15 @@ void setPickerTexts(FolderPicker& picker, const StartupTexts& texts) {
     picker.setPrompt(texts.pickerText0);
 }
 
-// The cancelled picker: the colour-space folders go into the folder it returned, but only
-// when that is an installation of the target application, so that a cancel never fills a
-// folder the user did not mean. Then the run ends with "2".
+// The cancelled picker: the colour-space folders go into the folder it returned (the
+// destination's root by now), but only when that is an installation of the target
+// application, so that a cancel never fills a folder the user did not mean. Then the run ends
+// with "2".
 StepEnd endCancelled(Session& session) {
-    session.destRoot = ensureTrailingSeparator(session.destRoot);
-    if (holdsTargetApplication(session.fileSystem, session.destRoot)) {
+    if (holdsTargetApplication(session.fileSystem, session.destination.root)) {
         copyRgbCmykGray(session);
     } else {
-        logEvent("skip", "colour-space folders: " + session.destRoot +
+        logEvent("skip", "colour-space folders: " + session.destination.root +
                              " holds no installation of the target application");
     }
     static_cast<void>(writeResultValue(session, layout::kResultFailed));
@@ -42,29 +42,46 @@ StepEnd endCancelled(Session& session) {
     return StepEnd::RunEnded;
 }
 
-// Asks until the folder holds an installation of the target application.
-StepEnd askForFolder(Session& session, FolderPicker& picker) {
+// What the folder picker gave: the folder (ending in a separator) and whether it was a
+// cancel, once `end` says the run goes on.
+struct FolderChoice {
+    StepEnd end = StepEnd::Continue;
+    std::string folder;
+    bool cancelled = false;
+};
+
+// Asks, starting from `proposed`, until the folder holds an installation of the target
+// application or the picker is cancelled.
+FolderChoice askForFolder(Session& session, FolderPicker& picker, std::string proposed) {
+    FolderChoice choice;
+    choice.folder = std::move(proposed);
     for (;;) {
-        if (folderExists(session.fileSystem, session.destRoot) == 0) {
-            session.destRoot = getProgramFilesFolder(session.registry.localMachine);
+        if (folderExists(session.fileSystem, choice.folder) == 0) {
+            choice.folder = getProgramFilesFolder(session.registry.localMachine);
         }
-        picker.setPath(session.destRoot);
-        logEvent("picker", "the folder picker opens on " + session.destRoot);
-        if (const StepEnd end = session.ui.showFolderPicker(picker); !goesOn(end)) return end;
-        session.destRoot = picker.path();
-        if (picker.cancelled()) return endCancelled(session);
-        session.destRoot = ensureTrailingSeparator(session.destRoot);
-        if (folderExists(session.fileSystem, session.destRoot) != 1) {
-            return endWithFailure(session, session.texts.missingFolderMessage, session.destRoot);
+        picker.setPath(choice.folder);
+        logEvent("picker", "the folder picker opens on " + choice.folder);
+        if ((choice.end = session.ui.showFolderPicker(picker)) != StepEnd::Continue) {
+            return choice;
         }
-        setPickerTexts(picker, session.texts);
-        picker.setPath(session.destRoot);
-        if (holdsTargetApplication(session.fileSystem, session.destRoot)) return StepEnd::Continue;
-        const std::string message = session.destRoot + session.texts.invalidFolderMessage;
+        choice.folder = ensureTrailingSeparator(picker.path());
+        if (picker.cancelled()) {
+            choice.cancelled = true;
+            return choice;
+        }
+        if (folderExists(session.fileSystem, choice.folder) != 1) {
+            choice.end =
+                endWithFailure(session, session.language.texts.missingFolderMessage, choice.folder);
+            return choice;
+        }
+        setPickerTexts(picker, session.language.texts);
+        picker.setPath(choice.folder);
+        if (holdsTargetApplication(session.fileSystem, choice.folder)) return choice;
+        const std::string message = choice.folder + session.language.texts.invalidFolderMessage;
         logEvent("message", message);
-        if (const StepEnd end = session.ui.showMessage(message, std::string(kApplicationTitle));
-            !goesOn(end)) {
-            return end;
+        if ((choice.end = session.ui.showMessage(message, std::string(kApplicationTitle))) !=
+            StepEnd::Continue) {
+            return choice;
         }
     }
 }
@@ -82,7 +99,7 @@ struct ListValue {
 // lock is held only while the values are written. A package that another run registered
 // meanwhile keeps that run's lists. A write that fails undoes the whole registration.
 void registerPackage(Session& session, ConfigurationLibrary& configuration) {
-    const std::string dataFile = configurationFileIn(session.destRoot);
+    const std::string dataFile = configurationFileIn(session.destination.root);
     const struct {
         std::string_view name;
         CountWrite countWrite;
@@ -93,7 +110,7 @@ void registerPackage(Session& session, ConfigurationLibrary& configuration) {
     };
     std::vector<ListValue> values;
     for (const auto& list : lists) {
-        const std::string key = layout::listKey(session.packageId, list.name);
+        const std::string key = layout::listKey(session.package.id, list.name);
         configuration.copyList(dataFile, list.name, list.countWrite,
                                [&](const std::string& valueName, const std::string& value) {
                                    values.push_back({key, valueName, value});
@@ -103,20 +120,20 @@ void registerPackage(Session& session, ConfigurationLibrary& configuration) {
     RegistryHive& hive = session.registry.currentUser;
     RegistryTransaction transaction(hive);
     if (const std::error_code error = transaction.begun()) {
-        logEvent("registry", "package " + session.packageId +
+        logEvent("registry", "package " + session.package.id +
                                  " not registered: the registry cannot be written, status " +
                                  std::to_string(error.value()));
         return;
     }
-    if (packageRegistered(session, session.packageId)) {
-        writeRegValue(layout::kInstallKey, hive, layout::kPackageIdValue, session.packageId);
+    if (packageRegistered(session, session.package.id)) {
+        writeRegValue(layout::kInstallKey, hive, layout::kPackageIdValue, session.package.id);
         transaction.commit();
-        logEvent("registry", "package " + session.packageId +
+        logEvent("registry", "package " + session.package.id +
                                  " was registered meanwhile by another run; its lists are kept");
         return;
     }
-    createRegKey(session.packageKey(), hive);
-    createRegKey(layout::packageInstallKey(session.packageId), hive);
+    createRegKey(session.package.key(), hive);
+    createRegKey(layout::packageInstallKey(session.package.id), hive);
     std::error_code error;
     for (const ListValue& value : values) {
         if ((error = storeRegValue(value.key, hive, value.name, value.value))) break;
@@ -124,12 +141,12 @@ void registerPackage(Session& session, ConfigurationLibrary& configuration) {
     if (!error) error = transaction.commit();
     if (error) {
         transaction.rollback();
-        logEvent("registry", "package " + session.packageId +
+        logEvent("registry", "package " + session.package.id +
                                  " not registered: a write failed, status " +
                                  std::to_string(error.value()) + "; nothing of it was written");
         return;
     }
-    logEvent("registry", "package " + session.packageId + " registered");
+    logEvent("registry", "package " + session.package.id + " registered");
 }
 
 }  // namespace
@@ -182,28 +199,32 @@ StepEnd chooseDestination(Session& session) {
 StepEnd chooseDestination(Session& session, FolderPicker& picker,
                           const ConfigurationLoader& loadConfiguration) {
     session.ui.setMainWindowVisible(false);
-    setPickerTexts(picker, session.texts);
-    if (isJapaneseLanguage(session.selectedLanguage)) {
-        picker.setFont(session.uiFontName, kPickerFontSize);
+    setPickerTexts(picker, session.language.texts);
+    if (isJapaneseLanguage(session.language.name)) {
+        picker.setFont(session.language.uiFontName, kPickerFontSize);
     }
-    session.destRoot =
-        readRegValue(session.packageKey(), session.registry.currentUser, layout::kUserPathValue);
-    if (const StepEnd end = askForFolder(session, picker); !goesOn(end)) return end;
+    const FolderChoice choice = askForFolder(
+        session, picker,
+        readRegValue(session.package.key(), session.registry.currentUser, layout::kUserPathValue));
+    if (!goesOn(choice.end)) return choice.end;
+    // The one place interactive mode sets the destination: what the picker gave.
+    session.destination.root = choice.folder;
+    if (choice.cancelled) return endCancelled(session);
 
     std::string loadFailure;
     std::optional<ConfigurationFunctions> functions = loadConfiguration(loadFailure);
     if (!functions) return endWithFailure(session, loadFailure);
     ConfigurationLibrary configuration(*functions);
-    const std::string dataFile = configurationFileIn(session.destRoot);
-    session.packageId = configuration.packageIdentifier(dataFile);
-    if (session.packageId.empty()) {
+    const std::string dataFile = configurationFileIn(session.destination.root);
+    session.package.id = configuration.packageIdentifier(dataFile);
+    if (session.package.id.empty()) {
         // No package to register: the lists would land in the install key itself and the run
         // would pass for a success.
         return endWithFailure(session, dataFile + " names no package (INSTALL_PACKAGEID).");
     }
-    if (packageRegistered(session, session.packageId)) {
+    if (packageRegistered(session, session.package.id)) {
         writeRegValue(layout::kInstallKey, session.registry.currentUser, layout::kPackageIdValue,
-                      session.packageId);
+                      session.package.id);
     } else {
         registerPackage(session, configuration);
     }

@@ -10,7 +10,7 @@ namespace chromaset {
 std::error_code writeResultValue(Session& session, std::string_view value) {
     const std::error_code error = storeRegValue(layout::kInstallKey, session.registry.currentUser,
                                                 layout::kResultValue, value);
-    if (!error) session.resultWritten = std::string(value);
+    if (!error) session.record.resultWritten = std::string(value);
     return error;
 }
 
@@ -36,7 +36,7 @@ StepEnd endWithFailure(Session& session, const std::string& message, const std::
     static_cast<void>(writeResultValue(session, layout::kResultFailed));
     const std::string full = detail.empty() ? message : message + " (" + detail + ")";
     logEvent("message", full);
-    session.summary.failed(full);
+    session.record.summary.failed(full);
     const StepEnd shown =
         detail.empty()
             ? session.ui.showMessage(message, std::string(kApplicationTitle))

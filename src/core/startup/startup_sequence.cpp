@@ -36,11 +36,11 @@ std::string programFileUnder(const std::string& root) {
 // The run's first log line, once the source is known: in installer mode the destination is
 // the command line; in interactive mode it is chosen later, and logged then.
 void noteRunFolders(Session& session, const std::string& source) {
-    const std::string destination = session.commandLinePath.empty()
+    const std::string destination = session.destination.commandLinePath.empty()
                                         ? std::string("to be chosen in the folder picker")
-                                        : session.commandLinePath;
+                                        : session.destination.commandLinePath;
     logRunFolders(source, destination);
-    session.summary.folders(session.sourceRoot, session.commandLinePath);
+    session.record.summary.folders(session.source.root, session.destination.commandLinePath);
 }
 
 // Where the installation source was looked for and why there, for the message that says the
@@ -53,7 +53,7 @@ std::string whySourceWasLookedFor(Session& session, const std::string& currentFo
     const std::string launchModeText =
         trimBlanks(readInstallValue(session, layout::kLaunchModeValue));
     std::string why;
-    if (usesHostSource(session.launchMode)) {
+    if (usesHostSource(session.source.launchMode)) {
         why = pathUnset ? "the registry value iccinstallerPath of " + installKey + " is unset"
                         : "iccinstallerPath of " + installKey + " names that folder";
     } else {
@@ -69,34 +69,34 @@ std::string whySourceWasLookedFor(Session& session, const std::string& currentFo
 
 // Steps 4 to 10: the launch mode, the settings and the installation source.
 StepEnd findSource(Session& session) {
-    session.launchMode =
+    session.source.launchMode =
         parseLaunchMode(trimBlanks(readInstallValue(session, layout::kLaunchModeValue)));
-    if (usesHostSource(session.launchMode)) {
-        session.sourceRoot = trimBlanks(readInstallValue(session, layout::kSourcePathValue));
+    if (usesHostSource(session.source.launchMode)) {
+        session.source.root = trimBlanks(readInstallValue(session, layout::kSourcePathValue));
     } else {
-        session.sourceRoot = parentFolderOf(session.currentFolder);
+        session.source.root = parentFolderOf(session.given.currentFolder);
     }
-    session.sourceRoot = ensureTrailingSeparator(session.sourceRoot);
-    session.packageId = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
-    session.selectedLanguage = trimBlanks(readInstallValue(session, layout::kLanguageValue));
+    session.source.root = ensureTrailingSeparator(session.source.root);
+    session.package.id = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
+    session.language.name = trimBlanks(readInstallValue(session, layout::kLanguageValue));
 
-    if (fileExists(session.fileSystem, programFileUnder(session.sourceRoot)) == 0) {
-        const std::string current = ensureTrailingSeparator(session.currentFolder);
+    if (fileExists(session.fileSystem, programFileUnder(session.source.root)) == 0) {
+        const std::string current = ensureTrailingSeparator(session.given.currentFolder);
         if (fileExists(session.fileSystem, programFileUnder(current)) == 1) {
-            session.sourceRoot = current;
+            session.source.root = current;
         } else {
-            noteRunFolders(session, session.sourceRoot + " (not a source)");
-            return endWithFailure(session, programFileUnder(session.sourceRoot) + " is missing",
+            noteRunFolders(session, session.source.root + " (not a source)");
+            return endWithFailure(session, programFileUnder(session.source.root) + " is missing",
                                   whySourceWasLookedFor(session, current));
         }
     }
-    noteRunFolders(session, session.sourceRoot);
-    session.iccSourceDir = session.sourceRoot + "ICCProfile" + kSep;
-    session.densitySourceDir = session.sourceRoot + "density" + kSep;
-    session.xmlSourceDir = session.sourceRoot + "XML Descriptions" + kSep;
-    if (folderExists(session.fileSystem, session.iccSourceDir) == 0) {
+    noteRunFolders(session, session.source.root);
+    session.source.iccDir = session.source.root + "ICCProfile" + kSep;
+    session.source.densityDir = session.source.root + "density" + kSep;
+    session.source.xmlDir = session.source.root + "XML Descriptions" + kSep;
+    if (folderExists(session.fileSystem, session.source.iccDir) == 0) {
         return endWithFailure(session,
-                              session.sourceRoot + "Install" + kSep + "ICC folder do not exist.");
+                              session.source.root + "Install" + kSep + "ICC folder do not exist.");
     }
     return StepEnd::Continue;
 }
@@ -104,24 +104,23 @@ StepEnd findSource(Session& session) {
 // Step 15: record the destination and find the PPD folder of the language.
 void recordDestination(Session& session) {
     RegistryHive& hive = session.registry.currentUser;
-    writeRegValue(session.packageKey(), hive, layout::kDestPathValue, session.destRoot);
+    writeRegValue(session.package.key(), hive, layout::kDestPathValue, session.destination.root);
 
     const std::string ppdFolder = trimBlanks(readRegValue(
-        layout::packageInstallKey(session.packageId) + "\\", hive, layout::kPpdFolderValue));
-    const std::string ppdRoot = session.sourceRoot + "install" + kSep + "PPDFolder" + kSep;
+        layout::packageInstallKey(session.package.id) + "\\", hive, layout::kPpdFolderValue));
+    const std::string ppdRoot = session.source.root + "install" + kSep + "PPDFolder" + kSep;
     if (leadsOutside(ppdFolder)) {
         // The PPD folder named in the registry would lead out of the source: it names nothing.
         logEvent("skip", "PPD folder \"" + ppdFolder + "\" leads outside the source");
-        session.ppdSourceDir.clear();
+        session.source.ppdDir.clear();
         return;
     }
     std::string candidate = ensureTrailingSeparator(
-        ensureTrailingSeparator(ppdRoot + session.selectedLanguage) + ppdFolder);
-    if (leadsOutside(session.selectedLanguage) ||
-        folderExists(session.fileSystem, candidate) == 0) {
+        ensureTrailingSeparator(ppdRoot + session.language.name) + ppdFolder);
+    if (leadsOutside(session.language.name) || folderExists(session.fileSystem, candidate) == 0) {
         candidate = ensureTrailingSeparator(ppdRoot + "English" + kSep + ppdFolder);
     }
-    session.ppdSourceDir = candidate;
+    session.source.ppdDir = candidate;
 }
 
 }  // namespace
@@ -144,45 +143,47 @@ StepEnd runStartupSequence(Session& session) {
     // "failed" until a run ends successfully: one that is killed on the way is not read as a
     // success. The program writes it at its first moment; only a run that was not handed it
     // written writes it here. A run whose outcome cannot be reported installs nothing.
-    if (session.resultWritten != layout::kResultFailed) {
+    if (session.record.resultWritten != layout::kResultFailed) {
         if (const std::error_code error = writeResultValue(session, layout::kResultFailed)) {
             return endWithFailure(session, resultWriteFailureMessage(error, false));
         }
     }
 
-    session.commandLinePath = session.commandLineText;
-    if (!session.commandLinePath.empty()) {
-        session.commandLinePath = ensureTrailingSeparator(session.commandLinePath);
+    session.destination.commandLinePath = session.given.commandLineText;
+    if (!session.destination.commandLinePath.empty()) {
+        session.destination.commandLinePath =
+            ensureTrailingSeparator(session.destination.commandLinePath);
     }
     if (const StepEnd end = findSource(session); !goesOn(end)) return end;
 
     // The Japanese font comes before the texts it is to show.
-    if (isJapaneseLanguage(session.selectedLanguage)) {
+    if (isJapaneseLanguage(session.language.name)) {
         if (const StepEnd end = applyJapaneseFond(session); !goesOn(end)) return end;
     }
-    if (const StepEnd end = loadStartupTexts(session, session.selectedLanguage); !goesOn(end)) {
+    if (const StepEnd end = loadStartupTexts(session, session.language.name); !goesOn(end)) {
         return end;
     }
     if (const StepEnd end = loadSizeTables(session); !goesOn(end)) return end;
 
-    if (session.commandLinePath.empty()) {
+    if (session.destination.commandLinePath.empty()) {
         // Interactive mode: the user chooses the folder, the target's configuration names the
         // package.
         if (const StepEnd end = chooseDestination(session); !goesOn(end)) return end;
-        logEvent("destination", session.destRoot);
-        session.summary.folders({}, session.destRoot);
+        logEvent("destination", session.destination.root);
+        session.record.summary.folders({}, session.destination.root);
     } else {
         // Installer mode installs only into a folder that exists; nothing is created for one
         // that does not.
-        if (folderExists(session.fileSystem, session.commandLinePath) == 0) {
-            const std::string& text = session.texts.missingFolderMessage;
+        if (folderExists(session.fileSystem, session.destination.commandLinePath) == 0) {
+            const std::string& text = session.language.texts.missingFolderMessage;
             if (text.empty()) {
-                return endWithFailure(session, session.commandLinePath + " does not exist.");
+                return endWithFailure(session,
+                                      session.destination.commandLinePath + " does not exist.");
             }
-            return endWithFailure(session, text, session.commandLinePath);
+            return endWithFailure(session, text, session.destination.commandLinePath);
         }
-        session.packageId = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
-        session.destRoot = session.commandLinePath;
+        session.package.id = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
+        session.destination.root = session.destination.commandLinePath;
     }
 
     recordDestination(session);
@@ -203,12 +204,13 @@ StepEnd runStartupSequence(Session& session) {
     }
     // The lists disagree about "ALL": the PPD files still go in, then the run fails. A file
     // that cannot be copied is passed over; the log says why.
-    if (folderExists(session.fileSystem, session.ppdSourceDir) == 1 && session.dryRun) {
-        planFolderFiles(session, session.ppdSourceDir,
-                        session.fileSystem.resolvePath(session.ppdDestDir()));
-    } else if (folderExists(session.fileSystem, session.ppdSourceDir) == 1) {
+    if (folderExists(session.fileSystem, session.source.ppdDir) == 1 && session.given.dryRun) {
+        planFolderFiles(session, session.source.ppdDir,
+                        session.fileSystem.resolvePath(session.destination.ppdDir()));
+    } else if (folderExists(session.fileSystem, session.source.ppdDir) == 1) {
         std::vector<FileCopyFailure> failures;
-        copyFolderFiles(session.fileSystem, session.ppdSourceDir, session.ppdDestDir(), failures);
+        copyFolderFiles(session.fileSystem, session.source.ppdDir, session.destination.ppdDir(),
+                        failures);
         for (const FileCopyFailure& failure : failures) {
             logEvent("skip",
                      fileFailureMessage(failure.source, failure.destination, failure.error));

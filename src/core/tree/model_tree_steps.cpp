@@ -90,8 +90,8 @@ class FolderSnapshot {
 
 InstalledSets installedSetsOf(Session& session) {
     InstalledSets installed;
-    installed.iccDestDir = session.iccDestDir();
-    installed.densityDestDir = session.densityDestDir();
+    installed.iccDestDir = session.destination.iccDir();
+    installed.densityDestDir = session.destination.densityDir();
     const FileSystem& files = session.fileSystem;
     auto icc = std::make_shared<FolderSnapshot>(files, installed.iccDestDir);
     auto density = std::make_shared<FolderSnapshot>(files, installed.densityDestDir);
@@ -121,14 +121,14 @@ Function libraryFunction(Session& session, const std::string& path, const char* 
 StepEnd loadSizeTables(Session& session) {
     ModelTree& model = modelOf(session);
     const std::string folder =
-        session.sourceRoot + "Install" + kSep + "ICC" + kSep + "ICCData" + kSep;
+        session.source.root + "Install" + kSep + "ICC" + kSep + "ICCData" + kSep;
     const std::pair<const char*, SizeTable*> files[] = {{"iccsize.txt", &model.iccSizeTable},
                                                         {"trcsize.txt", &model.trcSizeTable}};
     for (const auto& [name, table] : files) {
         const std::string path = folder + name;
         if (fileExists(session.fileSystem, path) == 0) continue;
         // Outside input: what is read of the file and of each line is bounded.
-        SourceTextFile file = readSourceTextFile(session.fileSystem, path, session.selectedLanguage,
+        SourceTextFile file = readSourceTextFile(session.fileSystem, path, session.language.name,
                                                  session.textDecoder, kSizeListBounds.fileBytes);
         if (!file.text) continue;
         TextLineReader lines(std::move(*file.text), kSizeListBounds.lineBytes);
@@ -159,11 +159,11 @@ StepEnd buildModelTree(Session& session) {
         return StepEnd::RunEnded;
     }
 
-    const std::string outputDriversPath = session.destRoot + "OutputDrivers";
-    const std::string programPath = session.destRoot + "Program";
+    const std::string outputDriversPath = session.destination.root + "OutputDrivers";
+    const std::string programPath = session.destination.root + "Program";
     for (const std::string& folder : {outputDriversPath, programPath}) {
         if (folderExists(session.fileSystem, folder + kSep) != 1) {
-            return endWithFailure(session, session.texts.invalidFolderMessage);
+            return endWithFailure(session, session.language.texts.invalidFolderMessage);
         }
     }
 
@@ -187,7 +187,7 @@ StepEnd buildModelTree(Session& session) {
     const std::unique_ptr<ComponentBuffer> buffer =
         session.components.zeroedBuffer(static_cast<size_t>(records) * kModelInfoRecordSize);
     if (fill) fill(outputDriversPath.c_str(), buffer->data(), records);
-    addModelRecords(model, session.texts.rootNodeText, buffer->data(), records,
+    addModelRecords(model, session.language.texts.rootNodeText, buffer->data(), records,
                     installedSetsOf(session));
 
     // The view takes the finished tree: one reset instead of a row insertion per node.
@@ -216,13 +216,15 @@ void updateSelectionSize(Session& session) {
     ModelTree& model = modelOf(session);
     std::optional<uint64_t> freeBytes;
     uint64_t bytes = 0;
-    if (!session.destRoot.empty() && session.fileSystem.freeSpaceOf(session.destRoot, bytes)) {
+    if (!session.destination.root.empty() &&
+        session.fileSystem.freeSpaceOf(session.destination.root, bytes)) {
         freeBytes = bytes;
     }
     const FixedNumberFormat english(",", ".");
-    const NumberFormat& format = session.numberFormat ? *session.numberFormat : english;
+    const NumberFormat& format =
+        session.language.numberFormat ? *session.language.numberFormat : english;
     const SelectionSize size = selectionSize(
-        session.texts.sizeLabelPrefix, selectedBytes(model), freeBytes, format,
+        session.language.texts.sizeLabelPrefix, selectedBytes(model), freeBytes, format,
         [&](std::string_view pattern) { return session.ui.translatedPattern(pattern); });
     session.ui.setMainText(MainText::SizeLabel, size.label);
     session.ui.setFreeSpace(size.freeSpace.value_or(""), size.doesNotFit);

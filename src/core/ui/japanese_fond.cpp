@@ -29,7 +29,7 @@ constexpr FontTarget kWaitWindowAndControls[] = {FontTarget::WaitWindow, FontTar
 }  // namespace
 
 std::string japaneseFontFile(const Session& session) {
-    return session.sourceRoot + "Install" + kPathSeparator + "ICC" + kPathSeparator +
+    return session.source.root + "Install" + kPathSeparator + "ICC" + kPathSeparator +
            "japanese.txt";
 }
 
@@ -53,8 +53,7 @@ StepEnd applyJapaneseFond(Session& session) {
     std::string name;
     std::string sizeText;
     if (std::optional<std::string> bytes = session.fileSystem.readFile(path)) {
-        TextLineReader reader(
-            decodeSourceText(*bytes, session.selectedLanguage, session.textDecoder));
+        TextLineReader reader(decodeSourceText(*bytes, session.language.name, session.textDecoder));
         if (!reader.readLine(name) || !reader.readLine(sizeText)) {
             failure = "Input past end of file";
         }
@@ -86,7 +85,7 @@ StepEnd applyJapaneseFond(Session& session) {
         ui.setFontName(control, name);
         ui.setFontSize(control, size);
     }
-    session.uiFontName = name;
+    session.language.uiFontName = name;
     // The picker's answer is not used.
     if (FolderPicker* picker = ui.folderPicker()) picker->setFont(name, kPickerPointSize);
     return StepEnd::Continue;

@@ -43,7 +43,7 @@ std::span<const StartupLine> startupLines() {
 }
 
 std::string startupTextPath(const Session& session, const std::string& language) {
-    return session.sourceRoot + "Install" + kPathSeparator + "ICC" + kPathSeparator + "ICCData" +
+    return session.source.root + "Install" + kPathSeparator + "ICC" + kPathSeparator + "ICCData" +
            kPathSeparator + language + " ICC Startup.txt";
 }
 
@@ -66,7 +66,7 @@ StepEnd loadStartupTexts(Session& session, std::string language) {
         reader.readLine(buffer);  // a failed read leaves the buffer as it was
         if (next == std::end(kLines) || next->number != line) continue;
         if (next->mainText) session.ui.setMainText(*next->mainText, buffer);
-        if (next->sessionText) session.texts.*(next->sessionText) = buffer;
+        if (next->sessionText) session.language.texts.*(next->sessionText) = buffer;
         ++next;
     }
     // Only a bound that cut into the lines used is worth a word: a long tail after them is
