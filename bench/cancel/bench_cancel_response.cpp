@@ -105,7 +105,7 @@ void CancelDuringLargeFile(benchmark::State& state) {
         fs::create_directories(root / "target");
         // A front end that has not ended, and the run's state, for each round.
         QtFrontEnd frontEnd;
-        Session session(Registry{*user, *machine}, frontEnd, files, decoder, components);
+        Session session(Registry{*user, *machine}, frontEnd, files, decoder, components, machine);
         session.source.iccDir = source.string() + "/";
         session.source.densityDir = (root / "source" / "density").string() + "/";
         session.source.ppdDir = (root / "source" / "ppd").string() + "/";

@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
         fs::create_directories(target);
         const int delay = delays[round % std::size(delays)];
         TimedFrontEnd frontEnd;
-        Session session(Registry{*user, *machine}, frontEnd, files, decoder, components);
+        Session session(Registry{*user, *machine}, frontEnd, files, decoder, components, machine);
         session.source.iccDir = source.string() + "/";
         session.source.densityDir = (root / "source" / "density").string() + "/";
         session.source.ppdDir = (root / "source" / "ppd").string() + "/";

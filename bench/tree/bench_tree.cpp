@@ -211,7 +211,7 @@ void BM_BuildModelTree(benchmark::State& state) {
     PosixFileSystem files;
     IcuTextDecoder decoder;
     DlComponentLoader loader;
-    Session session(Registry{*user, *machine}, ui, files, decoder, loader);
+    Session session(Registry{*user, *machine}, ui, files, decoder, loader, machine);
     session.source.root = folder.root();
     session.destination.root = folder.root();
     session.language.texts.rootNodeText = "Printers";

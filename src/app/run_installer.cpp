@@ -42,7 +42,8 @@ int runInstaller(const RunContext& context, UserInterface& frontEnd,
     }
     const Registry registry = context.dryRun ? Registry{*dryUser, *dryMachine} : context.registry;
     FileSystem& files = context.dryRun ? static_cast<FileSystem&>(*readOnly) : context.fileSystem;
-    Session session(registry, frontEnd, files, context.textDecoder, context.components);
+    Session session(registry, frontEnd, files, context.textDecoder, context.components,
+                    context.machine);
     summary = &session.record.summary;
     session.given.dryRun = context.dryRun;
     setActivityObserver(&session.record.summary);

@@ -15,6 +15,7 @@
 #include "core/tree/number_format.h"
 #include "core/ui/user_interface.h"
 #include "core/util/files/file_system.h"
+#include "core/util/machine.h"
 #include "core/util/registry/registry.h"
 #include "core/util/text/text_decoder.h"
 
@@ -41,6 +42,7 @@ struct Services {
     FileSystem& fileSystem;          // every file-system access of the steps
     const TextDecoder& textDecoder;  // the source's text files in legacy code pages
     ComponentLoader& components;     // the outside libraries' loader
+    const Machine& machine;          // the processes and processors of the machine
 };
 
 // Given by the process, before the first step.
@@ -117,12 +119,13 @@ struct RunRecord {
 // and the record of what the run did.
 struct Session {
     Session(Registry registryHives, UserInterface& frontEnd, FileSystem& files,
-            const TextDecoder& decoder, ComponentLoader& componentLoader)
+            const TextDecoder& decoder, ComponentLoader& componentLoader, const Machine& host)
         : registry(registryHives),
           ui(frontEnd),
           fileSystem(files),
           textDecoder(decoder),
-          components(componentLoader) {}
+          components(componentLoader),
+          machine(host) {}
 
     // The services, as Services holds them.
     Registry registry;
@@ -130,6 +133,7 @@ struct Session {
     FileSystem& fileSystem;
     const TextDecoder& textDecoder;
     ComponentLoader& components;
+    const Machine& machine;
 
     GivenValues given;
     SourceFolders source;
@@ -143,7 +147,7 @@ struct Session {
 
     RunRecord record;
 
-    Services services() { return {registry, ui, fileSystem, textDecoder, components}; }
+    Services services() { return {registry, ui, fileSystem, textDecoder, components, machine}; }
 };
 
 }  // namespace chromaset

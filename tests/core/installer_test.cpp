@@ -23,8 +23,8 @@ class InstallerTest : public CoreFixture {};
 
 TEST_F(InstallerTest, AnErrorNoStepHandlesEndsAsAFailureWithTheErrorShown) {
     FailingUi failing;
-    Session run(Registry{*currentUser, *localMachine}, failing, fileSystem, textDecoder,
-                components);
+    Session run(Registry{*currentUser, *localMachine}, failing, fileSystem, textDecoder, components,
+                machine);
     run.given.currentFolder = session->given.currentFolder;
     run.given.commandLineText = path("target");
     makeSource("src");

@@ -60,7 +60,7 @@ class JapaneseFondTest : public CoreFixture {
     void SetUp() override {
         CoreFixture::SetUp();
         session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, fontUi,
-                                            fileSystem, textDecoder, components);
+                                            fileSystem, textDecoder, components, machine);
         session->source.root = path("src/");
         session->language.name = "Japanese";
     }

@@ -32,8 +32,8 @@ TEST(LastResort, AFailureExitThatFailsStillLeavesTheResultTwo) {
         {MemoryHive::Call::setValue, std::string(layout::kInstallKeyNoSlash),
          std::string(layout::kResultValue), std::nullopt, kRegAccessDenied, 3, 0});
     BrokenMessagesUi ui;
-    const RunContext context{run.hives.registry(), run.components, "/target", "/cwd",
-                             *run.files,           run.decoder};
+    const RunContext context{run.hives.registry(), run.components, "/target",  "/cwd",
+                             *run.files,           run.decoder,    run.machine};
     ::testing::internal::CaptureStderr();
     const int status = runInstaller(context, ui, [](UiEvents&) {});
     const std::string errors = ::testing::internal::GetCapturedStderr();

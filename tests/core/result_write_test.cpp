@@ -37,7 +37,7 @@ TEST_P(ResultWriteTest, AResultThatCannotBeStoredEndsTheRunAsAFailureAndSaysWhy)
                       -1, 0});
     currentUser = std::move(memory);
     session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, ui, fileSystem,
-                                        textDecoder, components);
+                                        textDecoder, components, machine);
     session->given.currentFolder = path("cwd");
     makeSource("src");
     writeFile("src/ICCProfile/A/a.icc", "a");

@@ -187,7 +187,7 @@ class DestinationTest : public CoreFixture {
     // The run's registry of the user becomes `hive`, with the settings SetUp made.
     void useCurrentUserHive(RegistryHive& hive) {
         auto watched = std::make_unique<Session>(Registry{hive, *localMachine}, ui, fileSystem,
-                                                 textDecoder, components);
+                                                 textDecoder, components, machine);
         watched->source.root = session->source.root;
         watched->source.iccDir = session->source.iccDir;
         watched->package.id = session->package.id;

@@ -44,7 +44,7 @@ class InteractiveStartTest : public CoreFixture {
         writeFile("app/OutputDrivers/m.qel", "model\tM\n");
         writeFile("media/Install/readme", "");
         session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, pickerUi,
-                                            fileSystem, textDecoder, loader);
+                                            fileSystem, textDecoder, loader, machine);
         // Started from the installation source's Install folder.
         session->given.currentFolder = path("media/Install");
     }

@@ -31,7 +31,7 @@ class WindowInstallTest : public CoreFixture {
         frontEnd = std::make_unique<QtFrontEnd>();
         scripted = std::make_unique<ScriptedFrontEnd>(*frontEnd);
         session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, *scripted,
-                                            fileSystem, textDecoder, components);
+                                            fileSystem, textDecoder, components, machine);
         installer = std::make_unique<Installer>(*session);
         frontEnd->setEvents(installer.get());
         session->source.root = path("src/");

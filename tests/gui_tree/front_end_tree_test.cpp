@@ -16,6 +16,7 @@
 #include "core/tree/model_tree_steps.h"
 #include "platform/components/dl_component_loader.h"
 #include "platform/files/posix_file_system.h"
+#include "platform/machine/posix_machine.h"
 #include "platform/registry/sqlite_hive.h"
 #include "platform/text/icu_text_decoder.h"
 #include "ui/qt_front_end.h"
@@ -42,7 +43,7 @@ class FrontEndTree : public ::testing::Test {
         currentUser = openSqliteHive(root + "/hkcu.sqlite");
         localMachine = openSqliteHive(root + "/hklm.sqlite");
         session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, frontEnd, files,
-                                            decoder, components);
+                                            decoder, components, machine);
         session->source.root = root + "/source/";
         session->destination.root = root + "/dest/";
         session->language.texts.sizeLabelPrefix = "Size: ";
@@ -78,6 +79,7 @@ class FrontEndTree : public ::testing::Test {
     std::unique_ptr<RegistryHive> localMachine;
     QtFrontEnd frontEnd;
     PosixFileSystem files;
+    PosixMachine machine;
     IcuTextDecoder decoder;
     DlComponentLoader components;
     std::unique_ptr<Session> session;

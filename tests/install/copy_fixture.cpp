@@ -78,7 +78,7 @@ void CopyFixture::SetUp() {
     currentUser = std::make_unique<MemoryHive>();
     localMachine = std::make_unique<MemoryHive>();
     session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, ui, fileSystem,
-                                        textDecoder, components);
+                                        textDecoder, components, machine);
     session->source.root = source;
     session->source.iccDir = source + "ICCProfile/";
     session->source.densityDir = source + "density/";
@@ -134,7 +134,8 @@ bool CopyFixture::runCopy() {
 }
 
 std::unique_ptr<Session> CopyFixture::sessionOver(FileSystem& files) {
-    auto other = std::make_unique<Session>(session->registry, ui, files, textDecoder, components);
+    auto other =
+        std::make_unique<Session>(session->registry, ui, files, textDecoder, components, machine);
     other->source.root = session->source.root;
     other->source.iccDir = session->source.iccDir;
     other->source.densityDir = session->source.densityDir;

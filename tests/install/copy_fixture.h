@@ -12,7 +12,9 @@
 
 #include "core/session.h"
 #include "platform/files/posix_file_system.h"
+#include "platform/machine/posix_machine.h"
 #include "platform/text/icu_text_decoder.h"
+#include "support/memory_machine.h"
 #include "support/recording_components.h"
 #include "support/recording_ui.h"
 
@@ -59,6 +61,8 @@ class CopyFixture : public ::testing::Test {
     std::unique_ptr<RegistryHive> localMachine;
     RecordingUi ui;
     PosixFileSystem fileSystem;
+    PosixMachine machine;
+    MemoryMachine memoryMachine;  // the machine of a session on the in-memory file system
     IcuTextDecoder textDecoder;
     RecordingComponents components;
     std::unique_ptr<Session> session;

@@ -74,7 +74,7 @@ class InteractiveWindowTest : public CoreFixture {
         writeFile("half/OutputDrivers/m.qel", "model\tM\n");  // no configuration file
         front = std::make_unique<QtFrontEnd>();
         session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, *front,
-                                            fileSystem, textDecoder, loader);
+                                            fileSystem, textDecoder, loader, machine);
         session->given.currentFolder = path("media/Install");
     }
     void TearDown() override {

@@ -40,7 +40,7 @@ class TreeWindowFixture : public CoreFixture {
         setenv("CHROMASET_MODEL_LIBRARY", QELINFO_LIBRARY, 1);
         front = std::make_unique<ScriptedQtFrontEnd>();
         session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, *front,
-                                            fileSystem, textDecoder, loader);
+                                            fileSystem, textDecoder, loader, machine);
         installer = std::make_unique<Installer>(*session);
         front->setEvents(installer.get());
         session->given.currentFolder = root;

@@ -26,7 +26,7 @@ void CoreFixture::SetUp() {
     currentUser = std::make_unique<MemoryHive>();
     localMachine = std::make_unique<MemoryHive>();
     session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, ui, fileSystem,
-                                        textDecoder, components);
+                                        textDecoder, components, machine);
     session->given.currentFolder = root + "/cwd";
     fs::create_directories(session->given.currentFolder);
 }
@@ -43,7 +43,8 @@ void CoreFixture::TearDown() {
 void CoreFixture::useMemoryFiles() {
     memory = std::make_unique<MemoryFileSystem>();
     memory->addFolder(session->given.currentFolder);
-    auto moved = std::make_unique<Session>(session->registry, ui, *memory, textDecoder, components);
+    auto moved = std::make_unique<Session>(session->registry, ui, *memory, textDecoder, components,
+                                           memoryMachine);
     moved->given.currentFolder = session->given.currentFolder;
     session = std::move(moved);
 }

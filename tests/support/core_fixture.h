@@ -13,8 +13,10 @@
 #include "core/session.h"
 #include "core/util/registry/registry.h"
 #include "platform/files/posix_file_system.h"
+#include "platform/machine/posix_machine.h"
 #include "platform/text/icu_text_decoder.h"
 #include "support/memory_file_system.h"
+#include "support/memory_machine.h"
 #include "support/recording_components.h"
 #include "support/recording_ui.h"
 
@@ -56,6 +58,8 @@ class CoreFixture : public ::testing::Test {
     std::unique_ptr<RegistryHive> localMachine;
     PosixFileSystem fileSystem;
     std::unique_ptr<MemoryFileSystem> memory;  // the files, after useMemoryFiles
+    PosixMachine machine;
+    MemoryMachine memoryMachine;  // the machine of a session on `memory`
     IcuTextDecoder textDecoder;
     RecordingUi ui;
     RecordingComponents components;

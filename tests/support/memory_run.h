@@ -15,6 +15,7 @@
 #include "core/startup/startup_sequence.h"
 #include "core/util/registry/registry_util.h"
 #include "memory_file_system.h"
+#include "memory_machine.h"
 #include "memory_registry.h"
 #include "power_line.h"
 #include "recording_components.h"
@@ -38,8 +39,8 @@ struct MemoryRun {
     // A session over the fakes, as the program makes one from its command line.
     std::unique_ptr<Session> session(const std::string& commandLine,
                                      const std::string& currentFolder = "/cwd") {
-        auto made =
-            std::make_unique<Session>(hives.registry(), *frontEnd, *files, decoder, *loader);
+        auto made = std::make_unique<Session>(hives.registry(), *frontEnd, *files, decoder, *loader,
+                                              machine);
         made->given.currentFolder = currentFolder;
         made->given.commandLineText = commandLine;
         return made;
@@ -78,6 +79,7 @@ struct MemoryRun {
     RecordingUi ui;
     RecordingComponents components;
     PassThroughDecoder decoder;
+    MemoryMachine machine;
     // What session() hands the run: ui and components unless a test puts its own here.
     UserInterface* frontEnd = &ui;
     ComponentLoader* loader = &components;

@@ -28,7 +28,7 @@ class ModelTreeOnFakes : public ::testing::Test {
         run.files->addFolder("/dest/OutputDrivers");
         run.files->addFolder("/dest/Program");
         session = std::make_unique<Session>(run.hives.registry(), ui, *run.files, run.decoder,
-                                            components);
+                                            components, run.machine);
         session->source.root = "/source/";
         session->destination.root = "/dest/";
         session->language.texts.rootNodeText = "Printers";

@@ -20,6 +20,7 @@
 #include "core/util/registry/registry_util.h"
 #include "platform/components/dl_component_loader.h"
 #include "platform/files/posix_file_system.h"
+#include "platform/machine/posix_machine.h"
 #include "platform/registry/sqlite_hive.h"
 #include "platform/text/icu_text_decoder.h"
 #include "support/recording_ui.h"
@@ -83,7 +84,7 @@ class ModelTreeSteps : public ::testing::Test {
     }
     std::unique_ptr<Session> makeSession() {
         return std::make_unique<Session>(Registry{*currentUser, *localMachine}, ui, files, decoder,
-                                         components);
+                                         components, machine);
     }
     void write(const std::string& relative, const std::string& text) {
         const fs::path path = root + "/" + relative;
@@ -110,6 +111,7 @@ class ModelTreeSteps : public ::testing::Test {
     std::unique_ptr<RegistryHive> localMachine;
     TreeUi ui;
     PosixFileSystem files;
+    PosixMachine machine;
     IcuTextDecoder decoder;
     DlComponentLoader components;
     std::unique_ptr<Session> session;

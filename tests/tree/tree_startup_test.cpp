@@ -32,7 +32,7 @@ class TreeStartup : public test::CoreFixture {
         CoreFixture::SetUp();
         setenv("CHROMASET_MODEL_LIBRARY", QELINFO_LIBRARY, 1);
         session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, waiting,
-                                            fileSystem, textDecoder, loader);
+                                            fileSystem, textDecoder, loader, machine);
         session->given.currentFolder = root;
         makeSource("src");
         // Line 16 of the start-up texts is the size label's prefix, line 19 the root's text.

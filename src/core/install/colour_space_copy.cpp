@@ -28,7 +28,7 @@ void copyRgbCmykGray(Session& session) {
     // half-filled folder carries its name. A folder whose file cannot be copied is left out
     // whole (the next run tries again); failures are not reported.
     removeDeadRunLeftovers(session);
-    StagedFolderCopy copier(session.fileSystem);
+    StagedFolderCopy copier(session.fileSystem, session.machine);
     for (const char* name : kColourSpaces) {
         const std::string source = session.source.iccDir + name;
         const std::string destination = session.destination.iccDir() + name;

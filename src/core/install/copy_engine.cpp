@@ -129,8 +129,8 @@ class PlanCopy {
           files_(session.fileSystem),
           plan_(plan),
           tuning_(tuning),
-          copier_(session.fileSystem, backgroundCommit()),
-          workers_(session.fileSystem, copyThreadCount(tuning, session.fileSystem)),
+          copier_(session.fileSystem, session.machine, backgroundCommit()),
+          workers_(session.fileSystem, copyThreadCount(tuning, session.machine)),
           present_(session.fileSystem) {}
 
     StepEnd run() {

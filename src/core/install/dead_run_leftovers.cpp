@@ -71,7 +71,8 @@ std::string resolvedFolder(const FileSystem& files, const std::string& folderTex
 
 }  // namespace
 
-void removeDeadRunLeftovers(FileSystem& files, const std::string& folderText) {
+void removeDeadRunLeftovers(FileSystem& files, const Machine& machine,
+                            const std::string& folderText) {
     if (folderText.empty()) return;
     const std::string folder = resolvedFolder(files, folderText);
     std::vector<std::string> lockFiles;
@@ -95,7 +96,7 @@ void removeDeadRunLeftovers(FileSystem& files, const std::string& folderText) {
                 stale = files.lockOwnerGone(folder, stagingLockName(tagOf(suffix)));
             } else if (parts.size() == 1 && allDigits(parts[0]) && parts[0].size() <= 10) {
                 // Staging folders that carry a bare process id have no lock; the process tells.
-                stale = files.processGone(std::stol(std::string(parts[0])));
+                stale = machine.processGone(std::stol(std::string(parts[0])));
             }
         } else {
             stale = files.isAbandonedTemporary(folder, name);
@@ -119,7 +120,7 @@ void removeDeadRunLeftovers(Session& session, const std::string& folder) {
     if (folder.empty()) return;
     if (!session.record.foldersSwept.insert(resolvedFolder(session.fileSystem, folder)).second)
         return;
-    removeDeadRunLeftovers(session.fileSystem, folder);
+    removeDeadRunLeftovers(session.fileSystem, session.machine, folder);
 }
 
 void removeDeadRunLeftovers(Session& session) {
