@@ -33,6 +33,7 @@
 #include "core/util/registry/registry_util.h"
 #include "platform/components/dl_component_loader.h"
 #include "platform/files/posix_file_system.h"
+#include "platform/machine/posix_machine.h"
 #include "platform/registry/sqlite_hive.h"
 #include "platform/text/icu_text_decoder.h"
 #include "ui/qt_front_end.h"
@@ -105,7 +106,8 @@ void CancelDuringLargeFile(benchmark::State& state) {
         fs::create_directories(root / "target");
         // A front end that has not ended, and the run's state, for each round.
         QtFrontEnd frontEnd;
-        Session session(Registry{*user, *machine}, frontEnd, files, decoder, components, machine);
+        const PosixMachine host;
+        Session session(Registry{*user, *machine}, frontEnd, files, decoder, components, host);
         session.source.iccDir = source.string() + "/";
         session.source.densityDir = (root / "source" / "density").string() + "/";
         session.source.ppdDir = (root / "source" / "ppd").string() + "/";

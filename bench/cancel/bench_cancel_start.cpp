@@ -42,6 +42,7 @@
 #include "core/util/registry/registry_util.h"
 #include "platform/components/dl_component_loader.h"
 #include "platform/files/posix_file_system.h"
+#include "platform/machine/posix_machine.h"
 #include "platform/registry/sqlite_hive.h"
 #include "platform/text/icu_text_decoder.h"
 #include "ui/qt_front_end.h"
@@ -192,7 +193,8 @@ int main(int argc, char** argv) {
         fs::create_directories(target);
         const int delay = delays[round % std::size(delays)];
         TimedFrontEnd frontEnd;
-        Session session(Registry{*user, *machine}, frontEnd, files, decoder, components, machine);
+        const PosixMachine host;
+        Session session(Registry{*user, *machine}, frontEnd, files, decoder, components, host);
         session.source.iccDir = source.string() + "/";
         session.source.densityDir = (root / "source" / "density").string() + "/";
         session.source.ppdDir = (root / "source" / "ppd").string() + "/";

@@ -20,6 +20,7 @@
 #include "core/tree/selection_size.h"
 #include "platform/components/dl_component_loader.h"
 #include "platform/files/posix_file_system.h"
+#include "platform/machine/posix_machine.h"
 #include "platform/registry/sqlite_hive.h"
 #include "platform/text/icu_text_decoder.h"
 
@@ -211,7 +212,8 @@ void BM_BuildModelTree(benchmark::State& state) {
     PosixFileSystem files;
     IcuTextDecoder decoder;
     DlComponentLoader loader;
-    Session session(Registry{*user, *machine}, ui, files, decoder, loader, machine);
+    const PosixMachine host;
+    Session session(Registry{*user, *machine}, ui, files, decoder, loader, host);
     session.source.root = folder.root();
     session.destination.root = folder.root();
     session.language.texts.rootNodeText = "Printers";
