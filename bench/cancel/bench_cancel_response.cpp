@@ -51,13 +51,13 @@ class CancelEvents : public chromaset::UiEvents {
     chromaset::StepEnd mainCancelClicked() override { return chromaset::StepEnd::Continue; }
     chromaset::StepEnd nextClicked() override { return chromaset::StepEnd::Continue; }
     chromaset::StepEnd progressCancelClicked() override {
-        chromaset::progressCancel(session_);
+        chromaset::progressCancel(session_.ui, session_.language.texts);
         answered = Clock::now();
         return chromaset::confirmYes(session_);
     }
     chromaset::StepEnd confirmYesClicked() override { return chromaset::confirmYes(session_); }
     chromaset::StepEnd confirmNoClicked() override {
-        chromaset::confirmNo(session_);
+        chromaset::confirmNo(session_.ui);
         return chromaset::StepEnd::Continue;
     }
     Clock::time_point answered;

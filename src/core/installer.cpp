@@ -45,7 +45,7 @@ StepEnd Installer::nextClicked() {
 
 StepEnd Installer::progressCancelClicked() {
     return guarded([&] {
-        progressCancel(session_);
+        progressCancel(session_.ui, session_.language.texts);
         return StepEnd::Continue;
     });
 }
@@ -60,7 +60,7 @@ StepEnd Installer::terminationRequested(const std::string& signalName) {
 
 StepEnd Installer::confirmNoClicked() {
     return guarded([&] {
-        confirmNo(session_);
+        confirmNo(session_.ui);
         return StepEnd::Continue;
     });
 }

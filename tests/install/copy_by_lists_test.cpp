@@ -179,7 +179,7 @@ TEST_F(CopyByListsTest, ConfirmedCancelKeepsCompleteFoldersOnly) {
         ui = RecordingUi{};
         ui.onPendingEvents = [&](int call) {
             if (call == c.afterFile) {
-                progressCancel(*session);
+                progressCancel(session->ui, session->language.texts);
                 ui.actOn(confirmYes(*session));
             }
         };
@@ -195,8 +195,8 @@ TEST_F(CopyByListsTest, ConfirmedCancelKeepsCompleteFoldersOnly) {
 TEST_F(CopyByListsTest, CancelAnsweredNoLetsTheCopyFinish) {
     typicalSource();
     ui.onPendingEvents = [&](int call) {
-        if (call == 2) progressCancel(*session);
-        if (call == 4) confirmNo(*session);
+        if (call == 2) progressCancel(session->ui, session->language.texts);
+        if (call == 4) confirmNo(session->ui);
     };
     EXPECT_FALSE(runCopy());
     EXPECT_EQ(ui.percents.back(), "100%");

@@ -428,7 +428,7 @@ class PlanCopy {
             if (const StepEnd end = wait_.passOnEnd(); !goesOn(end)) return end;
             if (const StepEnd end = session_.ui.processPendingEvents(); !goesOn(end)) return end;
             const std::string label = folder.labelPrefix + file;
-            advanceProgress(session_, 1, &label);
+            advanceProgress(session_.ui, session_.record.progress, 1, &label);
             planAhead();
         }
         return StepEnd::Continue;
@@ -499,7 +499,7 @@ class PlanCopy {
             if (const StepEnd end = wait_.passOnEnd(); !goesOn(end)) return end;
             if (const StepEnd end = session_.ui.processPendingEvents(); !goesOn(end)) return end;
             const std::string label = item.labelPrefix + file;
-            advanceProgress(session_, 1, &label);
+            advanceProgress(session_.ui, session_.record.progress, 1, &label);
         }
         return StepEnd::Continue;
     }
@@ -516,7 +516,7 @@ class PlanCopy {
                    it != completedFiles_.end()) {
             count = it->second;
         }
-        advanceProgress(session_, count, &item.announcement);
+        advanceProgress(session_.ui, session_.record.progress, count, &item.announcement);
     }
 
     // One file over its old copy; a failure leaves the old copy whole and is logged with its
@@ -530,7 +530,7 @@ class PlanCopy {
         if (singleFilesCopied_.count(copyKey) != 0) {
             session_.ui.setProgressLabel(item.announcement);
             if (const StepEnd end = session_.ui.processPendingEvents(); !goesOn(end)) return end;
-            advanceProgress(session_, 1, nullptr);
+            advanceProgress(session_.ui, session_.record.progress, 1, nullptr);
             return StepEnd::Continue;
         }
         if (fileExists(files_, item.sourceText) != 1) return StepEnd::Continue;
@@ -550,7 +550,7 @@ class PlanCopy {
         }
         if (copied) singleFilesCopied_.insert(copyKey);
         if (const StepEnd end = session_.ui.processPendingEvents(); !goesOn(end)) return end;
-        advanceProgress(session_, 1, nullptr);
+        advanceProgress(session_.ui, session_.record.progress, 1, nullptr);
         return StepEnd::Continue;
     }
 
@@ -630,9 +630,11 @@ StepEnd runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tunin
         return endWithFailure(session, message);
     }
 
-    if (const StepEnd end = openProgressWindow(session, totals.files); !goesOn(end)) return end;
+    if (const StepEnd end = openProgressWindow(session.ui, session.record.progress, totals.files);
+        !goesOn(end))
+        return end;
     if (const StepEnd end = PlanCopy(session, plan, tuning).run(); !goesOn(end)) return end;
-    closeProgressWindow(session);
+    closeProgressWindow(session.ui, session.record.progress);
     return StepEnd::Continue;
 }
 

@@ -10,54 +10,45 @@
 
 namespace chromaset {
 
-StepEnd openProgressWindow(Session& session, int32_t total) {
-    UserInterface& ui = session.ui;
+StepEnd openProgressWindow(UserInterface& ui, ProgressBar& bar, int32_t total) {
     ui.setWindowTopmost(WindowId::Main, kTopOfBand);
     if (const StepEnd end = ui.copyAboutToBegin(); !goesOn(end)) return end;
     ui.showProgressWindow();
     ui.setWindowTopmost(WindowId::Progress, kTopOfBand);
     ui.setNextEnabled(false);
     // The bar holds single-precision numbers, as the control it stands for does.
-    session.record.progress.maximum = static_cast<float>(total);
-    session.record.progress.value = 0;
-    session.record.progress.open = true;
-    ui.setProgressRange(session.record.progress.maximum);
-    ui.setProgressValue(session.record.progress.value);
+    bar.maximum = static_cast<float>(total);
+    bar.value = 0;
+    bar.open = true;
+    ui.setProgressRange(bar.maximum);
+    ui.setProgressValue(bar.value);
     return StepEnd::Continue;
 }
 
-void advanceProgress(Session& session, int32_t files, const std::string* label) {
-    UserInterface& ui = session.ui;
-    const float next =
-        static_cast<float>(session.record.progress.value) + static_cast<float>(files);
-    session.record.progress.value = next > session.record.progress.maximum
-                                        ? static_cast<float>(session.record.progress.maximum - 1)
-                                        : next;
-    ui.setProgressValue(session.record.progress.value);
+void advanceProgress(UserInterface& ui, ProgressBar& bar, int32_t files, const std::string* label) {
+    const float next = static_cast<float>(bar.value) + static_cast<float>(files);
+    bar.value = next > bar.maximum ? static_cast<float>(bar.maximum - 1) : next;
+    ui.setProgressValue(bar.value);
     if (label) ui.setProgressLabel(*label);
-    const double scaled = roundHalfEven(session.record.progress.value * 100.0);
-    const double total = session.record.progress.maximum;
+    const double scaled = roundHalfEven(bar.value * 100.0);
+    const double total = bar.maximum;
     const long long percent =
         total > 0 ? static_cast<long long>(scaled) / static_cast<long long>(total) : 0;
     ui.setProgressPercent(std::to_string(percent) + "%");
 }
 
-void closeProgressWindow(Session& session) {
-    session.ui.closeProgressWindow();
-    session.record.progress.open = false;
+void closeProgressWindow(UserInterface& ui, ProgressBar& bar) {
+    ui.closeProgressWindow();
+    bar.open = false;
 }
 
-void progressCancel(Session& session) {
-    UserInterface& ui = session.ui;
+void progressCancel(UserInterface& ui, const StartupTexts& texts) {
     ui.setWindowTopmost(WindowId::Progress, kTopOfBand);
-    ui.showConfirmation({session.language.texts.cancelQuestionText,
-                         session.language.texts.yesButtonText,
-                         session.language.texts.noButtonText});
+    ui.showConfirmation({texts.cancelQuestionText, texts.yesButtonText, texts.noButtonText});
     ui.setWindowTopmost(WindowId::Confirmation, kTopmostBand);
 }
 
-void confirmNo(Session& session) {
-    UserInterface& ui = session.ui;
+void confirmNo(UserInterface& ui) {
     ui.closeConfirmation();
     ui.setWindowTopmost(WindowId::Progress, kTopmostBand);
     ui.showProgressWindow();
@@ -71,7 +62,7 @@ StepEnd endCancelled(Session& session, const std::string& what) {
     logEvent("outcome", what);
     UserInterface& ui = session.ui;
     ui.closeConfirmation();
-    if (session.record.progress.open) closeProgressWindow(session);
+    if (session.record.progress.open) closeProgressWindow(ui, session.record.progress);
     ui.setMainWindowVisible(false);
     return StepEnd::RunEnded;
 }

@@ -13,16 +13,18 @@ namespace chromaset {
 // Raises the main and progress windows, disables Next, shows the window with Min 0,
 // Max `total` and Value 0. RunEnded, with no window shown, when the front end learnt first
 // that the run is to end.
-StepEnd openProgressWindow(Session& session, int32_t total);
+StepEnd openProgressWindow(UserInterface& ui, ProgressBar& bar, int32_t total);
 // Advances the bar by `files` (a step past Max leaves Value at Max - 1), shows `label` when
 // given, and the percentage: round-half-even(Value * 100) / total, the remainder dropped.
-void advanceProgress(Session& session, int32_t files, const std::string* label = nullptr);
-void closeProgressWindow(Session& session);
+void advanceProgress(UserInterface& ui, ProgressBar& bar, int32_t files,
+                     const std::string* label = nullptr);
+void closeProgressWindow(UserInterface& ui, ProgressBar& bar);
 
-// The progress window's Cancel: the confirmation comes up, modeless, and copying goes on.
-void progressCancel(Session& session);
+// The progress window's Cancel: the confirmation comes up, modeless, with the start-up texts'
+// question and buttons, and copying goes on.
+void progressCancel(UserInterface& ui, const StartupTexts& texts);
 // The confirmation's No: it closes and the progress window joins the topmost band.
-void confirmNo(Session& session);
+void confirmNo(UserInterface& ui);
 // The confirmation's Yes: the result value becomes "2" and the run ends between two files
 // (RunEnded). Copy procedures see RunEnded come out of processPendingEvents and put their
 // completed folders in place before they pass it on.

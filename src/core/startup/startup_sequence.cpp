@@ -25,35 +25,39 @@ namespace {
 
 constexpr char kSep = kPathSeparator;
 
-std::string readInstallValue(Session& session, std::string_view name) {
-    return readRegValue(layout::kInstallKey, session.registry.currentUser, name);
+std::string readInstallValue(RegistryHive& currentUser, std::string_view name) {
+    return readRegValue(layout::kInstallKey, currentUser, name);
 }
 
 std::string programFileUnder(const std::string& root) {
     return root + "Install" + kSep + "ICC" + kSep + "Hueport.exe";
 }
 
-// The run's first log line, once the source is known: in installer mode the destination is
-// the command line; in interactive mode it is chosen later, and logged then.
-void noteRunFolders(Session& session, const std::string& source) {
-    const std::string destination = session.destination.commandLinePath.empty()
-                                        ? std::string("to be chosen in the folder picker")
-                                        : session.destination.commandLinePath;
-    logRunFolders(source, destination);
-    session.record.summary.folders(session.source.root, session.destination.commandLinePath);
+// The run's first log line, once the source is known (`shown` as the log names it): in
+// installer mode the destination is the command line; in interactive mode it is chosen later,
+// and logged then.
+void noteRunFolders(RunSummary& summary, const DestinationFolders& destination,
+                    const std::string& sourceRoot, const std::string& shown) {
+    const std::string named = destination.commandLinePath.empty()
+                                  ? std::string("to be chosen in the folder picker")
+                                  : destination.commandLinePath;
+    logRunFolders(shown, named);
+    summary.folders(sourceRoot, destination.commandLinePath);
 }
 
 // Where the installation source was looked for and why there, for the message that says the
 // program's file is missing: the registry values that chose the first place, and the current
 // folder tried after it.
-std::string whySourceWasLookedFor(Session& session, const std::string& currentFolder) {
+std::string whySourceWasLookedFor(RegistryHive& currentUser, LaunchMode launchMode,
+                                  const std::string& currentFolder) {
     const std::string installKey = "HKCU\\" + std::string(layout::kInstallKeyNoSlash);
-    const std::string sourcePath = trimBlanks(readInstallValue(session, layout::kSourcePathValue));
+    const std::string sourcePath =
+        trimBlanks(readInstallValue(currentUser, layout::kSourcePathValue));
     const bool pathUnset = sourcePath.empty() || sourcePath == kRegReadFailed;
     const std::string launchModeText =
-        trimBlanks(readInstallValue(session, layout::kLaunchModeValue));
+        trimBlanks(readInstallValue(currentUser, layout::kLaunchModeValue));
     std::string why;
-    if (usesHostSource(session.source.launchMode)) {
+    if (usesHostSource(launchMode)) {
         why = pathUnset ? "the registry value iccinstallerPath of " + installKey + " is unset"
                         : "iccinstallerPath of " + installKey + " names that folder";
     } else {
@@ -69,28 +73,32 @@ std::string whySourceWasLookedFor(Session& session, const std::string& currentFo
 
 // Steps 4 to 10: the launch mode, the settings and the installation source.
 StepEnd findSource(Session& session) {
+    RegistryHive& currentUser = session.registry.currentUser;
     session.source.launchMode =
-        parseLaunchMode(trimBlanks(readInstallValue(session, layout::kLaunchModeValue)));
+        parseLaunchMode(trimBlanks(readInstallValue(currentUser, layout::kLaunchModeValue)));
     if (usesHostSource(session.source.launchMode)) {
-        session.source.root = trimBlanks(readInstallValue(session, layout::kSourcePathValue));
+        session.source.root = trimBlanks(readInstallValue(currentUser, layout::kSourcePathValue));
     } else {
         session.source.root = parentFolderOf(session.given.currentFolder);
     }
     session.source.root = ensureTrailingSeparator(session.source.root);
-    session.package.id = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
-    session.language.name = trimBlanks(readInstallValue(session, layout::kLanguageValue));
+    session.package.id = trimBlanks(readInstallValue(currentUser, layout::kPackageIdValue));
+    session.language.name = trimBlanks(readInstallValue(currentUser, layout::kLanguageValue));
 
     if (fileExists(session.fileSystem, programFileUnder(session.source.root)) == 0) {
         const std::string current = ensureTrailingSeparator(session.given.currentFolder);
         if (fileExists(session.fileSystem, programFileUnder(current)) == 1) {
             session.source.root = current;
         } else {
-            noteRunFolders(session, session.source.root + " (not a source)");
-            return endWithFailure(session, programFileUnder(session.source.root) + " is missing",
-                                  whySourceWasLookedFor(session, current));
+            noteRunFolders(session.record.summary, session.destination, session.source.root,
+                           session.source.root + " (not a source)");
+            return endWithFailure(
+                session, programFileUnder(session.source.root) + " is missing",
+                whySourceWasLookedFor(currentUser, session.source.launchMode, current));
         }
     }
-    noteRunFolders(session, session.source.root);
+    noteRunFolders(session.record.summary, session.destination, session.source.root,
+                   session.source.root);
     session.source.iccDir = session.source.root + "ICCProfile" + kSep;
     session.source.densityDir = session.source.root + "density" + kSep;
     session.source.xmlDir = session.source.root + "XML Descriptions" + kSep;
@@ -101,26 +109,28 @@ StepEnd findSource(Session& session) {
     return StepEnd::Continue;
 }
 
-// Step 15: record the destination and find the PPD folder of the language.
-void recordDestination(Session& session) {
-    RegistryHive& hive = session.registry.currentUser;
-    writeRegValue(session.package.key(), hive, layout::kDestPathValue, session.destination.root);
+// Step 15: records the destination in the package's key and gives the source's PPD folder of
+// the language (empty when the registry names one outside the source).
+std::string recordDestination(const Services& services, const Package& package,
+                              const DestinationFolders& destination, const std::string& language,
+                              const std::string& sourceRoot) {
+    RegistryHive& hive = services.registry.currentUser;
+    writeRegValue(package.key(), hive, layout::kDestPathValue, destination.root);
 
-    const std::string ppdFolder = trimBlanks(readRegValue(
-        layout::packageInstallKey(session.package.id) + "\\", hive, layout::kPpdFolderValue));
-    const std::string ppdRoot = session.source.root + "install" + kSep + "PPDFolder" + kSep;
+    const std::string ppdFolder = trimBlanks(
+        readRegValue(layout::packageInstallKey(package.id) + "\\", hive, layout::kPpdFolderValue));
+    const std::string ppdRoot = sourceRoot + "install" + kSep + "PPDFolder" + kSep;
     if (leadsOutside(ppdFolder)) {
         // The PPD folder named in the registry would lead out of the source: it names nothing.
         logEvent("skip", "PPD folder \"" + ppdFolder + "\" leads outside the source");
-        session.source.ppdDir.clear();
-        return;
+        return {};
     }
-    std::string candidate = ensureTrailingSeparator(
-        ensureTrailingSeparator(ppdRoot + session.language.name) + ppdFolder);
-    if (leadsOutside(session.language.name) || folderExists(session.fileSystem, candidate) == 0) {
+    std::string candidate =
+        ensureTrailingSeparator(ensureTrailingSeparator(ppdRoot + language) + ppdFolder);
+    if (leadsOutside(language) || folderExists(services.fileSystem, candidate) == 0) {
         candidate = ensureTrailingSeparator(ppdRoot + "English" + kSep + ppdFolder);
     }
-    session.source.ppdDir = candidate;
+    return candidate;
 }
 
 }  // namespace
@@ -182,11 +192,14 @@ StepEnd runStartupSequence(Session& session) {
             }
             return endWithFailure(session, text, session.destination.commandLinePath);
         }
-        session.package.id = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
+        session.package.id =
+            trimBlanks(readInstallValue(session.registry.currentUser, layout::kPackageIdValue));
         session.destination.root = session.destination.commandLinePath;
     }
 
-    recordDestination(session);
+    session.source.ppdDir =
+        recordDestination(session.services(), session.package, session.destination,
+                          session.language.name, session.source.root);
     copyXML(session);
 
     const ListState state = ifIccTrcListHavingAll(session);
