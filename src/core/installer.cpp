@@ -29,7 +29,7 @@ StepEnd Installer::load() {
 }
 
 StepEnd Installer::mainCancelClicked() {
-    writeResultValue(session_, layout::kResultFailed);
+    writeResultValue(session_.registry.currentUser, session_.record, layout::kResultFailed);
     logEvent("outcome", "cancelled on the main window");
     session_.ui.setMainWindowVisible(false);
     return StepEnd::RunEnded;

@@ -71,7 +71,8 @@ class JapaneseFondTest : public CoreFixture {
 
 TEST_F(JapaneseFondTest, GivesTheFontOutInTheSpecifiedOrderAndThePickerNinePoints) {
     writeFile("src/Install/ICC/japanese.txt", "Noto Sans CJK JP\r\n10.5\r\nignored\r\n");
-    EXPECT_EQ(applyJapaneseFond(*session), StepEnd::Continue);
+    EXPECT_EQ(applyJapaneseFond(session->services(), session->source.root, session->language),
+              StepEnd::Continue);
     EXPECT_TRUE(fontUi.messages.empty());
     EXPECT_EQ(fontUi.fontCalls, (std::vector<std::string>{"main name Noto Sans CJK JP",
                                                           "main size 10.5",
@@ -107,7 +108,8 @@ TEST_F(JapaneseFondTest, GivesTheFontOutInTheSpecifiedOrderAndThePickerNinePoint
 }
 
 TEST_F(JapaneseFondTest, MissingFileShowsBothMessagesInOrder) {
-    EXPECT_EQ(applyJapaneseFond(*session), StepEnd::Continue);
+    EXPECT_EQ(applyJapaneseFond(session->services(), session->source.root, session->language),
+              StepEnd::Continue);
     ASSERT_EQ(fontUi.messages.size(), 2u);
     EXPECT_EQ(fontUi.messages[0].text, "ERROR: missing file " + fontFile());
     EXPECT_EQ(fontUi.messages[0].title, "Chromaset");
@@ -135,7 +137,8 @@ TEST_F(JapaneseFondTest, FileContentsAndTheirMessages) {
         SCOPED_TRACE(c.content);
         fontUi.messages.clear();
         writeFile("src/Install/ICC/japanese.txt", c.content);
-        EXPECT_EQ(applyJapaneseFond(*session), StepEnd::Continue);
+        EXPECT_EQ(applyJapaneseFond(session->services(), session->source.root, session->language),
+                  StepEnd::Continue);
         std::vector<std::string> shown;
         for (const auto& m : fontUi.messages) shown.push_back(m.text + "|" + m.title);
         EXPECT_EQ(shown, c.messages);
@@ -147,7 +150,8 @@ TEST_F(JapaneseFondTest, ANameInTheLanguagesCodePageIsDecoded) {
     // "ＭＳ ゴシック" in code page 932.
     writeFile("src/Install/ICC/japanese.txt",
               "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e\r\n9\r\n");
-    EXPECT_EQ(applyJapaneseFond(*session), StepEnd::Continue);
+    EXPECT_EQ(applyJapaneseFond(session->services(), session->source.root, session->language),
+              StepEnd::Continue);
     EXPECT_EQ(session->language.uiFontName,
               "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF");
 }

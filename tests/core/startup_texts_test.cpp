@@ -27,7 +27,9 @@ class StartupTextsTest : public CoreFixture {
 
 TEST_F(StartupTextsTest, EveryLineReachesItsTargets) {
     writeTexts("German", numbered("de", 30));
-    EXPECT_EQ(loadStartupTexts(*session, "German"), StepEnd::Continue);
+    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "German",
+                               session->language.texts),
+              StepEnd::Continue);
     const StartupTexts& t = session->language.texts;
     EXPECT_EQ(ui.mainText(MainText::Caption), "de1");
     EXPECT_EQ(ui.mainText(MainText::Instruction), "de2");
@@ -64,7 +66,9 @@ TEST_F(StartupTextsTest, AHugeLineIsCutAndSaidSo) {
         SCOPED_TRACE(c.what);
         writeTexts("English", c.content);
         ui = RecordingUi();
-        EXPECT_EQ(loadStartupTexts(*session, "English"), StepEnd::Continue);
+        EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "English",
+                                   session->language.texts),
+                  StepEnd::Continue);
         ASSERT_EQ(ui.messages.size(), 1u);
         const std::string& message = ui.messages[0].text;
         EXPECT_NE(message.find(path("src/Install/ICC/ICCData/English ICC Startup.txt")),
@@ -81,7 +85,9 @@ TEST_F(StartupTextsTest, AHugeLineIsCutAndSaidSo) {
 // What lies after the 24th line is never used, so a bound that falls there says nothing.
 TEST_F(StartupTextsTest, ALongTailAfterTheUsedLinesIsNoFault) {
     writeTexts("English", numbered("en", 24) + std::string(size_t{2} << 20, 'z'));
-    EXPECT_EQ(loadStartupTexts(*session, "English"), StepEnd::Continue);
+    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "English",
+                               session->language.texts),
+              StepEnd::Continue);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(session->language.texts.noButtonText, "en24");
 }
@@ -89,14 +95,18 @@ TEST_F(StartupTextsTest, ALongTailAfterTheUsedLinesIsNoFault) {
 TEST_F(StartupTextsTest, MissingLanguageFallsBackToEnglish) {
     writeTexts("English", numbered("en", 24));
     for (const char* language : {"German", "-1"}) {
-        EXPECT_EQ(loadStartupTexts(*session, language), StepEnd::Continue);
+        EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, language,
+                                   session->language.texts),
+                  StepEnd::Continue);
         EXPECT_EQ(ui.mainText(MainText::Caption), "en1") << language;
     }
 }
 
 TEST_F(StartupTextsTest, ShortFileRepeatsItsLastLine) {
     writeTexts("English", numbered("en", 5));
-    EXPECT_EQ(loadStartupTexts(*session, "English"), StepEnd::Continue);
+    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "English",
+                               session->language.texts),
+              StepEnd::Continue);
     EXPECT_EQ(ui.mainText(MainText::Next), "en5");
     EXPECT_EQ(ui.mainText(MainText::Cancel), "en5");
     EXPECT_EQ(ui.mainText(MainText::CertifiedNote), "en5");
@@ -105,14 +115,18 @@ TEST_F(StartupTextsTest, ShortFileRepeatsItsLastLine) {
 
 TEST_F(StartupTextsTest, LineFeedsAloneMakeOneLineAndBlanksAreKept) {
     writeTexts("English", "first  \nsecond\n");
-    EXPECT_EQ(loadStartupTexts(*session, "English"), StepEnd::Continue);
+    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "English",
+                               session->language.texts),
+              StepEnd::Continue);
     EXPECT_EQ(ui.mainText(MainText::Caption), "first  \nsecond\n");
     EXPECT_EQ(session->language.texts.noButtonText, "first  \nsecond\n");
 }
 
 TEST_F(StartupTextsTest, NoFileAtAllLeavesEveryTextEmpty) {
     ui.setMainText(MainText::Caption, "Certified Chromaset");
-    EXPECT_EQ(loadStartupTexts(*session, "English"), StepEnd::Continue);
+    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "English",
+                               session->language.texts),
+              StepEnd::Continue);
     EXPECT_EQ(ui.mainText(MainText::Caption), "");
     EXPECT_EQ(session->language.texts.cancelQuestionText, "");
 }
@@ -120,21 +134,27 @@ TEST_F(StartupTextsTest, NoFileAtAllLeavesEveryTextEmpty) {
 TEST_F(StartupTextsTest, JapaneseFileInItsCodePageShowsAsJapanese) {
     // "プリンター" in code page 932, then a second line.
     writeTexts("Japanese", "\x83\x76\x83\x8A\x83\x93\x83\x5E\x81\x5B\r\nOK\r\n");
-    EXPECT_EQ(loadStartupTexts(*session, "Japanese"), StepEnd::Continue);
+    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "Japanese",
+                               session->language.texts),
+              StepEnd::Continue);
     EXPECT_EQ(ui.mainText(MainText::Caption), "プリンター");
     EXPECT_EQ(ui.mainText(MainText::Instruction), "OK");
 }
 
 TEST_F(StartupTextsTest, WesternFileInCodePage1252IsDecoded) {
     writeTexts("French", std::string("S\xE9lection \x80\r\n"));
-    EXPECT_EQ(loadStartupTexts(*session, "French"), StepEnd::Continue);
+    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "French",
+                               session->language.texts),
+              StepEnd::Continue);
     EXPECT_EQ(ui.mainText(MainText::Caption), "Sélection €");
 }
 
 TEST_F(StartupTextsTest, LanguageLeadingOutOfTheSourceUsesEnglish) {
     writeTexts("English", numbered("en", 24));
     writeFile("evil ICC Startup.txt", numbered("evil", 24));
-    EXPECT_EQ(loadStartupTexts(*session, "../../../../evil"), StepEnd::Continue);
+    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "../../../../evil",
+                               session->language.texts),
+              StepEnd::Continue);
     EXPECT_EQ(ui.mainText(MainText::Caption), "en1");
 }
 

@@ -81,7 +81,9 @@ TEST_F(WindowInstallTest, StartupTextFileFillsTheMainWindow) {
     std::string texts;
     for (int i = 1; i <= 24; ++i) texts += "text " + std::to_string(i) + "\r\n";
     writeFile("src/Install/ICC/ICCData/English ICC Startup.txt", texts);
-    EXPECT_EQ(loadStartupTexts(*session, "English"), StepEnd::Continue);
+    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "English",
+                               session->language.texts),
+              StepEnd::Continue);
     MainWindow* window = frontEnd->mainWindow();
     const auto shown = [window](MainText which) -> QString {
         switch (which) {
@@ -118,7 +120,9 @@ TEST_F(WindowInstallTest, JapaneseStartupTextShowsAsJapanese) {
     // "プリンター" and "次へ" in code page 932.
     writeFile("src/Install/ICC/ICCData/Japanese ICC Startup.txt",
               "\x83\x76\x83\x8A\x83\x93\x83\x5E\x81\x5B\r\nx\r\nx\r\nx\r\n\x8E\x9F\x82\xD6\r\n");
-    EXPECT_EQ(loadStartupTexts(*session, "Japanese"), StepEnd::Continue);
+    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "Japanese",
+                               session->language.texts),
+              StepEnd::Continue);
     MainWindow* window = frontEnd->mainWindow();
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8("プリンター"));
     EXPECT_EQ(window->findChild<QPushButton*>("Next")->text(), QString::fromUtf8("次へ"));

@@ -40,7 +40,8 @@ StepEnd installOnNext(Session& session) {
     }
     // The one place a run ends successfully: only here does the result value become "1". A
     // success the host cannot read is a failure.
-    if (const std::error_code error = writeResultValue(session, layout::kResultSucceeded)) {
+    if (const std::error_code error = writeResultValue(session.registry.currentUser, session.record,
+                                                       layout::kResultSucceeded)) {
         return endWithFailure(session, resultWriteFailureMessage(error, true));
     }
     logEvent("outcome", "installation complete, result " + session.record.resultWritten);

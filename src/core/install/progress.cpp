@@ -58,7 +58,7 @@ namespace {
 
 StepEnd endCancelled(Session& session, const std::string& what) {
     // A cancelled installation is not a successful one: the host must not read "1".
-    writeResultValue(session, layout::kResultFailed);
+    writeResultValue(session.registry.currentUser, session.record, layout::kResultFailed);
     logEvent("outcome", what);
     UserInterface& ui = session.ui;
     ui.closeConfirmation();

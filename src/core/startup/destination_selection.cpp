@@ -36,7 +36,8 @@ StepEnd endCancelled(Session& session) {
         logEvent("skip", "colour-space folders: " + session.destination.root +
                              " holds no installation of the target application");
     }
-    static_cast<void>(writeResultValue(session, layout::kResultFailed));
+    static_cast<void>(
+        writeResultValue(session.registry.currentUser, session.record, layout::kResultFailed));
     logEvent("outcome", "folder picker cancelled");
     session.ui.setMainWindowVisible(false);
     return StepEnd::RunEnded;

@@ -7,10 +7,11 @@
 
 namespace chromaset {
 
-std::error_code writeResultValue(Session& session, std::string_view value) {
-    const std::error_code error = storeRegValue(layout::kInstallKey, session.registry.currentUser,
-                                                layout::kResultValue, value);
-    if (!error) session.record.resultWritten = std::string(value);
+std::error_code writeResultValue(RegistryHive& currentUser, RunRecord& record,
+                                 std::string_view value) {
+    const std::error_code error =
+        storeRegValue(layout::kInstallKey, currentUser, layout::kResultValue, value);
+    if (!error) record.resultWritten = std::string(value);
     return error;
 }
 
@@ -33,7 +34,8 @@ StepEnd endWithFailure(Session& session, const std::string& message) {
 
 StepEnd endWithFailure(Session& session, const std::string& message, const std::string& detail) {
     // Not stored: the host reads no success either way, and the message says what failed.
-    static_cast<void>(writeResultValue(session, layout::kResultFailed));
+    static_cast<void>(
+        writeResultValue(session.registry.currentUser, session.record, layout::kResultFailed));
     const std::string full = detail.empty() ? message : message + " (" + detail + ")";
     logEvent("message", full);
     session.record.summary.failed(full);

@@ -16,8 +16,9 @@ namespace chromaset {
 inline constexpr std::string_view kApplicationTitle = "Chromaset";
 
 // Writes `value` ("1" or "2") as the result value the host installer reads and, once it is
-// stored, notes it in the session for the exit status. The registry's error, if any.
-std::error_code writeResultValue(Session& session, std::string_view value);
+// stored, notes it in the run's record for the exit status. The registry's error, if any.
+std::error_code writeResultValue(RegistryHive& currentUser, RunRecord& record,
+                                 std::string_view value);
 
 // The message of a run that stops because the result value could not be written (`error`
 // says why): `installed` says whether the profiles were already in place.

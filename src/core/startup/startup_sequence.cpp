@@ -154,7 +154,8 @@ StepEnd runStartupSequence(Session& session) {
     // success. The program writes it at its first moment; only a run that was not handed it
     // written writes it here. A run whose outcome cannot be reported installs nothing.
     if (session.record.resultWritten != layout::kResultFailed) {
-        if (const std::error_code error = writeResultValue(session, layout::kResultFailed)) {
+        if (const std::error_code error = writeResultValue(session.registry.currentUser,
+                                                           session.record, layout::kResultFailed)) {
             return endWithFailure(session, resultWriteFailureMessage(error, false));
         }
     }
@@ -168,9 +169,15 @@ StepEnd runStartupSequence(Session& session) {
 
     // The Japanese font comes before the texts it is to show.
     if (isJapaneseLanguage(session.language.name)) {
-        if (const StepEnd end = applyJapaneseFond(session); !goesOn(end)) return end;
+        if (const StepEnd end =
+                applyJapaneseFond(session.services(), session.source.root, session.language);
+            !goesOn(end)) {
+            return end;
+        }
     }
-    if (const StepEnd end = loadStartupTexts(session, session.language.name); !goesOn(end)) {
+    if (const StepEnd end = loadStartupTexts(session.services(), session.source.root,
+                                             session.language.name, session.language.texts);
+        !goesOn(end)) {
         return end;
     }
     if (const StepEnd end = loadSizeTables(session); !goesOn(end)) return end;

@@ -28,19 +28,19 @@ constexpr FontTarget kWaitWindowAndControls[] = {FontTarget::WaitWindow, FontTar
 
 }  // namespace
 
-std::string japaneseFontFile(const Session& session) {
-    return session.source.root + "Install" + kPathSeparator + "ICC" + kPathSeparator +
-           "japanese.txt";
+std::string japaneseFontFile(const std::string& sourceRoot) {
+    return sourceRoot + "Install" + kPathSeparator + "ICC" + kPathSeparator + "japanese.txt";
 }
 
 bool isJapaneseLanguage(const std::string& language) {
     return asciiUpper(language) == "JAPANESE";
 }
 
-StepEnd applyJapaneseFond(Session& session) {
-    UserInterface& ui = session.ui;
-    const std::string path = japaneseFontFile(session);
-    if (fileExists(session.fileSystem, path) == 0) {
+StepEnd applyJapaneseFond(const Services& services, const std::string& sourceRoot,
+                          LanguageAndTexts& language) {
+    UserInterface& ui = services.ui;
+    const std::string path = japaneseFontFile(sourceRoot);
+    if (fileExists(services.fileSystem, path) == 0) {
         if (const StepEnd end =
                 ui.showMessage("ERROR: missing file " + path, std::string(kApplicationTitle));
             !goesOn(end)) {
@@ -52,14 +52,14 @@ StepEnd applyJapaneseFond(Session& session) {
     std::optional<std::string> failure;
     std::string name;
     std::string sizeText;
-    if (std::optional<std::string> bytes = session.fileSystem.readFile(path)) {
-        TextLineReader reader(decodeSourceText(*bytes, session.language.name, session.textDecoder));
+    if (std::optional<std::string> bytes = services.fileSystem.readFile(path)) {
+        TextLineReader reader(decodeSourceText(*bytes, language.name, services.textDecoder));
         if (!reader.readLine(name) || !reader.readLine(sizeText)) {
             failure = "Input past end of file";
         }
     } else {
-        failure = session.fileSystem.kindOf(path) == EntryKind::missing ? "File not found"
-                                                                        : "File cannot be read";
+        failure = services.fileSystem.kindOf(path) == EntryKind::missing ? "File not found"
+                                                                         : "File cannot be read";
     }
     const double size = static_cast<float>(numericValue(sizeText));
 
@@ -85,7 +85,7 @@ StepEnd applyJapaneseFond(Session& session) {
         ui.setFontName(control, name);
         ui.setFontSize(control, size);
     }
-    session.language.uiFontName = name;
+    language.uiFontName = name;
     // The picker's answer is not used.
     if (FolderPicker* picker = ui.folderPicker()) picker->setFont(name, kPickerPointSize);
     return StepEnd::Continue;

@@ -11,7 +11,7 @@
 namespace chromaset {
 
 // sourceRoot + Install/ICC/japanese.txt: line 1 the font's name, line 2 its size in points.
-std::string japaneseFontFile(const Session& session);
+std::string japaneseFontFile(const std::string& sourceRoot);
 
 // True when the language, upper-cased, is "JAPANESE".
 bool isJapaneseLanguage(const std::string& language);
@@ -23,6 +23,7 @@ bool isJapaneseLanguage(const std::string& language);
 // labels and its Cancel button name and size; uiFontName; the folder picker the name at 9
 // points. A missing file first shows "ERROR: missing file " and its path. Nothing fails
 // beyond the messages; RunEnded when the run ended while one was open.
-StepEnd applyJapaneseFond(Session& session);
+StepEnd applyJapaneseFond(const Services& services, const std::string& sourceRoot,
+                          LanguageAndTexts& language);
 
 }  // namespace chromaset
