@@ -100,7 +100,7 @@ struct ProgressBar {
     bool open = false;
 };
 
-// What the run has done so far: the one part of the run's state that every step may change.
+// What the run has done so far: of the run's state, the one record every step may change.
 struct RunRecord {
     // What the run did (or would do), for the administrator.
     RunSummary summary;
