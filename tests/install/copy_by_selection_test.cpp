@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "core/startup/program_end.h"
+#include "core/startup/registry_layout.h"
+#include "core/util/registry/registry_util.h"
 #include "memory_file_system.h"
 #include "selection_fixture.h"
 
@@ -293,6 +295,43 @@ TEST_F(CopyBySelectionTest, AFileThatCannotBeCopiedEndsWithTwoAndLeavesNoHalfFol
     EXPECT_EQ(
         memory.entriesBelow(dest),
         (std::vector<std::string>{"ICCProFile/", "ICCProFile/IccA/", "ICCProFile/IccA/a1.icc"}));
+}
+
+// A selection the destination has no room for copies nothing. Where the user can choose
+// again, its message is shown and the Next action goes back to the tree, the result value as
+// it was; without windows the run ends with "2".
+TEST_F(CopyBySelectionTest, ASelectionWithoutRoomGoesBackToTheTreeOnlyWhereTheUserCanChoose) {
+    class ChoosingUi : public RecordingUi {
+      public:
+        bool canChoose = false;
+        bool letsUserChooseAgain() const override { return canChoose; }
+    };
+    const struct {
+        bool canChoose;
+        StepEnd end;
+        const char* result;
+    } cases[] = {{true, StepEnd::BackToSelection, "1"}, {false, StepEnd::RunEnded, "2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.canChoose ? "windows" : "no windows");
+        writeRegValue(layout::kInstallKey, *currentUser, layout::kResultValue, "1");
+        MemoryFileSystem memory;
+        memory.addFolder(dest);
+        memory.addFile(source + "ICCProfile/IccA/a1.icc", std::string(8192, 'a'));
+        memory.setFreeSpace(4096);
+        ChoosingUi choosing;
+        choosing.canChoose = c.canChoose;
+        Session inMemory(session->registry, choosing, memory, textDecoder, components,
+                         memoryMachine);
+        inMemory.source.iccDir = session->source.iccDir;
+        inMemory.destination.root = dest;
+        model = makeModelTree({{"A", "x", "IccA", "", ""}});
+        toggleSet(*model, "root");
+        EXPECT_EQ(iccCopyOnSelect(inMemory, *model), c.end);
+        EXPECT_EQ(resultValue(), c.result);
+        EXPECT_EQ(choosing.messages.size(), 1u);
+        EXPECT_FALSE(choosing.called("progress shown"));
+        EXPECT_EQ(memory.entriesBelow(dest), std::vector<std::string>{});
+    }
 }
 
 // The copy runs ahead into the sets selected now (their folders staged before their turn);
