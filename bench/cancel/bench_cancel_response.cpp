@@ -52,10 +52,8 @@ void CancelDuringLargeFile(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             clickedAt = bench::queueCancelClick(frontEnd);
         });
-        try {
-            iccCopyOnRegList(*session);
-        } catch (const ProgramEnded&) {
-        }
+        // The cancel ends the copy; how it ended is the benchmark's to time, not to check.
+        static_cast<void>(iccCopyOnRegList(*session));
         const Clock::time_point end = Clock::now();
         windowSystem.join();
         // A click that came after the copy's end is answered by nobody.

@@ -147,10 +147,8 @@ int main(int argc, char** argv) {
             clickedAt = bench::queueCancelClick(frontEnd);
         });
         const Clock::time_point start = Clock::now();
-        try {
-            iccCopyOnRegList(*session);
-        } catch (const ProgramEnded&) {
-        }
+        // The cancel ends the copy; how it ended is the benchmark's to time, not to check.
+        static_cast<void>(iccCopyOnRegList(*session));
         const Clock::time_point end = Clock::now();
         done = true;
         windowSystem.join();

@@ -77,27 +77,28 @@ void CancelSandbox::listIccFolders(const std::vector<std::string>& names) {
 
 std::unique_ptr<Session> CancelSandbox::newSession(QtFrontEnd& frontEnd, const fs::path& target) {
     auto session = std::make_unique<Session>(Registry{*user_, *machine_}, frontEnd, files_,
-                                             decoder_, components_);
-    session->iccSourceDir = (root_ / "source" / "ICCProfile").string() + "/";
-    session->densitySourceDir = (root_ / "source" / "density").string() + "/";
-    session->ppdSourceDir = (root_ / "source" / "ppd").string() + "/";
-    session->packageId = "PKG";
-    session->destRoot = target.string() + "/";
+                                             decoder_, components_, host_);
+    session->source.iccDir = (root_ / "source" / "ICCProfile").string() + "/";
+    session->source.densityDir = (root_ / "source" / "density").string() + "/";
+    session->source.ppdDir = (root_ / "source" / "ppd").string() + "/";
+    session->package.id = "PKG";
+    session->destination.root = target.string() + "/";
     return session;
 }
 
-void CancelEvents::progressCancelClicked() {
-    progressCancel(session_);
+StepEnd CancelEvents::progressCancelClicked() {
+    progressCancel(session_.ui, session_.language.texts);
     answered = Clock::now();
-    confirmYes(session_);
+    return confirmYes(session_);
 }
 
-void CancelEvents::confirmYesClicked() {
-    confirmYes(session_);
+StepEnd CancelEvents::confirmYesClicked() {
+    return confirmYes(session_);
 }
 
-void CancelEvents::confirmNoClicked() {
-    confirmNo(session_);
+StepEnd CancelEvents::confirmNoClicked() {
+    confirmNo(session_.ui);
+    return StepEnd::Continue;
 }
 
 Clock::time_point queueCancelClick(QtFrontEnd& frontEnd) {

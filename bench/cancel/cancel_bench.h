@@ -16,6 +16,7 @@
 #include "core/util/registry/registry.h"
 #include "platform/components/dl_component_loader.h"
 #include "platform/files/posix_file_system.h"
+#include "platform/machine/posix_machine.h"
 #include "platform/text/icu_text_decoder.h"
 #include "ui/qt_front_end.h"
 
@@ -53,6 +54,7 @@ class CancelSandbox {
     PosixFileSystem files_;
     IcuTextDecoder decoder_;
     DlComponentLoader components_{""};
+    PosixMachine host_;
 };
 
 // The progress window's buttons as the installer wires them, with the moment the confirmation
@@ -60,11 +62,11 @@ class CancelSandbox {
 class CancelEvents : public UiEvents {
   public:
     explicit CancelEvents(Session& session) : session_(session) {}
-    void mainCancelClicked() override {}
-    void nextClicked() override {}
-    void progressCancelClicked() override;
-    void confirmYesClicked() override;
-    void confirmNoClicked() override;
+    StepEnd mainCancelClicked() override { return StepEnd::Continue; }
+    StepEnd nextClicked() override { return StepEnd::Continue; }
+    StepEnd progressCancelClicked() override;
+    StepEnd confirmYesClicked() override;
+    StepEnd confirmNoClicked() override;
     Clock::time_point answered;
 
   private:

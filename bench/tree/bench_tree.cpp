@@ -20,6 +20,7 @@
 #include "core/tree/selection_size.h"
 #include "platform/components/dl_component_loader.h"
 #include "platform/files/posix_file_system.h"
+#include "platform/machine/posix_machine.h"
 #include "platform/registry/sqlite_hive.h"
 #include "platform/text/icu_text_decoder.h"
 
@@ -175,12 +176,14 @@ BENCHMARK(BM_BuildFromQelFiles)->Unit(benchmark::kMillisecond);
 // A front end without windows that answers every message.
 class SilentUi : public UserInterface {
   public:
-    void showMessage(const std::string&, const std::string&) override {}
+    StepEnd showMessage(const std::string&, const std::string&) override {
+        return StepEnd::Continue;
+    }
     void showProgressWindow() override {}
     void setProgressLabel(const std::string&) override {}
     void setProgressPercent(const std::string&) override {}
     void closeProgressWindow() override {}
-    void processPendingEvents() override {}
+    StepEnd processPendingEvents() override { return StepEnd::Continue; }
 };
 
 // The whole step as a run takes it: the library loaded through the component loader, the
@@ -209,17 +212,18 @@ void BM_BuildModelTree(benchmark::State& state) {
     PosixFileSystem files;
     IcuTextDecoder decoder;
     DlComponentLoader loader;
-    Session session(Registry{*user, *machine}, ui, files, decoder, loader);
-    session.sourceRoot = folder.root();
-    session.destRoot = folder.root();
-    session.texts.rootNodeText = "Printers";
-    session.texts.sizeLabelPrefix = "Size: ";
+    const PosixMachine host;
+    Session session(Registry{*user, *machine}, ui, files, decoder, loader, host);
+    session.source.root = folder.root();
+    session.destination.root = folder.root();
+    session.language.texts.rootNodeText = "Printers";
+    session.language.texts.sizeLabelPrefix = "Size: ";
     for (auto _ : state) {
         state.PauseTiming();
         session.modelTree.reset();
-        loadSizeTables(session);
+        if (loadSizeTables(session) != StepEnd::Continue) state.SkipWithError("size tables");
         state.ResumeTiming();
-        buildModelTree(session);
+        if (buildModelTree(session) != StepEnd::Continue) state.SkipWithError("tree not built");
         benchmark::DoNotOptimize(session.modelTree->modelInfoCount());
     }
     if (session.modelTree->modelInfoCount() != kSets) state.SkipWithError("not every set shown");

@@ -24,6 +24,7 @@
 #include "platform/components/dl_component_loader.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/log/log_file.h"
+#include "platform/machine/posix_machine.h"
 #include "platform/registry/sqlite_hive.h"
 #include "platform/signals/termination_signals.h"
 #include "platform/text/icu_text_decoder.h"
@@ -214,6 +215,7 @@ int main(int argc, char** argv) {
     }
 
     PosixFileSystem fileSystem;
+    const PosixMachine machine;
     IcuTextDecoder textDecoder;
     int status;
     if (!optionError.empty()) {
@@ -227,8 +229,8 @@ int main(int argc, char** argv) {
         status = failBeforeStart("unknown option");
     } else {
         DlComponentLoader components(CHROMASET_INSTALLED_COMPONENTS);
-        RunContext context{registry,   components,  arguments, currentFolder(),
-                           fileSystem, textDecoder, dryRun,    &admin.summary()};
+        RunContext context{registry,    components, arguments, currentFolder(), fileSystem,
+                           textDecoder, machine,    dryRun,    &admin.summary()};
         context.failureWrittenAtStart = failureWritten;
         const char* unattended = std::getenv("CHROMASET_UNATTENDED");
         if (unattended && std::strcmp(unattended, "1") == 0) {

@@ -20,6 +20,7 @@
 #include "platform/signals/termination_signals.h"
 #include "platform/win32/components/win32_component_loader.h"
 #include "platform/win32/files/win32_file_system.h"
+#include "platform/win32/machine/win32_machine.h"
 #include "platform/win32/registry/win32_registry.h"
 #include "platform/win32/text/win32_text.h"
 #include "platform/win32/wide_text.h"
@@ -127,6 +128,7 @@ int main() {
 
     installTerminationHandler();
     Win32FileSystem fileSystem;
+    const Win32Machine machine;
     Win32TextDecoder textDecoder;
     int status;
     if (takeTerminationSignal() != 0) {
@@ -145,8 +147,8 @@ int main() {
         status = failBeforeStart("no window front end");
     } else {
         Win32ComponentLoader components;
-        RunContext context{registry,        components, arguments,
-                           currentFolder(), fileSystem, textDecoder};
+        RunContext context{registry,   components,  arguments, currentFolder(),
+                           fileSystem, textDecoder, machine};
         ConsoleFrontEnd frontEnd(terminationSignals());
         if (const std::optional<std::string> selection = win32::environment("CHROMASET_SELECT")) {
             frontEnd.setSelection(*selection);

@@ -42,46 +42,51 @@ int runInstaller(const RunContext& context, UserInterface& frontEnd,
     }
     const Registry registry = context.dryRun ? Registry{*dryUser, *dryMachine} : context.registry;
     FileSystem& files = context.dryRun ? static_cast<FileSystem&>(*readOnly) : context.fileSystem;
-    Session session(registry, frontEnd, files, context.textDecoder, context.components);
-    summary = &session.summary;
-    session.dryRun = context.dryRun;
-    setActivityObserver(&session.summary);
-    session.currentFolder = context.currentFolder;
-    session.commandLineText = absoluteCommandLine(context.arguments, context.currentFolder);
+    Session session(registry, frontEnd, files, context.textDecoder, context.components,
+                    context.machine);
+    summary = &session.record.summary;
+    session.given.dryRun = context.dryRun;
+    setActivityObserver(&session.record.summary);
+    session.given.currentFolder = context.currentFolder;
+    session.given.commandLineText = absoluteCommandLine(context.arguments, context.currentFolder);
     // The size label's separators come from the user's locale.
 #ifdef _WIN32
     const Win32NumberFormat numberFormat;
 #else
     const IcuNumberFormat numberFormat;
 #endif
-    session.numberFormat = &numberFormat;
-    if (context.failureWrittenAtStart) session.resultWritten = std::string(layout::kResultFailed);
+    session.language.numberFormat = &numberFormat;
+    if (context.failureWrittenAtStart)
+        session.record.resultWritten = std::string(layout::kResultFailed);
     Installer installer(session);
     connect(installer);
     try {
         // One that came while the front end was made (the window module loads for a while).
+        StepEnd end = StepEnd::Continue;
         if (const int early = takeTerminationSignal()) {
-            installer.terminationRequested(terminationSignalName(early));
+            end = installer.terminationRequested(terminationSignalName(early));
         }
-        installer.load();
-    } catch (const ProgramEnded&) {
+        // Every path of the load ends the run: its value says nothing the result value does
+        // not.
+        if (goesOn(end)) static_cast<void>(installer.load());
     } catch (const std::exception& error) {
         // Even the failure exit failed (its message could not be shown): still no success.
-        writeResultValue(session, layout::kResultFailed);
+        writeResultValue(session.registry.currentUser, session.record, layout::kResultFailed);
         std::fprintf(stderr, "Chromaset: %s\n", error.what());
     }
-    const std::string outcome = session.resultWritten.empty()
+    const std::string outcome = session.record.resultWritten.empty()
                                     ? std::string("no result value written")
-                                    : "result value " + session.resultWritten;
+                                    : "result value " + session.record.resultWritten;
     logEvent("outcome",
              context.dryRun ? "dry run, nothing written; a real run's " + outcome : outcome);
     setActivityObserver(nullptr);
-    if (context.dryRun && !session.destRoot.empty()) {
+    if (context.dryRun && !session.destination.root.empty()) {
         // The free space is part of a dry run's account even when nothing is to be copied.
         uint64_t freeBytes = 0;
-        if (files.freeSpaceOf(session.destRoot, freeBytes)) session.summary.space(0, freeBytes);
+        if (files.freeSpaceOf(session.destination.root, freeBytes))
+            session.record.summary.space(0, freeBytes);
     }
-    if (context.summary) *context.summary = session.summary.snapshot();
+    if (context.summary) *context.summary = session.record.summary.snapshot();
     return installer.exitStatus();
 }
 

@@ -10,6 +10,7 @@
 #include "core/ui/ui_events.h"
 #include "core/ui/user_interface.h"
 #include "core/util/files/file_system.h"
+#include "core/util/machine.h"
 #include "core/util/registry/registry.h"
 #include "core/util/text/text_decoder.h"
 
@@ -24,6 +25,7 @@ struct RunContext {
     std::string currentFolder;
     FileSystem& fileSystem;
     const TextDecoder& textDecoder;
+    const Machine& machine;
     // A dry run: the registry's writes stay in memory and the file system refuses changes.
     bool dryRun = false;
     // Where the run's summary goes when it ends; nullptr: nowhere.
@@ -33,9 +35,9 @@ struct RunContext {
     bool failureWrittenAtStart = false;
 };
 
-// `connect` hands the front end the handlers of its buttons. The start-up sequence never
-// returns: the run ends inside it (ProgramEnded), and the exit status follows the result
-// value it left. A signal to end that came before the run starts ends it as a cancel.
+// `connect` hands the front end the handlers of its buttons. The start-up sequence returns
+// once the run has ended, and the exit status follows the result value it left. A signal to
+// end that came before the run starts ends it as a cancel.
 int runInstaller(const RunContext& context, UserInterface& frontEnd,
                  const std::function<void(UiEvents&)>& connect);
 

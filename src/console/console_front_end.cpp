@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <vector>
 
 #include "console/display_width.h"
 
@@ -87,7 +88,7 @@ void ConsoleFrontEnd::endLine() {
     lineOpen_ = false;
 }
 
-void ConsoleFrontEnd::showMessage(const std::string& text, const std::string& title) {
+StepEnd ConsoleFrontEnd::showMessage(const std::string& text, const std::string& title) {
     endLine();
     if (title.empty() || title == "Chromaset") {
         std::fprintf(stderr, "Chromaset: %s\n", text.c_str());
@@ -95,6 +96,7 @@ void ConsoleFrontEnd::showMessage(const std::string& text, const std::string& ti
         std::fprintf(stderr, "Chromaset: %s: %s\n", title.c_str(), text.c_str());
     }
     std::fflush(stderr);
+    return StepEnd::Continue;
 }
 
 void ConsoleFrontEnd::showWarning(const std::string& text) {
@@ -102,15 +104,18 @@ void ConsoleFrontEnd::showWarning(const std::string& text) {
     UserInterface::showWarning(text);
 }
 
-void ConsoleFrontEnd::showMessageWithDetail(const std::string& text, const std::string& title,
-                                            const std::string& detail) {
-    showMessage(detail.empty() ? text : text + " (" + detail + ")", title);
+StepEnd ConsoleFrontEnd::showMessageWithDetail(const std::string& text, const std::string& title,
+                                               const std::string& detail) {
+    return showMessage(detail.empty() ? text : text + " (" + detail + ")", title);
+}
+
+StepEnd ConsoleFrontEnd::copyAboutToBegin() {
+    // A signal that came while the run started ends it before the copy begins.
+    return progressShown_ ? StepEnd::Continue : actOnTerminationSignal();
 }
 
 void ConsoleFrontEnd::showProgressWindow() {
     if (progressShown_) return;
-    // A signal that came while the run started ends it before the copy begins.
-    actOnTerminationSignal();
     progressShown_ = true;
     everShown_ = true;
     label_.clear();
@@ -164,30 +169,34 @@ void ConsoleFrontEnd::finish(int exitStatus) {
     std::fflush(stderr);
 }
 
-void ConsoleFrontEnd::processPendingEvents() {
+StepEnd ConsoleFrontEnd::processPendingEvents() {
     // A new width is taken at once, not at the next step.
     if (resized && lineOpen_ && progressShown_) printProgress();
-    actOnTerminationSignal();
+    return actOnTerminationSignal();
 }
 
-void ConsoleFrontEnd::actOnTerminationSignal() {
-    if (!events_ || !termination_.take) return;
+StepEnd ConsoleFrontEnd::actOnTerminationSignal() {
+    if (!events_ || !termination_.take) return StepEnd::Continue;
     const int signalNumber = termination_.take();
-    if (signalNumber == 0) return;
+    if (signalNumber == 0) return StepEnd::Continue;
     cancelled_ = true;
     // Nobody is there to confirm: a signal to end is the confirmed cancel.
-    events_->terminationRequested(terminationSignalName(signalNumber));
+    return events_->terminationRequested(terminationSignalName(signalNumber));
 }
 
 void ConsoleFrontEnd::waitForUser() {
     if (!events_) return;
     if (selection_) {
         // A name that matches nothing is said; the run goes on with what did match.
-        for (const std::string& problem : events_->selectionRequested(*selection_)) {
+        std::vector<std::string> problems;
+        const StepEnd selected = events_->selectionRequested(*selection_, problems);
+        for (const std::string& problem : problems) {
             std::fprintf(stderr, "Chromaset: CHROMASET_SELECT: %s\n", problem.c_str());
         }
+        if (!goesOn(selected)) return;
     }
-    events_->nextClicked();
+    // Without windows no one can choose again: Next ends the run whatever it returns.
+    static_cast<void>(events_->nextClicked());
 }
 
 }  // namespace chromaset

@@ -27,12 +27,13 @@ class ConsoleFrontEnd : public UserInterface {
     // one, Next is pressed with the tree's initial selection.
     void setSelection(std::optional<std::string> text) { selection_ = std::move(text); }
 
-    void showMessage(const std::string& text, const std::string& title) override;
+    StepEnd showMessage(const std::string& text, const std::string& title) override;
     void showWarning(const std::string& text) override;
     // The message and, in parentheses, what it is about.
-    void showMessageWithDetail(const std::string& text, const std::string& title,
-                               const std::string& detail) override;
+    StepEnd showMessageWithDetail(const std::string& text, const std::string& title,
+                                  const std::string& detail) override;
 
+    StepEnd copyAboutToBegin() override;
     void showProgressWindow() override;
     void setProgressLabel(const std::string& text) override;
     void setProgressPercent(const std::string& text) override;
@@ -44,7 +45,7 @@ class ConsoleFrontEnd : public UserInterface {
         return texts_(pattern);
     }
 
-    void processPendingEvents() override;
+    StepEnd processPendingEvents() override;
     // The run's one closing line, when it showed progress: completed, cancelled or failed.
     void finish(int exitStatus);
     // No one to choose in the tree: Next is pressed with the initial selection.
@@ -56,8 +57,8 @@ class ConsoleFrontEnd : public UserInterface {
 
   private:
     void printProgress();
-    // Ends the run as a confirmed cancel when a signal to end has come (ProgramEnded).
-    void actOnTerminationSignal();
+    // Ends the run as a confirmed cancel when a signal to end has come (RunEnded).
+    StepEnd actOnTerminationSignal();
     // Ends a progress line left open on the terminal, before other text.
     void endLine();
 

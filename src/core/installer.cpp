@@ -4,12 +4,10 @@
 #include <exception>
 #include <string>
 
-#include "core/install/back_to_selection.h"
 #include "core/install/install_dispatcher.h"
 #include "core/install/progress.h"
 #include "core/install/selection_request.h"
 #include "core/startup/end_with_failure.h"
-#include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/startup/startup_sequence.h"
 #include "core/tree/model_tree_steps.h"
@@ -18,91 +16,84 @@
 namespace chromaset {
 
 template <typename Step>
-void Installer::guarded(Step step) {
+StepEnd Installer::guarded(Step step) {
     try {
-        step();
-    } catch (const ProgramEnded&) {
-        throw;
+        return step();
     } catch (const std::exception& error) {
-        failUnexpectedly(error);
+        return endWithFailure(session_, std::string("Unexpected error: ") + error.what());
     }
 }
 
-void Installer::failUnexpectedly(const std::exception& error) {
-    // An error no step handles ends the run as a failure, with the error shown.
-    endWithFailure(session_, std::string("Unexpected error: ") + error.what());
+StepEnd Installer::load() {
+    return guarded([&] { return runStartupSequence(session_); });
 }
 
-void Installer::load() {
-    try {
-        runStartupSequence(session_);
-    } catch (const ProgramEnded&) {
-        throw;
-    } catch (const std::exception& error) {
-        failUnexpectedly(error);
-    }
-}
-
-void Installer::mainCancelClicked() {
-    writeResultValue(session_, layout::kResultFailed);
+StepEnd Installer::mainCancelClicked() {
+    writeResultValue(session_.registry.currentUser, session_.record, layout::kResultFailed);
     logEvent("outcome", "cancelled on the main window");
     session_.ui.setMainWindowVisible(false);
-    endProgram();
+    return StepEnd::RunEnded;
 }
 
-void Installer::nextClicked() {
-    try {
-        installOnNext(session_);
-    } catch (const BackToSelection&) {
-        // Nothing was copied: the user changes the selection and presses Next again.
-        session_.ui.setNextEnabled(true);
-    } catch (const ProgramEnded&) {
-        throw;
-    } catch (const std::exception& error) {
-        failUnexpectedly(error);
-    }
+StepEnd Installer::nextClicked() {
+    const StepEnd end = guarded([&] { return installOnNext(session_); });
+    if (end != StepEnd::BackToSelection) return end;
+    // Nothing was copied: the user changes the selection and presses Next again.
+    session_.ui.setNextEnabled(true);
+    return StepEnd::Continue;
 }
 
-void Installer::progressCancelClicked() {
-    guarded([&] { progressCancel(session_); });
+StepEnd Installer::progressCancelClicked() {
+    return guarded([&] {
+        progressCancel(session_.ui, session_.language.texts);
+        return StepEnd::Continue;
+    });
 }
 
-void Installer::confirmYesClicked() {
-    confirmYes(session_);
+StepEnd Installer::confirmYesClicked() {
+    return confirmYes(session_);
 }
 
-void Installer::terminationRequested(const std::string& signalName) {
-    endOnTerminationSignal(session_, signalName);
+StepEnd Installer::terminationRequested(const std::string& signalName) {
+    return endOnTerminationSignal(session_, signalName);
 }
 
-void Installer::confirmNoClicked() {
-    guarded([&] { confirmNo(session_); });
+StepEnd Installer::confirmNoClicked() {
+    return guarded([&] {
+        confirmNo(session_.ui);
+        return StepEnd::Continue;
+    });
 }
 
-void Installer::treeToggleRequested(int32_t node) {
-    guarded([&] { toggleModelTreeNode(session_, node); });
+StepEnd Installer::treeToggleRequested(int32_t node) {
+    return guarded([&] {
+        toggleModelTreeNode(session_, node);
+        return StepEnd::Continue;
+    });
 }
 
-void Installer::resetClicked() {
-    guarded([&] { resetModelTree(session_); });
+StepEnd Installer::resetClicked() {
+    return guarded([&] {
+        resetModelTree(session_);
+        return StepEnd::Continue;
+    });
 }
 
-std::vector<std::string> Installer::selectionRequested(const std::string& text) {
-    std::vector<std::string> problems;
-    guarded([&] {
-        if (!session_.modelTree) return;
+StepEnd Installer::selectionRequested(const std::string& text, std::vector<std::string>& problems) {
+    return guarded([&] {
+        if (!session_.modelTree) return StepEnd::Continue;
         const SelectionRequest request = parseSelectionRequest(text);
         problems = request.problems;
         for (std::string& unmatched : applySelectionRequest(*session_.modelTree, request)) {
             problems.push_back(std::move(unmatched));
         }
         for (const std::string& problem : problems) logEvent("selection", problem);
+        return StepEnd::Continue;
     });
-    return problems;
 }
 
 int Installer::exitStatus() const {
-    return session_.resultWritten == layout::kResultSucceeded ? 0 : 2;
+    return session_.record.resultWritten == layout::kResultSucceeded ? 0 : 2;
 }
 
 }  // namespace chromaset

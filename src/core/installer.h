@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/session.h"
+#include "core/startup/program_end.h"
 #include "core/ui/ui_events.h"
 
 namespace chromaset {
@@ -13,36 +14,37 @@ class Installer : public UiEvents {
   public:
     explicit Installer(Session& session) : session_(session) {}
 
-    // The main window's load: the start-up sequence. Never returns: every path ends the
-    // program by throwing ProgramEnded (in tree mode after the main window has waited for the
-    // user and a handler has ended it). An error no step handles ends it the same way, with
-    // result "2" and the error shown.
-    [[noreturn]] void load();
+    // The main window's load: the start-up sequence. Every path ends the run, so it returns
+    // RunEnded (in tree mode after the main window has waited for the user and a handler has
+    // ended the run). An error no step handles ends it the same way, with result "2" and the
+    // error shown.
+    StepEnd load();
 
-    // The handlers of the windows' buttons. Those marked [[noreturn]] always end the program
-    // (ProgramEnded); the others return and let the run go on, or end it through the failure
-    // exit when an error no step handles comes out of them.
-    [[noreturn]] void mainCancelClicked() override;
-    // Installs and ends the program, but for a selection the destination has no room for:
-    // after its message the user is back in the tree (only where the windows let them choose
-    // again).
-    void nextClicked() override;
-    void progressCancelClicked() override;
-    [[noreturn]] void confirmYesClicked() override;
-    void confirmNoClicked() override;
-    [[noreturn]] void terminationRequested(const std::string& signalName) override;
-    void treeToggleRequested(int32_t node) override;
-    void resetClicked() override;
-    std::vector<std::string> selectionRequested(const std::string& text) override;
+    // The handlers of the windows' buttons. The main window's Cancel, the confirmation's Yes
+    // and a signal to end always end the run; the others return Continue and let the run go
+    // on, or end it through the failure exit when an error no step handles comes out of them.
+    StepEnd mainCancelClicked() override;
+    // Installs and ends the run, but for a selection the destination has no room for: after
+    // its message the user is back in the tree (only where the windows let them choose
+    // again), and the run goes on.
+    StepEnd nextClicked() override;
+    StepEnd progressCancelClicked() override;
+    StepEnd confirmYesClicked() override;
+    StepEnd confirmNoClicked() override;
+    StepEnd terminationRequested(const std::string& signalName) override;
+    StepEnd treeToggleRequested(int32_t node) override;
+    StepEnd resetClicked() override;
+    StepEnd selectionRequested(const std::string& text,
+                               std::vector<std::string>& problems) override;
 
     // 0 when the result value says the run completed, 2 when it says it failed.
     int exitStatus() const;
 
   private:
-    // Runs a step; an exception it does not handle ends the run through the failure exit.
+    // Runs a step: the one place where an exception no step handles (a failed allocation, an
+    // error of the standard library) becomes the failure exit, with the error shown.
     template <typename Step>
-    void guarded(Step step);
-    [[noreturn]] void failUnexpectedly(const std::exception& error);
+    StepEnd guarded(Step step);
 
     Session& session_;
 };

@@ -6,20 +6,20 @@
 
 namespace chromaset {
 
-std::string Session::iccDestDir() const {
-    return destRoot + "ICCProFile" + kPathSeparator;
+std::string DestinationFolders::iccDir() const {
+    return root + "ICCProFile" + kPathSeparator;
 }
-std::string Session::densityDestDir() const {
-    return destRoot + "Density" + kPathSeparator;
+std::string DestinationFolders::densityDir() const {
+    return root + "Density" + kPathSeparator;
 }
-std::string Session::ppdDestDir() const {
-    return destRoot + "PPD" + kPathSeparator;
+std::string DestinationFolders::ppdDir() const {
+    return root + "PPD" + kPathSeparator;
 }
-std::string Session::xmlDestDir() const {
-    return destRoot + "XML Descriptions" + kPathSeparator;
+std::string DestinationFolders::xmlDir() const {
+    return root + "XML Descriptions" + kPathSeparator;
 }
-std::string Session::packageKey() const {
-    return layout::packageKey(packageId);
+std::string Package::key() const {
+    return layout::packageKey(id);
 }
 
 }  // namespace chromaset

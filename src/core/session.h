@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The state one run of the installer shares between its steps: the folders found at
-// start-up, the settings read from the registry, the start-up texts, and the services the
-// steps reach the outside through.
+// The state one run of the installer shares between its steps: the services the steps reach
+// the outside through, the values the start-up sequence makes (each by one step, then read
+// only), and the one mutable record of what the run did.
 #pragma once
 
 #include <memory>
@@ -15,6 +15,7 @@
 #include "core/tree/number_format.h"
 #include "core/ui/user_interface.h"
 #include "core/util/files/file_system.h"
+#include "core/util/machine.h"
 #include "core/util/registry/registry.h"
 #include "core/util/text/text_decoder.h"
 
@@ -34,53 +35,75 @@ struct StartupTexts {
     std::string noButtonText;
 };
 
-struct Session {
-    Session(Registry registryHives, UserInterface& frontEnd, FileSystem& files,
-            const TextDecoder& decoder, ComponentLoader& componentLoader)
-        : registry(registryHives),
-          ui(frontEnd),
-          fileSystem(files),
-          textDecoder(decoder),
-          components(componentLoader) {}
-
+// The services the steps reach the outside through.
+struct Services {
     Registry registry;
     UserInterface& ui;
     FileSystem& fileSystem;          // every file-system access of the steps
     const TextDecoder& textDecoder;  // the source's text files in legacy code pages
     ComponentLoader& components;     // the outside libraries' loader
+    const Machine& machine;          // the processes and processors of the machine
+};
 
-    // Given by the process.
+// Given by the process, before the first step.
+struct GivenValues {
     // A dry run reports what it would install instead of installing it; the run's registry
     // and file system then change nothing either.
     bool dryRun = false;
     std::string commandLineText;  // all that follows the program's name, untrimmed
     std::string currentFolder;    // the process's current folder, absolute
+};
 
-    // Set by the start-up sequence; every folder text ends in a separator.
-    std::string commandLinePath;
+// The installation source, found by the start-up sequence's first steps; every folder text
+// ends in a separator. The PPD folder follows once the destination is known.
+struct SourceFolders {
     LaunchMode launchMode = LaunchMode::Unset;
-    std::string sourceRoot;
-    std::string iccSourceDir;
-    std::string densitySourceDir;
-    std::string xmlSourceDir;
-    std::string ppdSourceDir;
-    std::string packageId;
-    std::string selectedLanguage;
-    std::string destRoot;
+    std::string root;
+    std::string iccDir;
+    std::string densityDir;
+    std::string xmlDir;
+    std::string ppdDir;
+};
+
+// The destination: the command line's folder (empty in interactive mode) and the target
+// application's folder the run installs into, both ending in a separator.
+struct DestinationFolders {
+    std::string commandLinePath;
+    std::string root;
+
+    std::string iccDir() const;
+    std::string densityDir() const;
+    std::string ppdDir() const;
+    std::string xmlDir() const;
+};
+
+// The package whose lists the run installs.
+struct Package {
+    std::string id;
+    std::string key() const;  // its key under the install key
+};
+
+// The language of the start-up texts and what it brings.
+struct LanguageAndTexts {
+    std::string name;
     // The Japanese interface's font, which the folder picker is given too; empty otherwise.
     std::string uiFontName;
-
     StartupTexts texts;
-
-    // The model tree (ModelTreeView's nodes, modelInfoList, the size tables); made by the first
-    // step that needs it.
-    std::unique_ptr<ModelTree> modelTree;
     // The user's number separators for the size label; English ones when none is given.
     const NumberFormat* numberFormat = nullptr;
+};
 
+// The progress window's bar, while a copy runs.
+struct ProgressBar {
+    double maximum = 0;
+    double value = 0;
+    bool open = false;
+};
+
+// What the run has done so far: of the run's state, the one record every step may change.
+struct RunRecord {
     // What the run did (or would do), for the administrator.
     RunSummary summary;
-
     // The last text written as the result value, for the exit status.
     std::string resultWritten;
     // Files this run has copied before the copy plan runs (the XML descriptions), so that a
@@ -89,18 +112,42 @@ struct Session {
     // The destination folders already cleared of what dead runs left, as resolved paths: each
     // is swept once a run, before the first step that writes into it.
     std::set<std::string> foldersSwept;
+    ProgressBar progress;
+};
 
-    // The progress window's bar, while a copy runs.
-    double progressMaximum = 0;
-    double progressValue = 0;
-    bool progressOpen = false;
+// One run's state: the services, the values the start-up sequence makes one after the other,
+// and the record of what the run did.
+struct Session {
+    Session(Registry registryHives, UserInterface& frontEnd, FileSystem& files,
+            const TextDecoder& decoder, ComponentLoader& componentLoader, const Machine& host)
+        : registry(registryHives),
+          ui(frontEnd),
+          fileSystem(files),
+          textDecoder(decoder),
+          components(componentLoader),
+          machine(host) {}
 
-    // Destination folders.
-    std::string iccDestDir() const;
-    std::string densityDestDir() const;
-    std::string ppdDestDir() const;
-    std::string xmlDestDir() const;
-    std::string packageKey() const;
+    // The services, as Services holds them.
+    Registry registry;
+    UserInterface& ui;
+    FileSystem& fileSystem;
+    const TextDecoder& textDecoder;
+    ComponentLoader& components;
+    const Machine& machine;
+
+    GivenValues given;
+    SourceFolders source;
+    DestinationFolders destination;
+    Package package;
+    LanguageAndTexts language;
+
+    // The model tree (ModelTreeView's nodes, modelInfoList, the size tables); made by the first
+    // step that needs it.
+    std::unique_ptr<ModelTree> modelTree;
+
+    RunRecord record;
+
+    Services services() { return {registry, ui, fileSystem, textDecoder, components, machine}; }
 };
 
 }  // namespace chromaset

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "core/startup/program_end.h"
 #include "ui/message_box.h"
 #include "ui/window_placement.h"
 
@@ -63,12 +62,12 @@ QtFrontEnd::QtFrontEnd()
     connect(main_->resetButton(), &QPushButton::clicked, this,
             [this] { dispatch(&UiEvents::resetClicked); });
     connect(main_->tree(), &ModelTreeView::toggleRequested, this, [this](NodeId node) {
-        dispatch([node](UiEvents& events) { events.treeToggleRequested(node); });
+        dispatch([node](UiEvents& events) { return events.treeToggleRequested(node); });
     });
     // A signal to end is a cancel the user has already confirmed.
     connect(&signals_, &TerminationSignals::received, this, [this](int signalNumber) {
         const std::string name = terminationSignalName(signalNumber);
-        dispatch([name](UiEvents& events) { events.terminationRequested(name); });
+        dispatch([name](UiEvents& events) { return events.terminationRequested(name); });
     });
 }
 
@@ -78,22 +77,17 @@ QtFrontEnd::~QtFrontEnd() {
     for (const QPointer<QWidget>& window : unloading_) delete window.data();
 }
 
-void QtFrontEnd::dispatch(void (UiEvents::*handler)()) {
-    dispatch([handler](UiEvents& events) { (events.*handler)(); });
+void QtFrontEnd::dispatch(StepEnd (UiEvents::*handler)()) {
+    dispatch([handler](UiEvents& events) { return (events.*handler)(); });
 }
 
-void QtFrontEnd::dispatch(const std::function<void(UiEvents&)>& call) {
+void QtFrontEnd::dispatch(const std::function<StepEnd(UiEvents&)>& call) {
     if (!events_ || ended_) return;
     try {
-        call(*events_);
-    } catch (const ProgramEnded&) {
-        endNow();
+        if (!goesOn(call(*events_))) endNow();
     } catch (const std::exception& error) {
-        try {
-            showMessage(error.what(), "Chromaset");
-        } catch (const ProgramEnded&) {
-            // Ended while the message was open; it ends below either way.
-        }
+        // Ended while the message was open or not, it ends here either way.
+        static_cast<void>(showMessage(error.what(), "Chromaset"));
         endNow();
     } catch (...) {
         endNow();
@@ -108,7 +102,8 @@ void QtFrontEnd::endNow() {
     unload(progress_.data());
     main_->hide();
     wait_->hide();
-    // A nested call rethrows once Qt has handed control back; the outer loop just returns.
+    // A nested call answers RunEnded once Qt has handed control back; the outer loop just
+    // returns.
     if (loop_) loop_->quit();
 }
 
@@ -137,27 +132,30 @@ void QtFrontEnd::runUntilEnded() {
     loop_ = nullptr;
 }
 
-void QtFrontEnd::processPendingEvents() {
-    if (ended_) throw ProgramEnded{};
+StepEnd QtFrontEnd::processPendingEvents() {
+    if (ended_) return StepEnd::RunEnded;
     {
         NestedCall call(nested_);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    if (ended_) throw ProgramEnded{};
+    return ended_ ? StepEnd::RunEnded : StepEnd::Continue;
 }
 
 void FrontEndFolderPicker::show() {
-    if (frontEnd_.ended_) throw ProgramEnded{};
-    {
-        NestedCall call(frontEnd_.nested_);
-        picker_.setOwner(frontEnd_.messageOwner());
-        picker_.show();
-    }
-    if (frontEnd_.ended_) throw ProgramEnded{};
+    if (frontEnd_.ended_) return;
+    NestedCall call(frontEnd_.nested_);
+    picker_.setOwner(frontEnd_.messageOwner());
+    picker_.show();
 }
 
-void QtFrontEnd::showMessage(const std::string& text, const std::string& title) {
+StepEnd QtFrontEnd::showFolderPicker(FolderPicker& picker) {
+    if (ended_) return StepEnd::RunEnded;
+    picker.show();
+    return ended_ ? StepEnd::RunEnded : StepEnd::Continue;
+}
+
+StepEnd QtFrontEnd::showMessage(const std::string& text, const std::string& title) {
     // Owned by the visible window, so that the window manager keeps it above that window; in
     // the topmost band when any window of ours is there, so that no topmost window hides it
     // while it holds the keyboard.
@@ -197,7 +195,7 @@ void QtFrontEnd::showMessage(const std::string& text, const std::string& title) 
         MessageBox::exec(box);
     }
     message_ = nullptr;
-    if (ended_ && !endedBefore) throw ProgramEnded{};
+    return ended_ && !endedBefore ? StepEnd::RunEnded : StepEnd::Continue;
 }
 
 void QtFrontEnd::setMainText(MainText which, const std::string& text) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The Qt 6 Widgets front end: the main window, the progress window, the cancel confirmation
 // and the wait window, driven by the core through UserInterface. Button clicks go to the
-// core's UiEvents; a handler that ends the program (ProgramEnded) never unwinds through Qt.
+// core's UiEvents; a handler that returns RunEnded closes the windows and ends the event loop,
+// and the front end's nested calls then answer RunEnded to the step still under way.
 // SIGINT, SIGTERM and SIGHUP, once the program's handler is watched, act as the cancel
 // confirmation's Yes, in every state of the run.
 #pragma once
@@ -36,7 +37,7 @@ namespace chromaset {
 class QtFrontEnd;
 
 // The folder picker as the front end hands it out: a run ended while it is open (by a
-// termination signal) closes it, and the show then ends its caller as well.
+// termination signal) closes it, and showFolderPicker then says so to its caller.
 class FrontEndFolderPicker : public FolderPicker {
   public:
     explicit FrontEndFolderPicker(QtFrontEnd& frontEnd) : frontEnd_(frontEnd) {}
@@ -73,7 +74,7 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     // Takes the signals to end that the program's one handler puts in `source`.
     void watchTerminationSignals(const TerminationSignalSource& source) { signals_.watch(source); }
 
-    // Runs the Qt event loop until a handler has ended the program.
+    // Runs the Qt event loop until a handler has ended the run.
     void runUntilEnded();
     bool ended() const { return ended_; }
 
@@ -84,7 +85,7 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     ConfirmationWindow* confirmationWindow() const { return confirmation_.data(); }
     WaitWindow* waitWindow() const { return wait_.get(); }
 
-    void showMessage(const std::string& text, const std::string& title) override;
+    StepEnd showMessage(const std::string& text, const std::string& title) override;
     void setMainText(MainText which, const std::string& text) override;
     void setMainWindowVisible(bool visible) override;
     void setNextEnabled(bool enabled) override;
@@ -97,7 +98,7 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     void closeProgressWindow() override;
     void showConfirmation(const ConfirmationTexts& texts) override;
     void closeConfirmation() override;
-    void processPendingEvents() override;
+    StepEnd processPendingEvents() override;
     // A choice for the confirmation's window or controls holds for every confirmation
     // created later too. The main window's Cancel button and tree keep their own fonts.
     bool setFontName(FontTarget target, const std::string& name) override;
@@ -116,13 +117,14 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
     std::string translatedPattern(std::string_view pattern) const override;
     // The language code of the translation in use; empty for English.
     const QString& languageCode() const { return languageCode_; }
-    // Runs the event loop until a handler has ended the program.
+    // Runs the event loop until a handler has ended the run.
     void waitForUser() override;
 
     // The busy cursor and its timer, for tests.
     BusyCursor& busyCursor() { return busy_; }
 
     FolderPicker* folderPicker() override { return &picker_; }
+    StepEnd showFolderPicker(FolderPicker& picker) override;
 
     // The picker's dialog while it is shown, for tests and screenshots; else null.
     FolderPickerDialog* pickerDialog() const { return picker_.dialogPicker().dialog(); }
@@ -143,9 +145,10 @@ class QtFrontEnd : public QObject, public WindowedFrontEnd {
         std::optional<QString> family;
         std::optional<double> points;
     };
-    // Calls a core handler from a slot; what it throws stops here.
-    void dispatch(void (UiEvents::*handler)());
-    void dispatch(const std::function<void(UiEvents&)>& call);
+    // Calls a core handler from a slot and ends the run when it returns RunEnded; what it
+    // throws stops here.
+    void dispatch(StepEnd (UiEvents::*handler)());
+    void dispatch(const std::function<StepEnd(UiEvents&)>& call);
     // Records the end, closes the windows and lets the outermost loop return.
     void endNow();
     QWidget* windowOf(WindowId window) const;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/util/files/file_system.h"
+#include "core/util/machine.h"
 #include "core/util/registry/registry.h"
 
 namespace chromaset::conformance {
@@ -37,6 +38,8 @@ std::string readFile(const std::string& path);
 void setReadOnly(const std::string& path, bool readOnly);
 
 std::unique_ptr<FileSystem> makeFileSystem();
+// The platform's machine: its processes and processors.
+std::unique_ptr<Machine> makeMachine();
 // A hive that is empty when made and is gone afterwards: the root of every key path of the
 // test.
 std::unique_ptr<RegistryHive> makeScratchHive(const Scratch& scratch);

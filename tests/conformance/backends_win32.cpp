@@ -3,6 +3,7 @@
 
 #include "backends.h"
 #include "platform/win32/files/win32_file_system.h"
+#include "platform/win32/machine/win32_machine.h"
 #include "platform/win32/registry/win32_registry.h"
 #include "platform/win32/wide_text.h"
 
@@ -27,6 +28,10 @@ class ScratchKeyHive : public Win32RegistryHive {
 
 std::unique_ptr<FileSystem> makeFileSystem() {
     return std::make_unique<Win32FileSystem>();
+}
+
+std::unique_ptr<Machine> makeMachine() {
+    return std::make_unique<Win32Machine>();
 }
 
 std::unique_ptr<RegistryHive> makeScratchHive(const Scratch&) {

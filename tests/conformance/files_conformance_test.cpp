@@ -169,7 +169,7 @@ TEST_F(FilesConformance, WhatAnEndedRunLeftIsSweptAndALiveRunsStays) {
     writeFile(scratch / "Installed/whole.icc", "whole");
 
     EXPECT_TRUE(files->lockOwnerGone(scratch.path(), stagingLockName(deadTag)));
-    removeDeadRunLeftovers(*files, scratch.path());
+    removeDeadRunLeftovers(*files, *makeMachine(), scratch.path());
     std::vector<std::string> expected = {stagingLockName(liveTag), stagingEntryName(liveTag, 0),
                                          "Installed"};
     std::sort(expected.begin(), expected.end());

@@ -14,11 +14,11 @@ class ColourSpaceCopyTest : public CoreFixture {
     void SetUp() override {
         CoreFixture::SetUp();
         useMemoryFiles();
-        session->packageId = "PKG";
-        session->sourceRoot = path("src/");
-        session->iccSourceDir = path("src/ICCProfile/");
-        session->xmlSourceDir = path("src/XML Descriptions/");
-        session->destRoot = path("target/");
+        session->package.id = "PKG";
+        session->source.root = path("src/");
+        session->source.iccDir = path("src/ICCProfile/");
+        session->source.xmlDir = path("src/XML Descriptions/");
+        session->destination.root = path("target/");
     }
     void setXmlRaw(const std::string& name, const std::string& value) {
         writeRegValue("Software\\Corvane\\Install\\PKG\\Install\\INSTALL_XML_FILENAME",

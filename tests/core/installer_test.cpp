@@ -23,15 +23,15 @@ class InstallerTest : public CoreFixture {};
 
 TEST_F(InstallerTest, AnErrorNoStepHandlesEndsAsAFailureWithTheErrorShown) {
     FailingUi failing;
-    Session run(Registry{*currentUser, *localMachine}, failing, fileSystem, textDecoder,
-                components);
-    run.currentFolder = session->currentFolder;
-    run.commandLineText = path("target");
+    Session run(Registry{*currentUser, *localMachine}, failing, fileSystem, textDecoder, components,
+                machine);
+    run.given.currentFolder = session->given.currentFolder;
+    run.given.commandLineText = path("target");
     makeSource("src");
     setInstallValue("isInstLaunchICC", "1");
     setInstallValue("iccinstallerPath", path("src"));
     Installer installer(run);
-    EXPECT_THROW(installer.load(), ProgramEnded);
+    EXPECT_EQ(installer.load(), StepEnd::RunEnded);
     ASSERT_EQ(failing.messages.size(), 1u);
     EXPECT_EQ(failing.messages[0].text, "Unexpected error: the window went away");
     EXPECT_EQ(installValue("ICCInstallerRetValue"), "2");
@@ -40,7 +40,7 @@ TEST_F(InstallerTest, AnErrorNoStepHandlesEndsAsAFailureWithTheErrorShown) {
 
 TEST_F(InstallerTest, MainCancelWritesTwoAndEnds) {
     Installer installer(*session);
-    EXPECT_THROW(installer.mainCancelClicked(), ProgramEnded);
+    EXPECT_EQ(installer.mainCancelClicked(), StepEnd::RunEnded);
     EXPECT_EQ(installValue("ICCInstallerRetValue"), "2");
     EXPECT_FALSE(ui.mainVisible);
     EXPECT_EQ(installer.exitStatus(), 2);

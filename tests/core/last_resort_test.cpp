@@ -16,8 +16,8 @@ namespace {
 // A front end whose message boxes cannot be shown.
 class BrokenMessagesUi : public RecordingUi {
   public:
-    void showMessage(const std::string& text, const std::string& title) override {
-        RecordingUi::showMessage(text, title);
+    StepEnd showMessage(const std::string& text, const std::string& title) override {
+        static_cast<void>(RecordingUi::showMessage(text, title));
         throw std::runtime_error("the message box cannot be shown");
     }
 };
@@ -32,8 +32,8 @@ TEST(LastResort, AFailureExitThatFailsStillLeavesTheResultTwo) {
         {MemoryHive::Call::setValue, std::string(layout::kInstallKeyNoSlash),
          std::string(layout::kResultValue), std::nullopt, kRegAccessDenied, 3, 0});
     BrokenMessagesUi ui;
-    const RunContext context{run.hives.registry(), run.components, "/target", "/cwd",
-                             *run.files,           run.decoder};
+    const RunContext context{run.hives.registry(), run.components, "/target",  "/cwd",
+                             *run.files,           run.decoder,    run.machine};
     ::testing::internal::CaptureStderr();
     const int status = runInstaller(context, ui, [](UiEvents&) {});
     const std::string errors = ::testing::internal::GetCapturedStderr();

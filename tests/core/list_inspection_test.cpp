@@ -13,7 +13,7 @@ class ListInspectionTest : public CoreFixture {
   protected:
     void SetUp() override {
         CoreFixture::SetUp();
-        session->packageId = "PKG";
+        session->package.id = "PKG";
     }
     void setRaw(const std::string& list, const std::string& name, const std::string& value) {
         writeRegValue("Software\\Corvane\\Install\\PKG\\Install\\" + list, *currentUser, name,

@@ -24,8 +24,9 @@ class PercentSequenceTest : public ProgressTest,
 
 TEST_P(PercentSequenceTest, ShowsThePercentageAfterEachFile) {
     const PercentCase& c = GetParam();
-    openProgressWindow(*session, c.total);
-    for (int i = 0; i < c.total; ++i) advanceProgress(*session, 1);
+    EXPECT_EQ(openProgressWindow(session->ui, session->record.progress, c.total),
+              StepEnd::Continue);
+    for (int i = 0; i < c.total; ++i) advanceProgress(session->ui, session->record.progress, 1);
     EXPECT_EQ(ui.percents, c.expected);
     EXPECT_EQ(ui.progressValue, c.total);
 }
@@ -36,29 +37,29 @@ INSTANTIATE_TEST_SUITE_P(
                       PercentCase{7, {"14%", "28%", "42%", "57%", "71%", "85%", "100%"}}));
 
 TEST_F(ProgressTest, StepPastTheMaximumStopsOneShort) {
-    openProgressWindow(*session, 4);
-    advanceProgress(*session, 3);
-    advanceProgress(*session, 2);
+    EXPECT_EQ(openProgressWindow(session->ui, session->record.progress, 4), StepEnd::Continue);
+    advanceProgress(session->ui, session->record.progress, 3);
+    advanceProgress(session->ui, session->record.progress, 2);
     EXPECT_EQ(ui.progressValue, 3);
     EXPECT_EQ(ui.percents.back(), "75%");
 }
 
 TEST_F(ProgressTest, OpeningRaisesBothWindowsAndDisablesNext) {
-    openProgressWindow(*session, 2);
+    EXPECT_EQ(openProgressWindow(session->ui, session->record.progress, 2), StepEnd::Continue);
     EXPECT_FALSE(ui.nextEnabled);
     EXPECT_EQ(ui.calls, (std::vector<std::string>{"topmost main 0", "progress shown",
                                                   "topmost progress 0", "next disabled"}));
     const std::string label = "RGB/srgb.icc";
-    advanceProgress(*session, 1, &label);
+    advanceProgress(session->ui, session->record.progress, 1, &label);
     EXPECT_EQ(ui.progressLabel, label);
 }
 
 TEST_F(ProgressTest, CancelThenNoLetsCopyingGoOnWithTheProgressWindowTopmost) {
-    session->texts.cancelQuestionText = "Really?";
-    openProgressWindow(*session, 2);
+    session->language.texts.cancelQuestionText = "Really?";
+    EXPECT_EQ(openProgressWindow(session->ui, session->record.progress, 2), StepEnd::Continue);
     ui.calls.clear();
-    progressCancel(*session);
-    confirmNo(*session);
+    progressCancel(session->ui, session->language.texts);
+    confirmNo(session->ui);
     EXPECT_EQ(ui.calls,
               (std::vector<std::string>{"topmost progress 0", "confirmation shown: Really?",
                                         "topmost confirmation -1", "confirmation closed",
@@ -66,11 +67,11 @@ TEST_F(ProgressTest, CancelThenNoLetsCopyingGoOnWithTheProgressWindowTopmost) {
 }
 
 TEST_F(ProgressTest, YesEndsTheProgramWithResultTwo) {
-    openProgressWindow(*session, 2);
-    EXPECT_THROW(confirmYes(*session), ProgramEnded);
-    EXPECT_EQ(session->resultWritten, "2");
+    EXPECT_EQ(openProgressWindow(session->ui, session->record.progress, 2), StepEnd::Continue);
+    EXPECT_EQ(confirmYes(*session), StepEnd::RunEnded);
+    EXPECT_EQ(session->record.resultWritten, "2");
     EXPECT_EQ(installValue("ICCInstallerRetValue"), "2");
-    EXPECT_FALSE(session->progressOpen);
+    EXPECT_FALSE(session->record.progress.open);
 }
 
 // A signal to end is a cancel at any point of the run; the log says which signal came and
@@ -90,14 +91,17 @@ TEST_F(ProgressTest, ASignalEndsTheRunAndTheLogSaysWhereItWas) {
         SCOPED_TRACE(c.outcome);
         std::remove(log.c_str());
         ASSERT_TRUE(openEventLog(log));
-        session->resultWritten.clear();
-        session->filesCopied = c.filesCopied;
-        if (c.progressOpen) openProgressWindow(*session, 2);
-        EXPECT_THROW(endOnTerminationSignal(*session, "SIGTERM"), ProgramEnded);
+        session->record.resultWritten.clear();
+        session->record.filesCopied = c.filesCopied;
+        if (c.progressOpen) {
+            EXPECT_EQ(openProgressWindow(session->ui, session->record.progress, 2),
+                      StepEnd::Continue);
+        }
+        EXPECT_EQ(endOnTerminationSignal(*session, "SIGTERM"), StepEnd::RunEnded);
         openEventLog("");
-        EXPECT_EQ(session->resultWritten, "2");
+        EXPECT_EQ(session->record.resultWritten, "2");
         EXPECT_EQ(result(), "2");
-        EXPECT_FALSE(session->progressOpen);
+        EXPECT_FALSE(session->record.progress.open);
         const std::string text = readFile("run.log");
         EXPECT_NE(text.find(std::string(c.outcome) + "\n"), std::string::npos) << text;
         EXPECT_EQ(text.find("by the user"), std::string::npos) << text;

@@ -101,8 +101,8 @@ TEST(DryRunOnFakes, ThePlanIsReportedAndNothingIsChangedOrTried) {
     run.setList("PKG", layout::kTrcListName, {});
     const size_t changesBefore = run.files->made().size();
     RunSummaryData summary;
-    RunContext context{run.hives.registry(), run.components, "/target", "/cwd",
-                       *run.files,           run.decoder};
+    RunContext context{run.hives.registry(), run.components, "/target",  "/cwd",
+                       *run.files,           run.decoder,    run.machine};
     context.dryRun = true;
     context.summary = &summary;
     RecordingUi ui;

@@ -13,7 +13,7 @@ class StartupTextsTest : public CoreFixture {
     void SetUp() override {
         CoreFixture::SetUp();
         useMemoryFiles();
-        session->sourceRoot = path("src/");
+        session->source.root = path("src/");
     }
     void writeTexts(const std::string& language, const std::string& content) {
         writeFile("src/Install/ICC/ICCData/" + language + " ICC Startup.txt", content);
@@ -27,8 +27,10 @@ class StartupTextsTest : public CoreFixture {
 
 TEST_F(StartupTextsTest, EveryLineReachesItsTargets) {
     writeTexts("German", numbered("de", 30));
-    loadStartupTexts(*session, "German");
-    const StartupTexts& t = session->texts;
+    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "German",
+                               session->language.texts),
+              StepEnd::Continue);
+    const StartupTexts& t = session->language.texts;
     EXPECT_EQ(ui.mainText(MainText::Caption), "de1");
     EXPECT_EQ(ui.mainText(MainText::Instruction), "de2");
     EXPECT_EQ(ui.mainText(MainText::Next), "de5");
@@ -64,7 +66,9 @@ TEST_F(StartupTextsTest, AHugeLineIsCutAndSaidSo) {
         SCOPED_TRACE(c.what);
         writeTexts("English", c.content);
         ui = RecordingUi();
-        loadStartupTexts(*session, "English");
+        EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "English",
+                                   session->language.texts),
+                  StepEnd::Continue);
         ASSERT_EQ(ui.messages.size(), 1u);
         const std::string& message = ui.messages[0].text;
         EXPECT_NE(message.find(path("src/Install/ICC/ICCData/English ICC Startup.txt")),
@@ -81,60 +85,76 @@ TEST_F(StartupTextsTest, AHugeLineIsCutAndSaidSo) {
 // What lies after the 24th line is never used, so a bound that falls there says nothing.
 TEST_F(StartupTextsTest, ALongTailAfterTheUsedLinesIsNoFault) {
     writeTexts("English", numbered("en", 24) + std::string(size_t{2} << 20, 'z'));
-    loadStartupTexts(*session, "English");
+    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "English",
+                               session->language.texts),
+              StepEnd::Continue);
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(session->texts.noButtonText, "en24");
+    EXPECT_EQ(session->language.texts.noButtonText, "en24");
 }
 
 TEST_F(StartupTextsTest, MissingLanguageFallsBackToEnglish) {
     writeTexts("English", numbered("en", 24));
     for (const char* language : {"German", "-1"}) {
-        loadStartupTexts(*session, language);
+        EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, language,
+                                   session->language.texts),
+                  StepEnd::Continue);
         EXPECT_EQ(ui.mainText(MainText::Caption), "en1") << language;
     }
 }
 
 TEST_F(StartupTextsTest, ShortFileRepeatsItsLastLine) {
     writeTexts("English", numbered("en", 5));
-    loadStartupTexts(*session, "English");
+    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "English",
+                               session->language.texts),
+              StepEnd::Continue);
     EXPECT_EQ(ui.mainText(MainText::Next), "en5");
     EXPECT_EQ(ui.mainText(MainText::Cancel), "en5");
     EXPECT_EQ(ui.mainText(MainText::CertifiedNote), "en5");
-    EXPECT_EQ(session->texts.noButtonText, "en5");
+    EXPECT_EQ(session->language.texts.noButtonText, "en5");
 }
 
 TEST_F(StartupTextsTest, LineFeedsAloneMakeOneLineAndBlanksAreKept) {
     writeTexts("English", "first  \nsecond\n");
-    loadStartupTexts(*session, "English");
+    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "English",
+                               session->language.texts),
+              StepEnd::Continue);
     EXPECT_EQ(ui.mainText(MainText::Caption), "first  \nsecond\n");
-    EXPECT_EQ(session->texts.noButtonText, "first  \nsecond\n");
+    EXPECT_EQ(session->language.texts.noButtonText, "first  \nsecond\n");
 }
 
 TEST_F(StartupTextsTest, NoFileAtAllLeavesEveryTextEmpty) {
     ui.setMainText(MainText::Caption, "Certified Chromaset");
-    loadStartupTexts(*session, "English");
+    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "English",
+                               session->language.texts),
+              StepEnd::Continue);
     EXPECT_EQ(ui.mainText(MainText::Caption), "");
-    EXPECT_EQ(session->texts.cancelQuestionText, "");
+    EXPECT_EQ(session->language.texts.cancelQuestionText, "");
 }
 
 TEST_F(StartupTextsTest, JapaneseFileInItsCodePageShowsAsJapanese) {
     // "プリンター" in code page 932, then a second line.
     writeTexts("Japanese", "\x83\x76\x83\x8A\x83\x93\x83\x5E\x81\x5B\r\nOK\r\n");
-    loadStartupTexts(*session, "Japanese");
+    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "Japanese",
+                               session->language.texts),
+              StepEnd::Continue);
     EXPECT_EQ(ui.mainText(MainText::Caption), "プリンター");
     EXPECT_EQ(ui.mainText(MainText::Instruction), "OK");
 }
 
 TEST_F(StartupTextsTest, WesternFileInCodePage1252IsDecoded) {
     writeTexts("French", std::string("S\xE9lection \x80\r\n"));
-    loadStartupTexts(*session, "French");
+    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "French",
+                               session->language.texts),
+              StepEnd::Continue);
     EXPECT_EQ(ui.mainText(MainText::Caption), "Sélection €");
 }
 
 TEST_F(StartupTextsTest, LanguageLeadingOutOfTheSourceUsesEnglish) {
     writeTexts("English", numbered("en", 24));
     writeFile("evil ICC Startup.txt", numbered("evil", 24));
-    loadStartupTexts(*session, "../../../../evil");
+    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "../../../../evil",
+                               session->language.texts),
+              StepEnd::Continue);
     EXPECT_EQ(ui.mainText(MainText::Caption), "en1");
 }
 

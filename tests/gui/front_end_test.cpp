@@ -36,7 +36,8 @@ TEST(FrontEndMessage, ShowsTextAndTitleWithOkAloneAndNoIcon) {
     QApplication::setStyle(new PicturedButtonsStyle);
     QtFrontEnd front;
     MessageBox::setNextAnswer(QMessageBox::Ok);
-    front.showMessage("Der Ordner \"/opt/app\" fehlt.\nプリンター", "Chromaset");
+    EXPECT_EQ(front.showMessage("Der Ordner \"/opt/app\" fehlt.\nプリンター", "Chromaset"),
+              StepEnd::Continue);
     const std::optional<MessageBox::Shown> seen = MessageBox::takeLastAnswered();
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->title, "Chromaset");
@@ -51,7 +52,7 @@ TEST(FrontEndMessage, ShowsTextAndTitleWithOkAloneAndNoIcon) {
 TEST(FrontEndMessage, FailingHandlerIsShownAndEndsTheRun) {
     QtFrontEnd front;
     FakeEvents events;
-    events.onNext = [] { throw std::runtime_error("cannot read the model list"); };
+    events.onNext = []() -> StepEnd { throw std::runtime_error("cannot read the model list"); };
     front.setEvents(&events);
     front.setMainWindowVisible(true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(front.mainWindow()));
@@ -67,17 +68,17 @@ TEST(FrontEndMessage, FailingHandlerIsShownAndEndsTheRun) {
     EXPECT_FALSE(front.mainWindow()->isVisible());
 }
 
-TEST(FrontEndMessage, ProgramEndedWhileAMessageIsOpenEndsTheCaller) {
+TEST(FrontEndMessage, ARunEndedWhileAMessageIsOpenEndsTheCaller) {
     QtFrontEnd front;
     FakeEvents events;
-    events.onProgressCancel = [] { endProgram(); };
+    events.onProgressCancel = [] { return StepEnd::RunEnded; };
     front.setEvents(&events);
     front.showProgressWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(front.progressWindow()));
     // A click on the modeless progress window while the message waits for its answer.
     QPointer<QPushButton> cancel = front.progressWindow()->cancelButton();
     QTimer::singleShot(50, cancel, [cancel] { cancel->click(); });
-    EXPECT_THROW(front.showMessage("Copying", "Chromaset"), ProgramEnded);
+    EXPECT_EQ(front.showMessage("Copying", "Chromaset"), StepEnd::RunEnded);
     EXPECT_EQ(events.progressCancel, 1);
     EXPECT_TRUE(front.ended());
     EXPECT_EQ(front.progressWindow(), nullptr);

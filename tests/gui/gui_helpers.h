@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What the GUI tests share: a UiEvents that counts calls and runs a test's handlers, waiting
+// What the GUI tests share: a UiEvents that counts calls and runs a test's handlers (a handler
+// that returns RunEnded ends the run, as the core's do), waiting
 // for a window state, and clicks posted to run inside an event loop. Message boxes are
 // answered in advance through MessageBox::setNextAnswer.
 #pragma once
@@ -24,18 +25,18 @@ class FakeEvents : public UiEvents {
     int progressCancel = 0;
     int yes = 0;
     int no = 0;
-    std::function<void()> onMainCancel, onNext, onProgressCancel, onYes, onNo;
+    std::function<StepEnd()> onMainCancel, onNext, onProgressCancel, onYes, onNo;
 
-    void mainCancelClicked() override { run(mainCancel, onMainCancel); }
-    void nextClicked() override { run(next, onNext); }
-    void progressCancelClicked() override { run(progressCancel, onProgressCancel); }
-    void confirmYesClicked() override { run(yes, onYes); }
-    void confirmNoClicked() override { run(no, onNo); }
+    StepEnd mainCancelClicked() override { return run(mainCancel, onMainCancel); }
+    StepEnd nextClicked() override { return run(next, onNext); }
+    StepEnd progressCancelClicked() override { return run(progressCancel, onProgressCancel); }
+    StepEnd confirmYesClicked() override { return run(yes, onYes); }
+    StepEnd confirmNoClicked() override { return run(no, onNo); }
 
   private:
-    static void run(int& count, const std::function<void()>& handler) {
+    static StepEnd run(int& count, const std::function<StepEnd()>& handler) {
         ++count;
-        if (handler) handler();
+        return handler ? handler() : StepEnd::Continue;
     }
 };
 
@@ -46,11 +47,13 @@ inline void answerCancelAndNoAsTheCore(FakeEvents& events, UserInterface& front,
         front.setWindowTopmost(WindowId::Progress, kTopOfBand);
         front.showConfirmation(texts);
         front.setWindowTopmost(WindowId::Confirmation, kTopmostBand);
+        return StepEnd::Continue;
     };
     events.onNo = [&front] {
         front.closeConfirmation();
         front.setWindowTopmost(WindowId::Progress, kTopmostBand);
         front.showProgressWindow();
+        return StepEnd::Continue;
     };
 }
 

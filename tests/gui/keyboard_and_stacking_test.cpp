@@ -75,7 +75,10 @@ TEST_F(WindowsTest, ConfirmationFromTheKeyboard) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         events.no = events.yes = 0;
-        events.onYes = [this] { front.closeConfirmation(); };
+        events.onYes = [this] {
+            front.closeConfirmation();
+            return StepEnd::Continue;
+        };
         ConfirmationWindow* confirmation = openConfirmation();
         ASSERT_NE(confirmation, nullptr);
         // The safe answer has the focus, and its frame shows.
@@ -230,7 +233,8 @@ TEST_F(WindowsTest, NoPutsTheProgressWindowOnTopWithoutMakingItAnew) {
 TEST_F(WindowsTest, MessageBoxBelongsToTheVisibleWindowAndStaysAboveATopmostOne) {
     const auto answered = [&] {
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        front.showMessage("The file could not be copied.", "Chromaset");
+        EXPECT_EQ(front.showMessage("The file could not be copied.", "Chromaset"),
+                  StepEnd::Continue);
         return MessageBox::takeLastAnswered().value_or(MessageBox::Shown{});
     };
     front.setMainWindowVisible(true);
@@ -264,7 +268,7 @@ TEST_F(WindowsTest, ShownMessageBoxTakesTheFocus) {
         owner = box->parentWidget();
         box->done(QMessageBox::Ok);
     });
-    front.showMessage("Copying failed.", "Chromaset");
+    EXPECT_EQ(front.showMessage("Copying failed.", "Chromaset"), StepEnd::Continue);
     EXPECT_TRUE(active);
     EXPECT_EQ(owner, front.progressWindow());
 }

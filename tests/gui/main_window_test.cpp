@@ -225,7 +225,7 @@ TEST_F(MainWindowTest, ButtonsCallTheCoreOncePerClick) {
 
 TEST_F(MainWindowTest, CancelThatEndsTheProgramMakesTheLoopReturn) {
     FakeEvents events;
-    events.onMainCancel = [] { endProgram(); };
+    events.onMainCancel = [] { return StepEnd::RunEnded; };
     front.setEvents(&events);
     front.setMainWindowVisible(true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -237,7 +237,7 @@ TEST_F(MainWindowTest, CancelThatEndsTheProgramMakesTheLoopReturn) {
     EXPECT_FALSE(window->isVisible());
     // Once ended, the loop returns at once and pending events end the caller too.
     front.runUntilEnded();
-    EXPECT_THROW(front.processPendingEvents(), ProgramEnded);
+    EXPECT_EQ(front.processPendingEvents(), StepEnd::RunEnded);
 }
 
 TEST_F(MainWindowTest, VisibilityFollowsTheCore) {

@@ -147,7 +147,9 @@ TEST_F(OwnershipTest, MessageBoxesAreDialogsCentredOnTheVisibleWindowWithoutMini
             EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
             EXPECT_TRUE(availableArea().contains(box.frameGeometry()));
         });
-        front.showMessage("The folder is not an installation of the application.", "Chromaset");
+        EXPECT_EQ(
+            front.showMessage("The folder is not an installation of the application.", "Chromaset"),
+            StepEnd::Continue);
         EXPECT_TRUE(looked);
     };
     {
@@ -171,7 +173,7 @@ TEST_F(OwnershipTest, MessageBoxesAreDialogsCentredOnTheVisibleWindowWithoutMini
             EXPECT_EQ(box.parentWidget(), progress);
             EXPECT_TRUE(availableArea().contains(box.frameGeometry()));
         });
-        front.showMessage("Copying failed.", "Chromaset");
+        EXPECT_EQ(front.showMessage("Copying failed.", "Chromaset"), StepEnd::Continue);
         EXPECT_TRUE(looked);
     }
 }
@@ -189,7 +191,9 @@ TEST_F(OwnershipTest, AMinimisedOrMaximisedBoxComesBackAsItWas) {
         restored = true;
     });
     // No window is shown: a box minimised now would leave an empty screen.
-    front.showMessage("The folder is not an installation of the application.", "Chromaset");
+    EXPECT_EQ(
+        front.showMessage("The folder is not an installation of the application.", "Chromaset"),
+        StepEnd::Continue);
     EXPECT_TRUE(restored);
 }
 

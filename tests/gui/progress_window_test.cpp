@@ -37,7 +37,7 @@ class ProgressTest : public ::testing::Test {
             front.closeConfirmation();
             front.closeProgressWindow();
             front.setMainWindowVisible(false);
-            endProgram();
+            return StepEnd::RunEnded;
         };
         front.setEvents(&events);
     }
@@ -99,7 +99,7 @@ TEST_F(ProgressTest, CloseAndReopenStartsFromTheDesignTexts) {
     front.closeProgressWindow();
     EXPECT_EQ(front.progressWindow(), nullptr);
     EXPECT_TRUE(first.isNull() || !first->isVisible());
-    front.processPendingEvents();
+    EXPECT_EQ(front.processPendingEvents(), StepEnd::Continue);
     EXPECT_TRUE(first.isNull());
     // Calls with no window are passed over.
     front.setProgressLabel("ignored");
@@ -182,7 +182,7 @@ TEST_F(ProgressTest, NoClosesTheConfirmationAndKeepsTheProgressWindowOnTop) {
     ASSERT_NE(front.progressWindow(), nullptr);
     EXPECT_TRUE(front.progressWindow()->isVisible());
     EXPECT_TRUE(front.progressWindow()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    front.processPendingEvents();  // copying goes on
+    EXPECT_EQ(front.processPendingEvents(), StepEnd::Continue);  // copying goes on
     EXPECT_TRUE(confirmation.isNull());
 
     // A later Cancel makes a new confirmation with the start-up texts again.
@@ -219,10 +219,11 @@ TEST_P(SignalDuringCopy, IsAConfirmedCancel) {
         for (int file = 1; file <= 10; ++file) {
             copied = file;
             if (file == 2) std::raise(GetParam());
-            front.processPendingEvents();
+            if (const StepEnd end = front.processPendingEvents(); !goesOn(end)) return end;
         }
+        return StepEnd::Continue;
     };
-    EXPECT_THROW(copyLoop(), ProgramEnded);
+    EXPECT_EQ(copyLoop(), StepEnd::RunEnded);
     EXPECT_EQ(copied, 2);
     EXPECT_EQ(events.yes, 1);
     EXPECT_EQ(events.progressCancel, 0);
@@ -234,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(TerminationSignals, SignalDuringCopy,
                          ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& info) { return "signal" + std::to_string(info.param); });
 
-// A copy loop as the core runs it: one file, then pending events, until the program ends.
+// A copy loop as the core runs it: one file, then pending events, until the run ends.
 TEST_F(ProgressTest, YesInsideTheCopyLoopEndsItFromProcessPendingEvents) {
     openProgress(100);
     int copied = 0;
@@ -244,10 +245,11 @@ TEST_F(ProgressTest, YesInsideTheCopyLoopEndsItFromProcessPendingEvents) {
             front.setProgressValue(file);
             if (file == 3) postClick(front.progressWindow()->cancelButton());
             if (file == 6) postClick(front.confirmationWindow()->yesButton());
-            front.processPendingEvents();
+            if (const StepEnd end = front.processPendingEvents(); !goesOn(end)) return end;
         }
+        return StepEnd::Continue;
     };
-    EXPECT_THROW(copyLoop(), ProgramEnded);
+    EXPECT_EQ(copyLoop(), StepEnd::RunEnded);
     EXPECT_EQ(copied, 6);
     EXPECT_EQ(events.progressCancel, 1);
     EXPECT_EQ(events.yes, 1);
@@ -266,8 +268,9 @@ TEST_F(ProgressTest, YesDuringACopyStartedByNextEndsTheRun) {
             copied = file;
             if (file == 2) postClick(front.progressWindow()->cancelButton());
             if (file == 4) postClick(front.confirmationWindow()->yesButton());
-            front.processPendingEvents();
+            if (const StepEnd end = front.processPendingEvents(); !goesOn(end)) return end;
         }
+        return StepEnd::Continue;
     };
     front.setMainWindowVisible(true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(front.mainWindow()));

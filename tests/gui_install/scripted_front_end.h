@@ -23,8 +23,8 @@ class ScriptedFrontEnd : public UserInterface {
     std::vector<std::string> percents;
     int calls = 0;
 
-    void showMessage(const std::string& text, const std::string& title) override {
-        real_.showMessage(text, title);
+    StepEnd showMessage(const std::string& text, const std::string& title) override {
+        return real_.showMessage(text, title);
     }
     void setMainText(MainText which, const std::string& text) override {
         real_.setMainText(which, text);
@@ -47,15 +47,15 @@ class ScriptedFrontEnd : public UserInterface {
         real_.showConfirmation(texts);
     }
     void closeConfirmation() override { real_.closeConfirmation(); }
-    void processPendingEvents() override {
+    StepEnd processPendingEvents() override {
         ++calls;
         if (script) script(calls);
-        real_.processPendingEvents();
+        return real_.processPendingEvents();
     }
     // A wait on the disk (the sweep, the free-space query) serves the windows too, but is no
     // step of the copy: the script counts the copy's own calls only, so a slow disk or a busy
     // machine does not move a click to another file.
-    void processEventsWhileWaiting() override { real_.processPendingEvents(); }
+    StepEnd processEventsWhileWaiting() override { return real_.processPendingEvents(); }
 
   private:
     QtFrontEnd& real_;

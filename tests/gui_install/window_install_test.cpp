@@ -31,16 +31,16 @@ class WindowInstallTest : public CoreFixture {
         frontEnd = std::make_unique<QtFrontEnd>();
         scripted = std::make_unique<ScriptedFrontEnd>(*frontEnd);
         session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, *scripted,
-                                            fileSystem, textDecoder, components);
+                                            fileSystem, textDecoder, components, machine);
         installer = std::make_unique<Installer>(*session);
         frontEnd->setEvents(installer.get());
-        session->sourceRoot = path("src/");
-        session->iccSourceDir = path("src/ICCProfile/");
-        session->densitySourceDir = path("src/density/");
-        session->destRoot = path("target/");
-        session->packageId = "PKG";
-        session->launchMode = LaunchMode::InstallFromHostSource;
-        session->texts = {"", "", "", "", "", "", "", "Really cancel?", "Yes!", "No!"};
+        session->source.root = path("src/");
+        session->source.iccDir = path("src/ICCProfile/");
+        session->source.densityDir = path("src/density/");
+        session->destination.root = path("target/");
+        session->package.id = "PKG";
+        session->source.launchMode = LaunchMode::InstallFromHostSource;
+        session->language.texts = {"", "", "", "", "", "", "", "Really cancel?", "Yes!", "No!"};
     }
     void TearDown() override {
         installer.reset();
@@ -56,15 +56,8 @@ class WindowInstallTest : public CoreFixture {
                       std::string(2000, 'x'));
         }
     }
-    // Runs the copy; true when the program was ended inside it.
-    bool copyEnded() {
-        try {
-            iccCopyOnRegList(*session);
-        } catch (const ProgramEnded&) {
-            return true;
-        }
-        return false;
-    }
+    // Runs the copy; true when the run was ended inside it.
+    bool copyEnded() { return iccCopyOnRegList(*session) == StepEnd::RunEnded; }
     int confirmationCount() const {
         int count = 0;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -88,7 +81,9 @@ TEST_F(WindowInstallTest, StartupTextFileFillsTheMainWindow) {
     std::string texts;
     for (int i = 1; i <= 24; ++i) texts += "text " + std::to_string(i) + "\r\n";
     writeFile("src/Install/ICC/ICCData/English ICC Startup.txt", texts);
-    loadStartupTexts(*session, "English");
+    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "English",
+                               session->language.texts),
+              StepEnd::Continue);
     MainWindow* window = frontEnd->mainWindow();
     const auto shown = [window](MainText which) -> QString {
         switch (which) {
@@ -125,7 +120,9 @@ TEST_F(WindowInstallTest, JapaneseStartupTextShowsAsJapanese) {
     // "プリンター" and "次へ" in code page 932.
     writeFile("src/Install/ICC/ICCData/Japanese ICC Startup.txt",
               "\x83\x76\x83\x8A\x83\x93\x83\x5E\x81\x5B\r\nx\r\nx\r\nx\r\n\x8E\x9F\x82\xD6\r\n");
-    loadStartupTexts(*session, "Japanese");
+    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "Japanese",
+                               session->language.texts),
+              StepEnd::Continue);
     MainWindow* window = frontEnd->mainWindow();
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8("プリンター"));
     EXPECT_EQ(window->findChild<QPushButton*>("Next")->text(), QString::fromUtf8("次へ"));

@@ -16,6 +16,7 @@
 #include "core/tree/model_tree_steps.h"
 #include "platform/components/dl_component_loader.h"
 #include "platform/files/posix_file_system.h"
+#include "platform/machine/posix_machine.h"
 #include "platform/registry/sqlite_hive.h"
 #include "platform/text/icu_text_decoder.h"
 #include "ui/qt_front_end.h"
@@ -42,15 +43,15 @@ class FrontEndTree : public ::testing::Test {
         currentUser = openSqliteHive(root + "/hkcu.sqlite");
         localMachine = openSqliteHive(root + "/hklm.sqlite");
         session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, frontEnd, files,
-                                            decoder, components);
-        session->sourceRoot = root + "/source/";
-        session->destRoot = root + "/dest/";
-        session->texts.sizeLabelPrefix = "Size: ";
-        session->texts.rootNodeText = "Printers";
+                                            decoder, components, machine);
+        session->source.root = root + "/source/";
+        session->destination.root = root + "/dest/";
+        session->language.texts.sizeLabelPrefix = "Size: ";
+        session->language.texts.rootNodeText = "Printers";
         installer = std::make_unique<Installer>(*session);
         frontEnd.setEvents(installer.get());
-        loadSizeTables(*session);
-        buildModelTree(*session);
+        EXPECT_EQ(loadSizeTables(*session), StepEnd::Continue);
+        EXPECT_EQ(buildModelTree(*session), StepEnd::Continue);
         window = frontEnd.mainWindow();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -78,6 +79,7 @@ class FrontEndTree : public ::testing::Test {
     std::unique_ptr<RegistryHive> localMachine;
     QtFrontEnd frontEnd;
     PosixFileSystem files;
+    PosixMachine machine;
     IcuTextDecoder decoder;
     DlComponentLoader components;
     std::unique_ptr<Session> session;

@@ -75,14 +75,7 @@ class AnsweringWaitTest : public CopyFixture {
         setTrcList({});
         gated = sessionOver(files);
     }
-    bool runGatedCopy() {
-        try {
-            iccCopyOnRegList(*gated);
-            return false;
-        } catch (const ProgramEnded&) {
-            return true;
-        }
-    }
+    bool runGatedCopy() { return iccCopyOnRegList(*gated) == StepEnd::RunEnded; }
 
     // ModelA's last file, the third of four, is held.
     GatedFileSystem files{"ModelA/f3.icc"};
@@ -96,10 +89,11 @@ TEST_F(AnsweringWaitTest, CancelIsAnsweredDuringALongCopyAndYesActsAfterThatFile
         if (!answered && ui.percents.size() == 2) {
             answered = true;
             EXPECT_FALSE(files.heldDone());
-            progressCancel(*gated);
-            EXPECT_TRUE(ui.called("confirmation shown: " + gated->texts.cancelQuestionText));
+            progressCancel(gated->ui, gated->language.texts);
+            EXPECT_TRUE(
+                ui.called("confirmation shown: " + gated->language.texts.cancelQuestionText));
             files.release();
-            confirmYes(*gated);
+            ui.actOn(confirmYes(*gated));
         }
     };
     EXPECT_TRUE(runGatedCopy());
@@ -117,8 +111,8 @@ TEST_F(AnsweringWaitTest, NoDuringALongCopyLetsTheCopyEndNormally) {
     ui.onWaitingEvents = [&](int) {
         if (ui.percents.size() != 2) return;
         ++waits;
-        if (waits == 1) progressCancel(*gated);
-        if (waits == 3) confirmNo(*gated);
+        if (waits == 1) progressCancel(gated->ui, gated->language.texts);
+        if (waits == 3) confirmNo(gated->ui);
         if (waits == 5) files.release();
     };
     EXPECT_FALSE(runGatedCopy());
@@ -140,9 +134,10 @@ TEST_F(AnsweringWaitTest, CancelIsAnsweredWhileAChangedSourceIsCopiedAgain) {
         if (++waits == 500) files.release();
         if (!answered && files.heldCalls() == 2 && !files.heldDone()) {
             answered = true;
-            progressCancel(*gated);
-            EXPECT_TRUE(ui.called("confirmation shown: " + gated->texts.cancelQuestionText));
-            confirmNo(*gated);
+            progressCancel(gated->ui, gated->language.texts);
+            EXPECT_TRUE(
+                ui.called("confirmation shown: " + gated->language.texts.cancelQuestionText));
+            confirmNo(gated->ui);
             files.release();
         }
     };

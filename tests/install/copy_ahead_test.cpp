@@ -57,12 +57,9 @@ class CopyAheadTest : public CopyFixture {
         ui = RecordingUi{};
     }
     bool runCopyWith(const StagingTuning& tuning) {
-        try {
-            EXPECT_EQ(iccCopyOnRegList(*session, tuning), 0);
-            return false;
-        } catch (const ProgramEnded&) {
-            return true;
-        }
+        const StepEnd end = iccCopyOnRegList(*session, tuning);
+        EXPECT_NE(end, StepEnd::BackToSelection);
+        return end == StepEnd::RunEnded;
     }
     std::string destOf(const std::string& relative) const {
         return dest + (relative.starts_with("ICCProfile/") ? "ICCProFile/" + relative.substr(11)
@@ -107,8 +104,8 @@ TEST_F(CopyAheadTest, CancelAfterFileKLeavesExactlyTheFoldersWhoseLastFileWasPas
             reset();
             ui.onPendingEvents = [&](int call) {
                 if (call == static_cast<int>(k)) {
-                    progressCancel(*session);
-                    confirmYes(*session);
+                    progressCancel(session->ui, session->language.texts);
+                    ui.actOn(confirmYes(*session));
                 }
             };
             EXPECT_TRUE(runCopyWith(tuning));

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "core/startup/program_end.h"
+#include "core/startup/registry_layout.h"
+#include "core/util/registry/registry_util.h"
 #include "memory_file_system.h"
 #include "selection_fixture.h"
 
@@ -32,14 +34,11 @@ class CopyBySelectionTest : public CopyFixture {
                                {"A", "y", "IccA", "TrcY", "ay.ppd"},
                                {"B", "z", "IccB", "TrcB", "bz.ppd"}});
     }
-    // Runs the copy; true when it ended the program.
+    // Runs the copy; true when it ended the run.
     bool copy(const StagingTuning& tuning = {}) {
-        try {
-            EXPECT_EQ(iccCopyOnSelect(*session, *model, tuning), 0);
-            return false;
-        } catch (const ProgramEnded&) {
-            return true;
-        }
+        const StepEnd end = iccCopyOnSelect(*session, *model, tuning);
+        EXPECT_NE(end, StepEnd::BackToSelection);
+        return end == StepEnd::RunEnded;
     }
     std::string ppdDest() const { return dest + "PPD/"; }
 
@@ -258,7 +257,7 @@ TEST_F(CopyBySelectionTest, APpdFileSharedBySeveralSetsIsCopiedOnce) {
                            {"A", "w", "", "", "AX.PPD"},
                            {"B", "z", "", "", "bz.ppd"}});
     toggleSet(*model, "root");
-    EXPECT_EQ(iccCopyOnSelect(*countingSession, *model, {}), 0);
+    EXPECT_EQ(iccCopyOnSelect(*countingSession, *model, {}), StepEnd::Continue);
     EXPECT_EQ(counting.ppdCopies, 2);  // ax.ppd (AX.PPD is the same file) and bz.ppd
     // IccA (2), TrcA, ax.ppd; IccB, TrcY, ax.ppd; AX.PPD; bz.ppd.
     EXPECT_EQ(ui.progressMaximum, 9);
@@ -283,25 +282,56 @@ TEST_F(CopyBySelectionTest, AFileThatCannotBeCopiedEndsWithTwoAndLeavesNoHalfFol
     memory.addFile(source + "ICCProfile/IccB/b1.icc", "b1");
     memory.addFile(source + "ICCProfile/IccB/b2.icc", "b2");
     memory.failWhen(MemoryFileSystem::Call::copy, "b2.icc", std::errc::io_error);
-    Session inMemory(session->registry, ui, memory, textDecoder, components);
-    inMemory.iccSourceDir = session->iccSourceDir;
-    inMemory.densitySourceDir = session->densitySourceDir;
-    inMemory.ppdSourceDir = session->ppdSourceDir;
-    inMemory.destRoot = dest;
+    Session inMemory(session->registry, ui, memory, textDecoder, components, memoryMachine);
+    inMemory.source.iccDir = session->source.iccDir;
+    inMemory.source.densityDir = session->source.densityDir;
+    inMemory.source.ppdDir = session->source.ppdDir;
+    inMemory.destination.root = dest;
     model = makeModelTree({{"A", "x", "IccA", "", ""}, {"B", "z", "IccB", "", ""}});
     toggleSet(*model, "root");
-    bool ended = false;
-    try {
-        iccCopyOnSelect(inMemory, *model);
-    } catch (const ProgramEnded&) {
-        ended = true;
-    }
-    EXPECT_TRUE(ended);
+    EXPECT_EQ(iccCopyOnSelect(inMemory, *model), StepEnd::RunEnded);
     EXPECT_EQ(resultValue(), "2");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(
         memory.entriesBelow(dest),
         (std::vector<std::string>{"ICCProFile/", "ICCProFile/IccA/", "ICCProFile/IccA/a1.icc"}));
+}
+
+// A selection the destination has no room for copies nothing. Where the user can choose
+// again, its message is shown and the Next action goes back to the tree, the result value as
+// it was; without windows the run ends with "2".
+TEST_F(CopyBySelectionTest, ASelectionWithoutRoomGoesBackToTheTreeOnlyWhereTheUserCanChoose) {
+    class ChoosingUi : public RecordingUi {
+      public:
+        bool canChoose = false;
+        bool letsUserChooseAgain() const override { return canChoose; }
+    };
+    const struct {
+        bool canChoose;
+        StepEnd end;
+        const char* result;
+    } cases[] = {{true, StepEnd::BackToSelection, "1"}, {false, StepEnd::RunEnded, "2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.canChoose ? "windows" : "no windows");
+        writeRegValue(layout::kInstallKey, *currentUser, layout::kResultValue, "1");
+        MemoryFileSystem memory;
+        memory.addFolder(dest);
+        memory.addFile(source + "ICCProfile/IccA/a1.icc", std::string(8192, 'a'));
+        memory.setFreeSpace(4096);
+        ChoosingUi choosing;
+        choosing.canChoose = c.canChoose;
+        Session inMemory(session->registry, choosing, memory, textDecoder, components,
+                         memoryMachine);
+        inMemory.source.iccDir = session->source.iccDir;
+        inMemory.destination.root = dest;
+        model = makeModelTree({{"A", "x", "IccA", "", ""}});
+        toggleSet(*model, "root");
+        EXPECT_EQ(iccCopyOnSelect(inMemory, *model), c.end);
+        EXPECT_EQ(resultValue(), c.result);
+        EXPECT_EQ(choosing.messages.size(), 1u);
+        EXPECT_FALSE(choosing.called("progress shown"));
+        EXPECT_EQ(memory.entriesBelow(dest), std::vector<std::string>{});
+    }
 }
 
 // The copy runs ahead into the sets selected now (their folders staged before their turn);
@@ -313,10 +343,10 @@ TEST_F(CopyBySelectionTest, CopiesAheadIntoLaterSetsAndDropsThatWorkForASetSwitc
     memory.addFile(source + "ICCProfile/IccA/a2.icc", "a2");
     memory.addFile(source + "ICCProfile/IccB/b1.icc", "b1");
     memory.addFile(source + "density/TrcY/y1.trc", "y1");
-    Session inMemory(session->registry, ui, memory, textDecoder, components);
-    inMemory.iccSourceDir = session->iccSourceDir;
-    inMemory.densitySourceDir = session->densitySourceDir;
-    inMemory.destRoot = dest;
+    Session inMemory(session->registry, ui, memory, textDecoder, components, memoryMachine);
+    inMemory.source.iccDir = session->source.iccDir;
+    inMemory.source.densityDir = session->source.densityDir;
+    inMemory.destination.root = dest;
     model = makeModelTree({{"A", "x", "IccA", "", ""}, {"A", "y", "IccB", "TrcY", ""}});
     toggleSet(*model, "A");
     bool stagedAhead = false;
@@ -330,7 +360,7 @@ TEST_F(CopyBySelectionTest, CopiesAheadIntoLaterSetsAndDropsThatWorkForASetSwitc
         }
         toggleSet(*model, "Ay");
     };
-    EXPECT_EQ(iccCopyOnSelect(inMemory, *model, StagingTuning{2, 64, 1 << 20}), 0);
+    EXPECT_EQ(iccCopyOnSelect(inMemory, *model, StagingTuning{2, 64, 1 << 20}), StepEnd::Continue);
     EXPECT_TRUE(stagedAhead);
     EXPECT_EQ(memory.entriesBelow(dest),
               (std::vector<std::string>{"ICCProFile/", "ICCProFile/IccA/", "ICCProFile/IccA/a1.icc",

@@ -78,13 +78,13 @@ void CopyFixture::SetUp() {
     currentUser = std::make_unique<MemoryHive>();
     localMachine = std::make_unique<MemoryHive>();
     session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, ui, fileSystem,
-                                        textDecoder, components);
-    session->sourceRoot = source;
-    session->iccSourceDir = source + "ICCProfile/";
-    session->densitySourceDir = source + "density/";
-    session->ppdSourceDir = source + "install/PPDFolder/English/pkg/";
-    session->packageId = "PKG-1";
-    session->destRoot = dest;
+                                        textDecoder, components, machine);
+    session->source.root = source;
+    session->source.iccDir = source + "ICCProfile/";
+    session->source.densityDir = source + "density/";
+    session->source.ppdDir = source + "install/PPDFolder/English/pkg/";
+    session->package.id = "PKG-1";
+    session->destination.root = dest;
     writeRegValue(layout::kInstallKey, *currentUser, layout::kResultValue, "1");
 }
 
@@ -108,7 +108,7 @@ void CopyFixture::sourceFile(const std::string& relative, const std::string& con
 }
 
 void CopyFixture::setList(const std::string& listName, const std::vector<std::string>& entries) {
-    const std::string key = layout::listKey(session->packageId, listName);
+    const std::string key = layout::listKey(session->package.id, listName);
     writeRegValue(key, *currentUser, "NUM", std::to_string(entries.size()));
     for (size_t i = 0; i < entries.size(); ++i) {
         writeRegValue(key, *currentUser, std::to_string(i + 1), entries[i]);
@@ -128,23 +128,21 @@ std::string CopyFixture::resultValue() {
 }
 
 bool CopyFixture::runCopy() {
-    try {
-        EXPECT_EQ(iccCopyOnRegList(*session), 0);
-        return false;
-    } catch (const ProgramEnded&) {
-        return true;
-    }
+    const StepEnd end = iccCopyOnRegList(*session);
+    EXPECT_NE(end, StepEnd::BackToSelection);
+    return end == StepEnd::RunEnded;
 }
 
 std::unique_ptr<Session> CopyFixture::sessionOver(FileSystem& files) {
-    auto other = std::make_unique<Session>(session->registry, ui, files, textDecoder, components);
-    other->sourceRoot = session->sourceRoot;
-    other->iccSourceDir = session->iccSourceDir;
-    other->densitySourceDir = session->densitySourceDir;
-    other->ppdSourceDir = session->ppdSourceDir;
-    other->xmlSourceDir = session->xmlSourceDir;
-    other->packageId = session->packageId;
-    other->destRoot = session->destRoot;
+    auto other =
+        std::make_unique<Session>(session->registry, ui, files, textDecoder, components, machine);
+    other->source.root = session->source.root;
+    other->source.iccDir = session->source.iccDir;
+    other->source.densityDir = session->source.densityDir;
+    other->source.ppdDir = session->source.ppdDir;
+    other->source.xmlDir = session->source.xmlDir;
+    other->package.id = session->package.id;
+    other->destination.root = session->destination.root;
     return other;
 }
 

@@ -12,7 +12,9 @@
 
 #include "core/session.h"
 #include "platform/files/posix_file_system.h"
+#include "platform/machine/posix_machine.h"
 #include "platform/text/icu_text_decoder.h"
+#include "support/memory_machine.h"
 #include "support/recording_components.h"
 #include "support/recording_ui.h"
 
@@ -44,7 +46,7 @@ class CopyFixture : public ::testing::Test {
     void setIccList(const std::vector<std::string>& entries);
     void setTrcList(const std::vector<std::string>& entries);
     std::string resultValue();
-    // Runs the copy; true when it ended the program (ProgramEnded came out).
+    // Runs the copy; true when it ended the run (RunEnded came out).
     bool runCopy();
     // Puts a tmpfs of `kilobytes` at the destination, taken off again at the end; false when
     // this system does not let us.
@@ -59,6 +61,8 @@ class CopyFixture : public ::testing::Test {
     std::unique_ptr<RegistryHive> localMachine;
     RecordingUi ui;
     PosixFileSystem fileSystem;
+    PosixMachine machine;
+    MemoryMachine memoryMachine;  // the machine of a session on the in-memory file system
     IcuTextDecoder textDecoder;
     RecordingComponents components;
     std::unique_ptr<Session> session;

@@ -43,7 +43,7 @@ class FailureReasonTest : public CopyFixture {
         CopyFixture::SetUp();
         memory = std::make_unique<MemoryFileSystem>();
         session = sessionOver(*memory);
-        session->xmlSourceDir = source + "XML Descriptions/";
+        session->source.xmlDir = source + "XML Descriptions/";
         memory->addFolder(dest);
         memory->addFile(source + "ICCProfile/ModelA/a1.icc", "a1");
         memory->addFile(source + "ICCProfile/RGB/srgb.icc", "rgb");
@@ -155,11 +155,11 @@ TEST_F(FailureReasonTest, ACopyThatIsPassedOverLogsWhyItsFolderCouldNotBeMade) {
          [this] {
              CopyItem item;
              item.kind = CopyItem::Kind::singleFile;
-             item.source = session->ppdSourceDir + "p1.ppd";
-             item.destination = session->ppdDestDir();
+             item.source = session->source.ppdDir + "p1.ppd";
+             item.destination = session->destination.ppdDir();
              item.announcement = item.destination + "p1.ppd";
              FixedPlan plan({item});
-             EXPECT_EQ(runCopyPlan(*session, plan), 0);
+             EXPECT_EQ(runCopyPlan(*session, plan), StepEnd::Continue);
          }},
         {"listed XML file", "XML Descriptions", "photo.xml could not be copied",
          [this] {

@@ -38,7 +38,7 @@ TEST(NamesNothing, LeavesOutNamesThatLeadOutOfTheirFolder) {
 
 class RegistryListTest : public CopyFixture {
   protected:
-    std::string key() const { return layout::listKey(session->packageId, "LIST"); }
+    std::string key() const { return layout::listKey(session->package.id, "LIST"); }
     void setValue(const std::string& name, const std::string& value) {
         writeRegValue(key(), *currentUser, name, value);
     }

@@ -14,7 +14,7 @@ class SelectionListsTest : public CopyFixture {
   protected:
     // The list's values "NUM", "1".."5" as they read now ("-1" for a missing one).
     std::vector<std::string> list(std::string_view listName) {
-        const std::string key = layout::listKey(session->packageId, listName);
+        const std::string key = layout::listKey(session->package.id, listName);
         std::vector<std::string> values;
         for (const char* name : {"NUM", "1", "2", "3", "4", "5"}) {
             values.push_back(readRegValue(key, *currentUser, name));
@@ -37,7 +37,7 @@ TEST_F(SelectionListsTest, AllStaysFirstAndTheSelectedSetsFollowInTreeOrder) {
     auto model = twoModels();
     toggleSet(*model, "Bz");
     toggleSet(*model, "Ax");
-    EXPECT_EQ(iccSetRegOnSelect(*session, *model), 0);
+    iccSetRegOnSelect(*session, *model);
     EXPECT_EQ(iccList(), (std::vector<std::string>{"3", "ALL", "IccAx", "IccBz", "-1", "-1"}));
     EXPECT_EQ(trcList(), (std::vector<std::string>{"3", "ALL", "TrcAx", "TrcBz", "-1", "-1"}));
 }
@@ -95,7 +95,7 @@ TEST_F(SelectionListsTest, ASharedFolderIsWrittenOnceForEachSet) {
 }
 
 TEST_F(SelectionListsTest, AMissingCountReadsNoEntriesAndTheSelectionStillGoesIn) {
-    const std::string key = layout::listKey(session->packageId, layout::kIccListName);
+    const std::string key = layout::listKey(session->package.id, layout::kIccListName);
     writeRegValue(key, *currentUser, "1", "Stale");
     setTrcList({"ALL"});
     auto model = twoModels();

@@ -10,6 +10,7 @@
 #include "core/install/staging_workers.h"
 #include "core/util/text/event_log.h"
 #include "platform/files/posix_file_system.h"
+#include "platform/machine/posix_machine.h"
 
 namespace chromaset::test {
 namespace {
@@ -38,11 +39,12 @@ class StagedFolderCopyTest : public ::testing::Test {
 
     std::string root;
     PosixFileSystem disk;
+    PosixMachine machine;
 };
 
 TEST_F(StagedFolderCopyTest, FolderCarriesItsNameOnlyOnceCommitted) {
     const std::string final = root + "/dest/ICCProFile/Model";
-    StagedFolderCopy copier(disk);
+    StagedFolderCopy copier(disk, machine);
     fill(copier, final, false);
     EXPECT_FALSE(exists(final));
     EXPECT_FALSE(copier.isPending(final));
@@ -68,7 +70,7 @@ TEST_F(StagedFolderCopyTest, FullBatchIsCommittedWhenAFolderCompletes) {
     };
     for (const auto& c : cases) {
         const std::string final = root + "/dest/" + c.what;
-        StagedFolderCopy copier(disk, c.limits);
+        StagedFolderCopy copier(disk, machine, c.limits);
         fill(copier, final);
         EXPECT_EQ(contentOf(final), contentOf(root + "/src")) << c.what;
     }
@@ -77,7 +79,7 @@ TEST_F(StagedFolderCopyTest, FullBatchIsCommittedWhenAFolderCompletes) {
 TEST_F(StagedFolderCopyTest, AbandonedAndUncommittedFoldersLeaveNothing) {
     ASSERT_TRUE(openEventLog(root + "/run.log"));
     {
-        StagedFolderCopy copier(disk);
+        StagedFolderCopy copier(disk, machine);
         fill(copier, root + "/dest/done");
         fill(copier, root + "/dest/half", false);
         copier.abandonFolder();
@@ -97,7 +99,7 @@ TEST_F(StagedFolderCopyTest, AbandonedAndUncommittedFoldersLeaveNothing) {
 }
 
 TEST_F(StagedFolderCopyTest, FinishAtEndKeepsCompleteFoldersAndDropsTheOneBeingFilled) {
-    StagedFolderCopy copier(disk);
+    StagedFolderCopy copier(disk, machine);
     fill(copier, root + "/dest/done");
     fill(copier, root + "/dest/half", false);
     copier.finishAtEnd();
@@ -108,12 +110,12 @@ TEST_F(StagedFolderCopyTest, FinishAtEndKeepsCompleteFoldersAndDropsTheOneBeingF
 
 TEST_F(StagedFolderCopyTest, AFolderAnotherRunFinishedFirstStands) {
     const std::string final = root + "/dest/Model";
-    StagedFolderCopy first(disk);
-    StagedFolderCopy second(disk);
+    StagedFolderCopy first(disk, machine);
+    StagedFolderCopy second(disk, machine);
     fill(first, final);
     fill(second, final);
     writeFile(root + "/src/a.icc", "changed");
-    StagedFolderCopy third(disk);
+    StagedFolderCopy third(disk, machine);
     fill(third, root + "/dest/MODEL");  // the same folder in another letter case
     ASSERT_FALSE(first.commit());
     EXPECT_FALSE(second.commit());
@@ -145,7 +147,7 @@ TEST_F(StagedFolderCopyTest, StaleEntriesGoAndLiveOnesStay) {
     // Not ours: hidden entries that merely look alike stay.
     writeFile(dest + "/.chromaset-staging-notes", "keep");
     writeFile(dest + "/.Other.chromaset-staging-x-y-z/keep", "keep");
-    StagedFolderCopy copier(disk);
+    StagedFolderCopy copier(disk, machine);
     copier.prepareFolder(dest);
     std::vector<std::string> left = hiddenEntriesBelow(dest);
     std::vector<std::string> expected = liveEntries;
@@ -163,7 +165,7 @@ TEST_F(StagedFolderCopyTest, FileReplacementTakesPlaceAtCommit) {
     const std::string target = root + "/dest/p.ppd";
     writeFile(target, "old");
     fs::permissions(target, fs::perms::owner_read);
-    StagedFolderCopy copier(disk);
+    StagedFolderCopy copier(disk, machine);
     ASSERT_FALSE(copier.stageFileReplacement(root + "/src/a.icc", target));
     EXPECT_EQ(readFile(target), "old");
     ASSERT_FALSE(copier.commit());
@@ -174,7 +176,7 @@ TEST_F(StagedFolderCopyTest, FileReplacementTakesPlaceAtCommit) {
 
 TEST_F(StagedFolderCopyTest, FailuresNameThePathAndTheReason) {
     writeFile(root + "/dest/file", "a regular file");
-    StagedFolderCopy copier(disk);
+    StagedFolderCopy copier(disk, machine);
     StagingResult result = copier.beginFolder(root + "/dest/file/Model");
     EXPECT_EQ(result.error, std::errc::not_a_directory);
     EXPECT_EQ(result.path, root + "/dest/file");
@@ -198,7 +200,7 @@ TEST_F(StagedFolderCopyTest, OpenFoldersAreFilledSideBySideAndOnlyFinishedOnesAr
         SCOPED_TRACE(background ? "commits in the background" : "commits in the call");
         fs::remove_all(root + "/dest");
         StagingLimits limits{1, std::chrono::hours(1), 100, background};  // every batch is full
-        StagedFolderCopy copier(disk, limits);
+        StagedFolderCopy copier(disk, machine, limits);
         std::vector<StagedFolderCopy::FolderId> ids(3);
         for (size_t i = 0; i < ids.size(); ++i) {
             ASSERT_FALSE(copier.beginFolder(root + "/dest/M" + std::to_string(i), ids[i]));
@@ -227,7 +229,7 @@ TEST_F(StagedFolderCopyTest, OpenFoldersAreFilledSideBySideAndOnlyFinishedOnesAr
 
 TEST_F(StagedFolderCopyTest, ABackgroundCommitFailureIsReportedByTheNextCall) {
     StagingLimits limits{1, std::chrono::hours(1), 100, true};
-    StagedFolderCopy copier(disk, limits);
+    StagedFolderCopy copier(disk, machine, limits);
     fs::create_directories(root + "/dest/folder.ppd");
     ASSERT_FALSE(copier.stageFileReplacement(root + "/src/a.icc", root + "/dest/folder.ppd"));
     StagingResult result = copier.commit();

@@ -74,8 +74,8 @@ class InteractiveWindowTest : public CoreFixture {
         writeFile("half/OutputDrivers/m.qel", "model\tM\n");  // no configuration file
         front = std::make_unique<QtFrontEnd>();
         session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, *front,
-                                            fileSystem, textDecoder, loader);
-        session->currentFolder = path("media/Install");
+                                            fileSystem, textDecoder, loader, machine);
+        session->given.currentFolder = path("media/Install");
     }
     void TearDown() override {
         session.reset();
@@ -136,9 +136,9 @@ TEST_F(InteractiveWindowTest, RefusedFolderIsShownThenTheMessageThenThePickerAga
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], "picker at " + half);
     EXPECT_EQ(seen[1], "Chromaset: " + half + "/" +
-                           QString::fromStdString(session->texts.invalidFolderMessage));
+                           QString::fromStdString(session->language.texts.invalidFolderMessage));
     EXPECT_EQ(seen[2], "picker at " + half + "/");
-    EXPECT_EQ(session->destRoot, path("app/"));
+    EXPECT_EQ(session->destination.root, path("app/"));
     EXPECT_EQ(installValue("ICCInstallerRetValue"), "1");
 }
 

@@ -53,7 +53,8 @@ class ChoosingUi : public RecordingUi {
                 toggleModelTreeNode(*session, node);
             }
         }
-        Installer(*session).nextClicked();
+        // Next ends the run, at the cut or after it: the disk and the result value say how.
+        static_cast<void>(Installer(*session).nextClicked());
     }
 };
 

@@ -26,10 +26,10 @@ class ScriptedQtFrontEnd : public QtFrontEnd {
   public:
     std::function<void(int)> script;  // called with 1 after the first file, and so on
     int calls = 0;
-    void processPendingEvents() override {
+    StepEnd processPendingEvents() override {
         ++calls;
         if (script) script(calls);
-        QtFrontEnd::processPendingEvents();
+        return QtFrontEnd::processPendingEvents();
     }
 };
 
@@ -40,10 +40,10 @@ class TreeWindowFixture : public CoreFixture {
         setenv("CHROMASET_MODEL_LIBRARY", QELINFO_LIBRARY, 1);
         front = std::make_unique<ScriptedQtFrontEnd>();
         session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, *front,
-                                            fileSystem, textDecoder, loader);
+                                            fileSystem, textDecoder, loader, machine);
         installer = std::make_unique<Installer>(*session);
         front->setEvents(installer.get());
-        session->currentFolder = root;
+        session->given.currentFolder = root;
         makeSource("src");
         // Model P: sets Gloss (ICC P-Gloss: 3 files, density D-Gloss: 1) and Matte (P-Matte:
         // 2 files); model Q: set Satin (Q-Satin: 2 files, PPD q.ppd).
@@ -65,8 +65,8 @@ class TreeWindowFixture : public CoreFixture {
         setInstallValue("SelectedLanguage", "English");
         writeRegValue(layout::packageInstallKey("PKG"), *currentUser, "INSTALL_PPD_FOLDER",
                       "Studio");
-        session->commandLineText = path("target");
-        session->packageId = "PKG";
+        session->given.commandLineText = path("target");
+        session->package.id = "PKG";
         setList("INSTALL_ICC_FOLDERNAME", {"ALL"});
         setList("INSTALL_TRC_FOLDERNAME", {"ALL"});
     }
@@ -82,12 +82,7 @@ class TreeWindowFixture : public CoreFixture {
     // when the run ended (it always should).
     bool run(const std::function<void()>& whileWaiting) {
         QTimer::singleShot(0, front.get(), whileWaiting);
-        try {
-            installer->load();
-        } catch (const ProgramEnded&) {
-            return true;
-        }
-        return false;
+        return installer->load() == StepEnd::RunEnded;
     }
 
     ModelTreeView* tree() const { return front->mainWindow()->tree(); }

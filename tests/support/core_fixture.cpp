@@ -26,9 +26,9 @@ void CoreFixture::SetUp() {
     currentUser = std::make_unique<MemoryHive>();
     localMachine = std::make_unique<MemoryHive>();
     session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, ui, fileSystem,
-                                        textDecoder, components);
-    session->currentFolder = root + "/cwd";
-    fs::create_directories(session->currentFolder);
+                                        textDecoder, components, machine);
+    session->given.currentFolder = root + "/cwd";
+    fs::create_directories(session->given.currentFolder);
 }
 
 void CoreFixture::TearDown() {
@@ -42,9 +42,10 @@ void CoreFixture::TearDown() {
 
 void CoreFixture::useMemoryFiles() {
     memory = std::make_unique<MemoryFileSystem>();
-    memory->addFolder(session->currentFolder);
-    auto moved = std::make_unique<Session>(session->registry, ui, *memory, textDecoder, components);
-    moved->currentFolder = session->currentFolder;
+    memory->addFolder(session->given.currentFolder);
+    auto moved = std::make_unique<Session>(session->registry, ui, *memory, textDecoder, components,
+                                           memoryMachine);
+    moved->given.currentFolder = session->given.currentFolder;
     session = std::move(moved);
 }
 
@@ -127,7 +128,7 @@ std::string CoreFixture::installValue(const std::string& name) {
 }
 
 void CoreFixture::setList(const std::string& listName, const std::vector<std::string>& entries) {
-    const std::string key = layout::listKey(session->packageId, listName);
+    const std::string key = layout::listKey(session->package.id, listName);
     writeRegValue(key, *currentUser, "NUM", std::to_string(entries.size()));
     for (size_t i = 0; i < entries.size(); ++i) {
         writeRegValue(key, *currentUser, std::to_string(i + 1), entries[i]);
@@ -143,12 +144,7 @@ void CoreFixture::makeSource(const std::string& relative) {
 }
 
 bool CoreFixture::runStartupToEnd() {
-    try {
-        runStartupSequence(*session);
-    } catch (const ProgramEnded&) {
-        return true;
-    }
-    return false;
+    return runStartupSequence(*session) == StepEnd::RunEnded;
 }
 
 }  // namespace chromaset::test

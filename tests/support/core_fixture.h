@@ -13,8 +13,10 @@
 #include "core/session.h"
 #include "core/util/registry/registry.h"
 #include "platform/files/posix_file_system.h"
+#include "platform/machine/posix_machine.h"
 #include "platform/text/icu_text_decoder.h"
 #include "support/memory_file_system.h"
+#include "support/memory_machine.h"
 #include "support/recording_components.h"
 #include "support/recording_ui.h"
 
@@ -46,7 +48,7 @@ class CoreFixture : public ::testing::Test {
     void setList(const std::string& listName, const std::vector<std::string>& entries);
     // A minimal installation source at `relative` (marker, ICC folder, English texts).
     void makeSource(const std::string& relative = "source");
-    // Runs the start-up sequence; true when it ended the program (ProgramEnded came out).
+    // Runs the start-up sequence; true when it ended the run (RunEnded came out).
     bool runStartupToEnd();
     // The result value the host reads.
     std::string result() { return installValue("ICCInstallerRetValue"); }
@@ -56,6 +58,8 @@ class CoreFixture : public ::testing::Test {
     std::unique_ptr<RegistryHive> localMachine;
     PosixFileSystem fileSystem;
     std::unique_ptr<MemoryFileSystem> memory;  // the files, after useMemoryFiles
+    PosixMachine machine;
+    MemoryMachine memoryMachine;  // the machine of a session on `memory`
     IcuTextDecoder textDecoder;
     RecordingUi ui;
     RecordingComponents components;

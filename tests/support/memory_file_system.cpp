@@ -589,8 +589,4 @@ bool MemoryFileSystem::removeUnheldLock(const std::string& lockPath) {
     return !takeOut(lockPath, gone) || !find(lockPath);
 }
 
-bool MemoryFileSystem::processGone(long) const {
-    return false;
-}
-
 }  // namespace chromaset::test

@@ -109,7 +109,6 @@ class MemoryFileSystem : public FileSystem {
                                                   std::error_code& error) override;
     bool lockOwnerGone(const std::string& folder, const std::string& lockName) const override;
     bool removeUnheldLock(const std::string& lockPath) override;
-    bool processGone(long processId) const override;
 
   private:
     struct Node;

@@ -15,6 +15,7 @@
 #include "core/startup/startup_sequence.h"
 #include "core/util/registry/registry_util.h"
 #include "memory_file_system.h"
+#include "memory_machine.h"
 #include "memory_registry.h"
 #include "power_line.h"
 #include "recording_components.h"
@@ -38,21 +39,14 @@ struct MemoryRun {
     // A session over the fakes, as the program makes one from its command line.
     std::unique_ptr<Session> session(const std::string& commandLine,
                                      const std::string& currentFolder = "/cwd") {
-        auto made =
-            std::make_unique<Session>(hives.registry(), *frontEnd, *files, decoder, *loader);
-        made->currentFolder = currentFolder;
-        made->commandLineText = commandLine;
+        auto made = std::make_unique<Session>(hives.registry(), *frontEnd, *files, decoder, *loader,
+                                              machine);
+        made->given.currentFolder = currentFolder;
+        made->given.commandLineText = commandLine;
         return made;
     }
-    // Runs the start-up sequence, which ends the program; false if it came back instead.
-    bool runStartup(Session& session) {
-        try {
-            runStartupSequence(session);
-        } catch (const ProgramEnded&) {
-            return true;
-        }
-        return false;
-    }
+    // Runs the start-up sequence, which ends the run; false if it said otherwise.
+    bool runStartup(Session& session) { return runStartupSequence(session) == StepEnd::RunEnded; }
 
     // Host-installer values under the install key, and a package list ("NUM", entries 1..n).
     void setInstallValue(std::string_view name, std::string_view value) {
@@ -85,6 +79,7 @@ struct MemoryRun {
     RecordingUi ui;
     RecordingComponents components;
     PassThroughDecoder decoder;
+    MemoryMachine machine;
     // What session() hands the run: ui and components unless a test puts its own here.
     UserInterface* frontEnd = &ui;
     ComponentLoader* loader = &components;

@@ -2,7 +2,9 @@
 // A front end that records what the core asks of it, for tests of the core's steps: every
 // window operation in order, the messages, the progress texts. Scripts stand in for a person:
 // one runs inside processPendingEvents, as a click between two files would, others when a
-// message or the progress window comes up.
+// message or the progress window comes up. A script that ends the run hands the handler's
+// value to actOn(); from then on, as in a windowed front end, every nested call answers
+// RunEnded.
 #pragma once
 
 #include <functional>
@@ -45,11 +47,21 @@ class RecordingUi : public UserInterface {
     // Runs when the progress window comes up, after the count and the free-space check and
     // before the first file is copied.
     std::function<void()> onProgressShown;
+    // A handler a script ran has ended the run.
+    bool ended = false;
+
+    // What a script's handler returned: RunEnded ends the run.
+    void actOn(StepEnd end) {
+        if (end == StepEnd::RunEnded) ended = true;
+    }
+    StepEnd endState() const { return ended ? StepEnd::RunEnded : StepEnd::Continue; }
 
     void showWarning(const std::string& text) override { warnings.push_back(text); }
-    void showMessage(const std::string& text, const std::string& title) override {
+    StepEnd showMessage(const std::string& text, const std::string& title) override {
+        const bool endedBefore = ended;
         messages.push_back({text, title});
         if (onMessage) onMessage(messages.back());
+        return ended && !endedBefore ? StepEnd::RunEnded : StepEnd::Continue;
     }
     void setMainText(MainText which, const std::string& text) override {
         mainTexts[static_cast<int>(which)] = text;
@@ -90,13 +102,15 @@ class RecordingUi : public UserInterface {
     void closeConfirmation() override { calls.push_back("confirmation closed"); }
     // The waits for a copy thread are counted apart, so that the calls between two files
     // stay the same whatever the copy's timing.
-    void processEventsWhileWaiting() override {
+    StepEnd processEventsWhileWaiting() override {
         ++waitingEventCalls;
         if (onWaitingEvents) onWaitingEvents(waitingEventCalls);
+        return endState();
     }
-    void processPendingEvents() override {
+    StepEnd processPendingEvents() override {
         ++pendingEventCalls;
         if (onPendingEvents) onPendingEvents(pendingEventCalls);
+        return endState();
     }
 
     bool called(const std::string& call) const {

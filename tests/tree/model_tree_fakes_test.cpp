@@ -28,23 +28,18 @@ class ModelTreeOnFakes : public ::testing::Test {
         run.files->addFolder("/dest/OutputDrivers");
         run.files->addFolder("/dest/Program");
         session = std::make_unique<Session>(run.hives.registry(), ui, *run.files, run.decoder,
-                                            components);
-        session->sourceRoot = "/source/";
-        session->destRoot = "/dest/";
-        session->texts.rootNodeText = "Printers";
+                                            components, run.machine);
+        session->source.root = "/source/";
+        session->destination.root = "/dest/";
+        session->language.texts.rootNodeText = "Printers";
         // A set is shown only when it has something to install.
         run.files->addFile("/source/Install/ICC/ICCData/iccsize.txt",
                            "IccA=1\r\nIccOpen=1\r\nIccClosed=1\r\nIccNone=1\r\n");
     }
     // Builds; true when the program went on.
     bool build() {
-        loadSizeTables(*session);
-        try {
-            buildModelTree(*session);
-        } catch (const ProgramEnded&) {
-            return false;
-        }
-        return true;
+        EXPECT_EQ(loadSizeTables(*session), StepEnd::Continue);
+        return buildModelTree(*session) == StepEnd::Continue;
     }
     CheckState stateOf(const std::string& key) {
         CheckTree& tree = session->modelTree->tree;

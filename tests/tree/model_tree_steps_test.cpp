@@ -20,6 +20,7 @@
 #include "core/util/registry/registry_util.h"
 #include "platform/components/dl_component_loader.h"
 #include "platform/files/posix_file_system.h"
+#include "platform/machine/posix_machine.h"
 #include "platform/registry/sqlite_hive.h"
 #include "platform/text/icu_text_decoder.h"
 #include "support/recording_ui.h"
@@ -63,11 +64,11 @@ class ModelTreeSteps : public ::testing::Test {
         currentUser = openSqliteHive(root + "/hkcu.sqlite");
         localMachine = openSqliteHive(root + "/hklm.sqlite");
         session = makeSession();
-        session->sourceRoot = root + "/source/";
-        session->destRoot = root + "/dest/";
-        session->texts.invalidFolderMessage = "Not a valid application folder";
-        session->texts.rootNodeText = "Printers";
-        session->texts.sizeLabelPrefix = "Size: ";
+        session->source.root = root + "/source/";
+        session->destination.root = root + "/dest/";
+        session->language.texts.invalidFolderMessage = "Not a valid application folder";
+        session->language.texts.rootNodeText = "Printers";
+        session->language.texts.sizeLabelPrefix = "Size: ";
         fs::create_directories(root + "/dest/OutputDrivers");
         fs::create_directories(root + "/dest/Program");
         useLibrary(QELINFO_LIBRARY);
@@ -83,7 +84,7 @@ class ModelTreeSteps : public ::testing::Test {
     }
     std::unique_ptr<Session> makeSession() {
         return std::make_unique<Session>(Registry{*currentUser, *localMachine}, ui, files, decoder,
-                                         components);
+                                         components, machine);
     }
     void write(const std::string& relative, const std::string& text) {
         const fs::path path = root + "/" + relative;
@@ -96,13 +97,8 @@ class ModelTreeSteps : public ::testing::Test {
     }
     // Builds; true when the program went on (false when it ended).
     bool build() {
-        loadSizeTables(*session);
-        try {
-            buildModelTree(*session);
-        } catch (const ProgramEnded&) {
-            return false;
-        }
-        return true;
+        EXPECT_EQ(loadSizeTables(*session), StepEnd::Continue);
+        return buildModelTree(*session) == StepEnd::Continue;
     }
     ModelTree& model() { return *session->modelTree; }
     std::string label() { return ui.mainText(MainText::SizeLabel); }
@@ -115,6 +111,7 @@ class ModelTreeSteps : public ::testing::Test {
     std::unique_ptr<RegistryHive> localMachine;
     TreeUi ui;
     PosixFileSystem files;
+    PosixMachine machine;
     IcuTextDecoder decoder;
     DlComponentLoader components;
     std::unique_ptr<Session> session;
@@ -227,7 +224,7 @@ TEST_F(ModelTreeSteps, ALibraryReportingTooManyRecordsShowsTheFirst32767) {
 TEST_F(ModelTreeSteps, SizeTablesAreReadFromTheSourceAndMissingOnesStayEmpty) {
     fs::remove(root + "/source/Install/ICC/ICCData/trcsize.txt");
     write("source/Install/ICC/ICCData/iccsize.txt", "A=1\nB=2\r\nC = 3\r\n");
-    loadSizeTables(*session);
+    EXPECT_EQ(loadSizeTables(*session), StepEnd::Continue);
     EXPECT_EQ(model().iccSizeTable.sizeText("A"), std::optional<std::string_view>("1\nB=2"));
     EXPECT_EQ(model().iccSizeTable.sizeText("C "), std::optional<std::string_view>(" 3"));
     EXPECT_EQ(model().trcSizeTable.size(), 0u);
@@ -238,7 +235,7 @@ TEST_F(ModelTreeSteps, SizeTablesAreReadFromTheSourceAndMissingOnesStayEmpty) {
 TEST_F(ModelTreeSteps, SizeListLinesOverTheirBoundArePassedOverAndSaidSo) {
     write("source/Install/ICC/ICCData/iccsize.txt",
           "A=1\r\n" + std::string(5000, 'L') + "=9\r\nB=2\r\n");
-    loadSizeTables(*session);
+    EXPECT_EQ(loadSizeTables(*session), StepEnd::Continue);
     EXPECT_EQ(model().iccSizeTable.size(), 2u);
     EXPECT_EQ(model().iccSizeTable.sizeText("B"), std::optional<std::string_view>("2"));
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -249,7 +246,7 @@ TEST_F(ModelTreeSteps, SizeListLinesOverTheirBoundArePassedOverAndSaidSo) {
 }
 
 TEST_F(ModelTreeSteps, NamesFoldAsTheFileSystemFoldsThem) {
-    loadSizeTables(*session);
+    EXPECT_EQ(loadSizeTables(*session), StepEnd::Continue);
     for (const char* name : {"Glossy Paper_2", "MIXED case",
                              "\xC3\x84rger STRA\xC3\x9F"
                              "E",

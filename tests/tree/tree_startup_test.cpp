@@ -32,8 +32,8 @@ class TreeStartup : public test::CoreFixture {
         CoreFixture::SetUp();
         setenv("CHROMASET_MODEL_LIBRARY", QELINFO_LIBRARY, 1);
         session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, waiting,
-                                            fileSystem, textDecoder, loader);
-        session->currentFolder = root;
+                                            fileSystem, textDecoder, loader, machine);
+        session->given.currentFolder = root;
         makeSource("src");
         // Line 16 of the start-up texts is the size label's prefix, line 19 the root's text.
         writeFile("src/Install/ICC/ICCData/iccsize.txt", "P1 Gloss=1500000\r\n");
@@ -43,8 +43,8 @@ class TreeStartup : public test::CoreFixture {
         setInstallValue("iccinstallerPath", path("src"));
         setInstallValue("PackageID", "PKG");
         setInstallValue("SelectedLanguage", "English");
-        session->commandLineText = path("target");
-        session->packageId = "PKG";
+        session->given.commandLineText = path("target");
+        session->package.id = "PKG";
         setList("INSTALL_ICC_FOLDERNAME", {"ALL"});
         setList("INSTALL_TRC_FOLDERNAME", {"all"});
     }

@@ -19,6 +19,7 @@
 #include "core/tree/model_tree_steps.h"
 #include "platform/components/dl_component_loader.h"
 #include "platform/files/posix_file_system.h"
+#include "platform/machine/posix_machine.h"
 #include "platform/text/icu_text_decoder.h"
 #include "support/memory_registry.h"
 #include "support/recording_ui.h"
@@ -43,16 +44,15 @@ int checkTree(const std::string& root) {
     test::MemoryRegistry hives;
     TreeUi ui;
     PosixFileSystem files;
+    PosixMachine machine;
     IcuTextDecoder decoder;
     DlComponentLoader components;
-    Session session(hives.registry(), ui, files, decoder, components);
-    session.sourceRoot = root + "/source/";
-    session.destRoot = root + "/dest/";
-    session.texts.rootNodeText = "Printers";
-    loadSizeTables(session);
-    try {
-        buildModelTree(session);
-    } catch (const ProgramEnded&) {
+    Session session(hives.registry(), ui, files, decoder, components, machine);
+    session.source.root = root + "/source/";
+    session.destination.root = root + "/dest/";
+    session.language.texts.rootNodeText = "Printers";
+    if (loadSizeTables(session) != StepEnd::Continue ||
+        buildModelTree(session) != StepEnd::Continue) {
         std::fprintf(stderr, "the tree was not built\n");
         return 1;
     }

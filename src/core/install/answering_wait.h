@@ -4,8 +4,8 @@
 // confirmation at once, whatever the size of the file being copied.
 //
 // What a confirmed cancel does still takes effect between two files: a handler that ends the
-// program during the wait is remembered, not passed on, and the caller passes it on once the
-// file it waited for is accounted for, as if the events had been processed after that file.
+// run during the wait is remembered, not passed on, and the caller passes it on once the file
+// it waited for is accounted for, as if the events had been processed after that file.
 #pragma once
 
 #include <chrono>
@@ -13,6 +13,7 @@
 #include <future>
 #include <utility>
 
+#include "core/startup/program_end.h"
 #include "core/ui/user_interface.h"
 
 namespace chromaset {
@@ -38,10 +39,10 @@ class AnsweringWait {
         return outcome.get();
     }
 
-    // True when a handler ended the program during a wait.
+    // True when a handler ended the run during a wait.
     bool endSeen() const { return endSeen_; }
-    // Ends the program (ProgramEnded) when a handler ended it during a wait.
-    void passOnEnd() const;
+    // RunEnded when a handler ended the run during a wait; Continue otherwise.
+    StepEnd passOnEnd() const { return endSeen_ ? StepEnd::RunEnded : StepEnd::Continue; }
 
   private:
     UserInterface& ui_;

@@ -6,12 +6,15 @@
 
 namespace chromaset {
 
-void refuseSelectionThatDoesNotFit(Session& session, const std::string& message) {
-    if (!session.ui.letsUserChooseAgain()) endWithFailure(session, message);
+StepEnd refuseSelectionThatDoesNotFit(Session& session, const std::string& message) {
+    if (!session.ui.letsUserChooseAgain()) return endWithFailure(session, message);
     logEvent("message", message);
-    session.ui.showMessage(message, std::string(kApplicationTitle));
+    if (const StepEnd end = session.ui.showMessage(message, std::string(kApplicationTitle));
+        !goesOn(end)) {
+        return end;
+    }
     logEvent("outcome", "nothing copied: back to the tree to change the selection");
-    throw BackToSelection{};
+    return StepEnd::BackToSelection;
 }
 
 }  // namespace chromaset

@@ -23,15 +23,15 @@ constexpr const char* kColourSpaces[] = {"RGB", "CMYK", "Gray"};
 
 }  // namespace
 
-int16_t copyRgbCmykGray(Session& session) {
+void copyRgbCmykGray(Session& session) {
     // Each folder is filled in staging and renamed into place when complete, so no
     // half-filled folder carries its name. A folder whose file cannot be copied is left out
     // whole (the next run tries again); failures are not reported.
     removeDeadRunLeftovers(session);
-    StagedFolderCopy copier(session.fileSystem);
+    StagedFolderCopy copier(session.fileSystem, session.machine);
     for (const char* name : kColourSpaces) {
-        const std::string source = session.iccSourceDir + name;
-        const std::string destination = session.iccDestDir() + name;
+        const std::string source = session.source.iccDir + name;
+        const std::string destination = session.destination.iccDir() + name;
         if (folderExists(session.fileSystem, source) == 0) continue;
         if (folderExists(session.fileSystem, destination) == 1) {
             logSkipped(session.fileSystem.resolvePath(destination), "installed already");
@@ -43,7 +43,7 @@ int16_t copyRgbCmykGray(Session& session) {
                                  "its name");
             continue;
         }
-        if (session.dryRun) {
+        if (session.given.dryRun) {
             planNewFolder(session, source, session.fileSystem.resolvePath(destination));
             continue;
         }
@@ -66,12 +66,11 @@ int16_t copyRgbCmykGray(Session& session) {
     if (StagingResult result = copier.commit()) {
         logEvent("skip", result.path + ": " + result.error.message());
     }
-    return 0;
 }
 
-int16_t copyXML(Session& session) {
+void copyXML(Session& session) {
     RegistryHive& hive = session.registry.currentUser;
-    const std::string listKey = layout::listKey(session.packageId, layout::kXmlListName);
+    const std::string listKey = layout::listKey(session.package.id, layout::kXmlListName);
     // The count is not rounded here: "2.5" reads the entries 1 and 2. It is bounded like every
     // list count.
     double count = numericValue(readRegValue(listKey, hive, layout::kListCountValue));
@@ -86,20 +85,21 @@ int16_t copyXML(Session& session) {
 
     // The replacements below meet no temporary file that a dead run left.
     removeDeadRunLeftovers(session);
-    const std::string xmlDestDir = session.xmlDestDir();
+    const std::string xmlDestDir = session.destination.xmlDir();
     FileSystem& files = session.fileSystem;
     // Failures are passed over; the log says which file and why (a folder that could not be
     // made, rather than the missing folder each copy then meets).
-    if (holdsAll && session.dryRun) {
-        if (folderExists(files, session.xmlSourceDir) != 0) {
-            planFolderFiles(session, session.xmlSourceDir, files.resolvePath(xmlDestDir));
+    if (holdsAll && session.given.dryRun) {
+        if (folderExists(files, session.source.xmlDir) != 0) {
+            planFolderFiles(session, session.source.xmlDir, files.resolvePath(xmlDestDir));
         }
     } else if (holdsAll) {
-        if (folderExists(files, session.xmlSourceDir) != 0) {
-            if (folderExists(files, xmlDestDir) != 1) createFolderPath(files, xmlDestDir);
+        if (folderExists(files, session.source.xmlDir) != 0) {
+            // The copy makes the folder first, and a folder it cannot make is the reason each
+            // file gives.
             std::vector<FileCopyFailure> failures;
-            session.filesCopied +=
-                copyFolderFiles(files, session.xmlSourceDir, xmlDestDir, failures);
+            session.record.filesCopied +=
+                copyFolderFiles(files, session.source.xmlDir, xmlDestDir, failures);
             for (const FileCopyFailure& failure : failures) {
                 logEvent("skip",
                          fileFailureMessage(failure.source, failure.destination, failure.error));
@@ -110,7 +110,7 @@ int16_t copyXML(Session& session) {
             const std::string name =
                 listedFolderName(readRegValue(listKey, hive, std::to_string(index)));
             std::error_code folderError;
-            if (folderExists(files, xmlDestDir) != 1 && !session.dryRun) {
+            if (folderExists(files, xmlDestDir) != 1 && !session.given.dryRun) {
                 folderError = createFolders(files, xmlDestDir);
             }
             if (namesNothing(name)) {
@@ -119,16 +119,16 @@ int16_t copyXML(Session& session) {
             }
             if (fileExists(files, xmlDestDir + name) == 1) {
                 logSkipped(files.resolvePath(xmlDestDir + name), "installed already");
-            } else if (session.dryRun) {
-                if (fileExists(files, session.xmlSourceDir + name) == 1) {
-                    planFileCopy(session, session.xmlSourceDir + name,
+            } else if (session.given.dryRun) {
+                if (fileExists(files, session.source.xmlDir + name) == 1) {
+                    planFileCopy(session, session.source.xmlDir + name,
                                  files.resolvePath(xmlDestDir + name));
                 }
             } else {
-                const std::string source = session.xmlSourceDir + name;
+                const std::string source = session.source.xmlDir + name;
                 bool copied = false;
                 const std::error_code error = copyFileIntoFolder(files, source, xmlDestDir, copied);
-                if (copied) ++session.filesCopied;
+                if (copied) ++session.record.filesCopied;
                 if (error) {
                     logEvent("skip", fileFailureMessage(source, xmlDestDir + name,
                                                         reasonOfCopyFailure(files, xmlDestDir,
@@ -137,7 +137,6 @@ int16_t copyXML(Session& session) {
             }
         }
     }
-    return 0;
 }
 
 }  // namespace chromaset

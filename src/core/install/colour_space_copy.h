@@ -3,8 +3,6 @@
 // XML descriptions.
 #pragma once
 
-#include <cstdint>
-
 #include "core/session.h"
 
 namespace chromaset {
@@ -12,10 +10,11 @@ namespace chromaset {
 // Installs the "RGB", "CMYK" and "Gray" folders of the source's ICC folder into the
 // destination's, each only when it is not there yet. Each is filled in a hidden staging
 // folder and renamed into place when complete, so no half-filled folder carries its name.
-int16_t copyRgbCmykGray(Session& session);
+void copyRgbCmykGray(Session& session);
 
 // Installs the XML descriptions the package's XML list names (only those missing), or the
-// whole folder (replacing what is there) when the list holds "ALL".
-int16_t copyXML(Session& session);
+// whole folder (replacing what is there) when the list holds "ALL". A file that cannot be
+// copied is passed over, and the log says which and why.
+void copyXML(Session& session);
 
 }  // namespace chromaset

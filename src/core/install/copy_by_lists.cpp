@@ -6,11 +6,11 @@
 
 namespace chromaset {
 
-int16_t iccCopyOnRegList(Session& session) {
+StepEnd iccCopyOnRegList(Session& session) {
     return iccCopyOnRegList(session, StagingTuning{});
 }
 
-int16_t iccCopyOnRegList(Session& session, const StagingTuning& tuning) {
+StepEnd iccCopyOnRegList(Session& session, const StagingTuning& tuning) {
     RegistryListPlan plan(session);
     return runCopyPlan(session, plan, tuning);
 }

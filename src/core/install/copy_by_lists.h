@@ -7,15 +7,16 @@
 
 #include "core/install/staging_workers.h"
 #include "core/session.h"
+#include "core/startup/program_end.h"
 
 namespace chromaset {
 
 // Counts the files that are not installed yet, then copies them under the progress window:
 // every ICC folder in list order, then every density folder, then the PPD files. A folder
 // that exists at the destination is left alone. A failed copy, too little free space and a
-// confirmed cancel end the program (ProgramEnded passes through); otherwise returns 0.
-int16_t iccCopyOnRegList(Session& session);
+// confirmed cancel end the run (RunEnded); otherwise returns Continue.
+StepEnd iccCopyOnRegList(Session& session);
 // The same with the copy threads and how far they run ahead set by `tuning`.
-int16_t iccCopyOnRegList(Session& session, const StagingTuning& tuning);
+StepEnd iccCopyOnRegList(Session& session, const StagingTuning& tuning);
 
 }  // namespace chromaset

@@ -6,7 +6,7 @@
 
 namespace chromaset {
 
-int16_t iccCopyOnSelect(Session& session, const ModelTree& model, const StagingTuning& tuning) {
+StepEnd iccCopyOnSelect(Session& session, const ModelTree& model, const StagingTuning& tuning) {
     SelectionPlan plan(session, model);
     return runCopyPlan(session, plan, tuning, true);
 }

@@ -8,15 +8,16 @@
 
 #include "core/install/staging_workers.h"
 #include "core/session.h"
+#include "core/startup/program_end.h"
 #include "core/tree/model_tree.h"
 
 namespace chromaset {
 
-// With nothing to copy, returns 0 at once (no window). Too little free space shows its
+// With nothing to copy, returns Continue at once (no window). Too little free space shows its
 // message and returns to the tree where the user can choose again (BackToSelection). A
-// failed folder copy, too little free space otherwise and a confirmed cancel end the program
-// (ProgramEnded passes through); otherwise returns 0. The main window stays usable meanwhile, but
-// for Next.
-int16_t iccCopyOnSelect(Session& session, const ModelTree& model, const StagingTuning& tuning = {});
+// failed folder copy, too little free space otherwise and a confirmed cancel end the run
+// (RunEnded); otherwise returns Continue. The main window stays usable meanwhile, but for
+// Next.
+StepEnd iccCopyOnSelect(Session& session, const ModelTree& model, const StagingTuning& tuning = {});
 
 }  // namespace chromaset

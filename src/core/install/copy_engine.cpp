@@ -17,7 +17,6 @@
 #include "core/install/progress.h"
 #include "core/install/staged_folder_copy.h"
 #include "core/startup/end_with_failure.h"
-#include "core/startup/program_end.h"
 #include "core/util/files/disk_util.h"
 #include "core/util/text/event_log.h"
 
@@ -130,76 +129,81 @@ class PlanCopy {
           files_(session.fileSystem),
           plan_(plan),
           tuning_(tuning),
-          copier_(session.fileSystem, backgroundCommit()),
-          workers_(session.fileSystem, copyThreadCount(tuning, session.fileSystem)),
+          copier_(session.fileSystem, session.machine, backgroundCommit()),
+          workers_(session.fileSystem, copyThreadCount(tuning, session.machine)),
           present_(session.fileSystem) {}
 
-    void run() {
-        try {
-            plan_.restart();
-            for (;;) {
-                planAhead();
-                // An end confirmed while planning takes effect here, between two files.
-                wait_.passOnEnd();
-                if (queue_.empty()) break;
-                if (queue_.front().guess && !confirmGuess()) continue;
-                if (queue_.front().foundInstalled) {
-                    logSkipped(queue_.front().finalFolder, "installed already");
-                }
-                if (queue_.front().nothing) {
-                    queue_.pop_front();
-                    continue;
-                }
-                if (queue_.front().deferred) {
-                    CopyItem item = std::move(*queue_.front().deferred);
-                    queue_.pop_front();
-                    planItem(std::move(item));
-                    continue;
-                }
-                // The item stays at the queue's front while it is shown, so that planning
-                // ahead goes on queuing its files.
-                PlannedItem& front = queue_.front();
-                if (front.installed) {
-                    advancePastInstalled(front);
-                } else if (front.kind == CopyItem::Kind::newFolder) {
-                    showFolder(front);
-                } else if (front.kind == CopyItem::Kind::singleFile) {
-                    copySingleFile(front);
-                } else {
-                    copyReplacedFiles(front);
-                }
-                queue_.pop_front();
-            }
-            workers_.stop();
-            // The last sync can take a while after large files: the windows answer meanwhile.
-            if (StagingResult result = wait_.run([this] { return copier_.commit(); })) {
-                wait_.passOnEnd();
-                fail(commitFailureMessage(result));
-            }
-            wait_.passOnEnd();
-            wait_.run([this] { copier_.finishAtEnd(); });
-            wait_.passOnEnd();
-        } catch (const ProgramEnded&) {
-            // A confirmed cancel or a failure: the copies under way end, what is complete
-            // takes its final name, the folders being filled go. The windows are gone; a slow
-            // destination is named in the log when this takes long.
-            const auto start = std::chrono::steady_clock::now();
-            workers_.stop();
-            copier_.finishAtEnd();
-            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - start);
-            if (took >= std::chrono::seconds(2)) {
-                logEvent("cleanup",
-                         "ending the copies under way and putting the staging "
-                         "folders away took " +
-                             std::to_string(took.count()) + " ms: the destination " +
-                             session_.destRoot + " is slow to write");
-            }
-            throw;
+    StepEnd run() {
+        const StepEnd end = copyAll();
+        if (goesOn(end)) return end;
+        // A confirmed cancel or a failure: the copies under way end, what is complete takes
+        // its final name, the folders being filled go. The windows are gone; a slow
+        // destination is named in the log when this takes long.
+        const auto start = std::chrono::steady_clock::now();
+        workers_.stop();
+        copier_.finishAtEnd();
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        if (took >= std::chrono::seconds(2)) {
+            logEvent("cleanup",
+                     "ending the copies under way and putting the staging "
+                     "folders away took " +
+                         std::to_string(took.count()) + " ms: the destination " +
+                         session_.destination.root + " is slow to write");
         }
+        return end;
     }
 
   private:
+    // The copy itself; anything but Continue ends it where it is, and run() cleans up.
+    StepEnd copyAll() {
+        plan_.restart();
+        for (;;) {
+            planAhead();
+            // An end confirmed while planning takes effect here, between two files.
+            if (const StepEnd end = wait_.passOnEnd(); !goesOn(end)) return end;
+            if (queue_.empty()) break;
+            if (queue_.front().guess && !confirmGuess()) continue;
+            if (queue_.front().foundInstalled) {
+                logSkipped(queue_.front().finalFolder, "installed already");
+            }
+            if (queue_.front().nothing) {
+                queue_.pop_front();
+                continue;
+            }
+            if (queue_.front().deferred) {
+                CopyItem item = std::move(*queue_.front().deferred);
+                queue_.pop_front();
+                planItem(std::move(item));
+                continue;
+            }
+            // The item stays at the queue's front while it is shown, so that planning ahead
+            // goes on queuing its files.
+            PlannedItem& front = queue_.front();
+            StepEnd shown = StepEnd::Continue;
+            if (front.installed) {
+                advancePastInstalled(front);
+            } else if (front.kind == CopyItem::Kind::newFolder) {
+                shown = showFolder(front);
+            } else if (front.kind == CopyItem::Kind::singleFile) {
+                shown = copySingleFile(front);
+            } else {
+                shown = copyReplacedFiles(front);
+            }
+            if (!goesOn(shown)) return shown;
+            queue_.pop_front();
+        }
+        workers_.stop();
+        // The last sync can take a while after large files: the windows answer meanwhile.
+        if (StagingResult result = wait_.run([this] { return copier_.commit(); })) {
+            if (const StepEnd end = wait_.passOnEnd(); !goesOn(end)) return end;
+            return fail(commitFailureMessage(result));
+        }
+        if (const StepEnd end = wait_.passOnEnd(); !goesOn(end)) return end;
+        wait_.run([this] { copier_.finishAtEnd(); });
+        return wait_.passOnEnd();
+    }
+
     struct PlannedItem {
         CopyItem::Kind kind = CopyItem::Kind::newFolder;
         std::string announcement;
@@ -374,27 +378,26 @@ class PlanCopy {
     }
 
     // The user's side of one new folder.
-    void showFolder(PlannedItem& folder) {
+    StepEnd showFolder(PlannedItem& folder) {
         session_.ui.setProgressLabel(folder.announcement);
         if (folder.beginFailure) {
             if (folder.beginFailure.nameTaken) {
-                fail(commitFailureMessage(folder.beginFailure));
+                return fail(commitFailureMessage(folder.beginFailure));
             }
             if (folder.files.empty()) {
                 logEvent("skip", folder.finalFolder + ": " + folder.beginFailure.error.message());
-                return;
+                return StepEnd::Continue;
             }
-            fail(folderFailureMessage(folder.finalFolder, folder.beginFailure));
+            return fail(folderFailureMessage(folder.finalFolder, folder.beginFailure));
         }
         completedFiles_[files_.foldedName(folder.finalFolder)] =
             static_cast<int32_t>(folder.files.size());
         if (folder.files.empty()) {
             if (StagingResult result = finishOnDisk(folder.id)) {
-                wait_.passOnEnd();
-                fail(commitFailureMessage(result));
+                if (const StepEnd end = wait_.passOnEnd(); !goesOn(end)) return end;
+                return fail(commitFailureMessage(result));
             }
-            wait_.passOnEnd();
-            return;
+            return wait_.passOnEnd();
         }
         for (size_t index = 0; index < folder.files.size(); ++index) {
             if (index == folder.tickets.size()) planAhead();
@@ -406,10 +409,10 @@ class PlanCopy {
                     // A confirmed cancel came first, as the user saw it; the run ends as one.
                     logEvent("error",
                              fileFailureMessage(source, folder.destination + file, copy.error));
-                    wait_.passOnEnd();
+                    return wait_.passOnEnd();
                 }
                 if (copy.error != std::errc::file_exists) {
-                    fail(fileFailureMessage(source, folder.destination + file, copy.error));
+                    return fail(fileFailureMessage(source, folder.destination + file, copy.error));
                 }
                 logEvent("skip", source + " differs only in letter case from a file before it");
             } else {
@@ -418,16 +421,17 @@ class PlanCopy {
             // The last file completes the folder: it is complete even if the run ends now.
             if (index + 1 == folder.files.size()) {
                 if (StagingResult result = finishOnDisk(folder.id)) {
-                    wait_.passOnEnd();
-                    fail(commitFailureMessage(result));
+                    if (const StepEnd end = wait_.passOnEnd(); !goesOn(end)) return end;
+                    return fail(commitFailureMessage(result));
                 }
             }
-            wait_.passOnEnd();
-            session_.ui.processPendingEvents();
+            if (const StepEnd end = wait_.passOnEnd(); !goesOn(end)) return end;
+            if (const StepEnd end = session_.ui.processPendingEvents(); !goesOn(end)) return end;
             const std::string label = folder.labelPrefix + file;
-            advanceProgress(session_, 1, &label);
+            advanceProgress(session_.ui, session_.record.progress, 1, &label);
             planAhead();
         }
+        return StepEnd::Continue;
     }
 
     // A folder's completion, which may put completed folders in place, while the windows
@@ -472,8 +476,8 @@ class PlanCopy {
     }
 
     // The files of a folder, each replacing its old copy at the next commit.
-    void copyReplacedFiles(const PlannedItem& item) {
-        if (folderExists(files_, item.sourceText) != 1) return;
+    StepEnd copyReplacedFiles(const PlannedItem& item) {
+        if (folderExists(files_, item.sourceText) != 1) return StepEnd::Continue;
         session_.ui.setProgressLabel(item.announcement);
         // A folder that cannot be made fails no run by itself (a source without files needs
         // none), but it is why the first file then fails.
@@ -487,16 +491,17 @@ class PlanCopy {
             if (StagingResult result =
                     wait_.run([&] { return copier_.stageFileReplacement(source, target); })) {
                 result.error = reasonOfCopyFailure(files_, destination, folderError, result.error);
-                wait_.passOnEnd();
-                fail(result.path == source
-                         ? fileFailureMessage(source, destination + file, result.error)
-                         : commitFailureMessage(result));
+                if (const StepEnd end = wait_.passOnEnd(); !goesOn(end)) return end;
+                return fail(result.path == source
+                                ? fileFailureMessage(source, destination + file, result.error)
+                                : commitFailureMessage(result));
             }
-            wait_.passOnEnd();
-            session_.ui.processPendingEvents();
+            if (const StepEnd end = wait_.passOnEnd(); !goesOn(end)) return end;
+            if (const StepEnd end = session_.ui.processPendingEvents(); !goesOn(end)) return end;
             const std::string label = item.labelPrefix + file;
-            advanceProgress(session_, 1, &label);
+            advanceProgress(session_.ui, session_.record.progress, 1, &label);
         }
+        return StepEnd::Continue;
     }
 
     // An installed folder's turn: the bar advances by the files it holds now. One this run
@@ -511,24 +516,24 @@ class PlanCopy {
                    it != completedFiles_.end()) {
             count = it->second;
         }
-        advanceProgress(session_, count, &item.announcement);
+        advanceProgress(session_.ui, session_.record.progress, count, &item.announcement);
     }
 
     // One file over its old copy; a failure leaves the old copy whole and is logged with its
     // reason, then passed over. A file this run copied into the same folder already (the
     // PPD file that many sets share) is not copied again: its turn shows its label and
     // advances the bar.
-    void copySingleFile(const PlannedItem& item) {
+    StepEnd copySingleFile(const PlannedItem& item) {
         // The texts as the plan gives them, folded: the same texts name the same file.
         const std::string copyKey = files_.foldedName(item.sourceText) + '\n' +
                                     files_.foldedName(withoutTrailingSeparators(item.finalFolder));
         if (singleFilesCopied_.count(copyKey) != 0) {
             session_.ui.setProgressLabel(item.announcement);
-            session_.ui.processPendingEvents();
-            advanceProgress(session_, 1, nullptr);
-            return;
+            if (const StepEnd end = session_.ui.processPendingEvents(); !goesOn(end)) return end;
+            advanceProgress(session_.ui, session_.record.progress, 1, nullptr);
+            return StepEnd::Continue;
         }
-        if (fileExists(files_, item.sourceText) != 1) return;
+        if (fileExists(files_, item.sourceText) != 1) return StepEnd::Continue;
         session_.ui.setProgressLabel(item.announcement);
         std::error_code folderError;
         if (folderExists(files_, item.finalFolder) == 0) {
@@ -544,16 +549,17 @@ class PlanCopy {
                                                                     folderError, error)));
         }
         if (copied) singleFilesCopied_.insert(copyKey);
-        session_.ui.processPendingEvents();
-        advanceProgress(session_, 1, nullptr);
+        if (const StepEnd end = session_.ui.processPendingEvents(); !goesOn(end)) return end;
+        advanceProgress(session_.ui, session_.record.progress, 1, nullptr);
+        return StepEnd::Continue;
     }
 
     // The one way out of a failed copy: the copies under way end, the folders being filled
-    // go, the completed ones are put in place, and the program ends with "2" and the message.
-    [[noreturn]] void fail(const std::string& message) {
+    // go, the completed ones are put in place, and the run ends with "2" and the message.
+    StepEnd fail(const std::string& message) {
         workers_.stop();
         copier_.finishAtEnd();
-        endWithFailure(session_, message);
+        return endWithFailure(session_, message);
     }
 
     Session& session_;
@@ -589,7 +595,7 @@ std::set<std::string> foldersWrittenBy(const FileSystem& files, CopyPlan& plan) 
 
 }  // namespace
 
-int16_t runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tuning,
+StepEnd runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tuning,
                     bool ofSelection) {
     // What dead runs left where this run writes would otherwise count as used space. The
     // sweep and the free-space query wait on the destination: the windows answer meanwhile
@@ -600,34 +606,36 @@ int16_t runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tunin
         removeDeadRunLeftovers(session);
         for (const std::string& folder : written) removeDeadRunLeftovers(session, folder);
     });
-    wait.passOnEnd();
+    if (const StepEnd end = wait.passOnEnd(); !goesOn(end)) return end;
     const CopyTotals totals = countFiles(session.fileSystem, plan);
     // A dry run reports the plan instead of copying it, after the same checks.
-    if (session.dryRun) return planCopy(session, plan, totals.bytes);
-    if (totals.files == 0) return 0;
+    if (session.given.dryRun) return planCopy(session, plan, totals.bytes);
+    if (totals.files == 0) return StepEnd::Continue;
 
     uint64_t freeBytes = 0;
-    const bool freeKnown =
-        wait.run([&] { return session.fileSystem.freeSpaceOf(session.destRoot, freeBytes); });
-    wait.passOnEnd();
-    session.summary.space(totals.bytes,
-                          freeKnown ? std::optional<uint64_t>(freeBytes) : std::nullopt);
+    const bool freeKnown = wait.run(
+        [&] { return session.fileSystem.freeSpaceOf(session.destination.root, freeBytes); });
+    if (const StepEnd end = wait.passOnEnd(); !goesOn(end)) return end;
+    session.record.summary.space(totals.bytes,
+                                 freeKnown ? std::optional<uint64_t>(freeBytes) : std::nullopt);
     if (!freeKnown) {
-        logEvent("warning", "the free space of " + session.destRoot + " cannot be learnt");
+        logEvent("warning", "the free space of " + session.destination.root + " cannot be learnt");
     } else if (freeBytes < totals.bytes) {
         const FixedNumberFormat english(",", ".");
         const std::string message = freeSpaceMessage(
-            session.destRoot, totals.bytes, freeBytes, session.filesCopied > 0,
-            session.numberFormat ? *session.numberFormat : english,
+            session.destination.root, totals.bytes, freeBytes, session.record.filesCopied > 0,
+            session.language.numberFormat ? *session.language.numberFormat : english,
             [&](std::string_view pattern) { return session.ui.translatedPattern(pattern); });
-        if (ofSelection) refuseSelectionThatDoesNotFit(session, message);
-        endWithFailure(session, message);
+        if (ofSelection) return refuseSelectionThatDoesNotFit(session, message);
+        return endWithFailure(session, message);
     }
 
-    openProgressWindow(session, totals.files);
-    PlanCopy(session, plan, tuning).run();
-    closeProgressWindow(session);
-    return 0;
+    if (const StepEnd end = openProgressWindow(session.ui, session.record.progress, totals.files);
+        !goesOn(end))
+        return end;
+    if (const StepEnd end = PlanCopy(session, plan, tuning).run(); !goesOn(end)) return end;
+    closeProgressWindow(session.ui, session.record.progress);
+    return StepEnd::Continue;
 }
 
 }  // namespace chromaset

@@ -10,16 +10,16 @@
 #include "core/install/copy_plan.h"
 #include "core/install/staging_workers.h"
 #include "core/session.h"
+#include "core/startup/program_end.h"
 
 namespace chromaset {
 
-// Counts the files of the plan that are not installed yet; with none, returns 0 at once (no
-// window). Otherwise copies them under the progress window. A failed copy, too little free
-// space and a confirmed cancel end the program (ProgramEnded passes through); otherwise
-// returns 0.
+// Counts the files of the plan that are not installed yet; with none, returns Continue at once
+// (no window). Otherwise copies them under the progress window. A failed copy, too little
+// free space and a confirmed cancel end the run (RunEnded); otherwise returns Continue.
 // A plan of the tree's selection goes back to the tree instead where the user can choose
 // again (BackToSelection), with nothing copied.
-int16_t runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tuning = {},
+StepEnd runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tuning = {},
                     bool ofSelection = false);
 
 }  // namespace chromaset

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The messages with which a copy that cannot go on ends the program.
+// The messages with which a copy that cannot go on ends the run.
 #pragma once
 
 #include <cstdint>

@@ -23,22 +23,22 @@ bool allDigits(std::string_view text, bool hex = false) {
 }
 
 // Splits "a-b-c" at its dashes.
-std::vector<std::string_view> dashParts(std::string_view text) {
-    std::vector<std::string_view> parts;
+std::vector<std::string_view> dashPieces(std::string_view text) {
+    std::vector<std::string_view> pieces;
     size_t start = 0;
     for (;;) {
         const size_t dash = text.find('-', start);
-        parts.push_back(text.substr(start, dash == std::string_view::npos ? dash : dash - start));
-        if (dash == std::string_view::npos) return parts;
+        pieces.push_back(text.substr(start, dash == std::string_view::npos ? dash : dash - start));
+        if (dash == std::string_view::npos) return pieces;
         start = dash + 1;
     }
 }
 
 // True when `suffix` is "<process id>-<hex token>-<counter>", a run tag and a counter.
 bool isTaggedSuffix(std::string_view suffix) {
-    const std::vector<std::string_view> parts = dashParts(suffix);
-    return parts.size() == 3 && allDigits(parts[0]) && allDigits(parts[1], true) &&
-           allDigits(parts[2]);
+    const std::vector<std::string_view> pieces = dashPieces(suffix);
+    return pieces.size() == 3 && allDigits(pieces[0]) && allDigits(pieces[1], true) &&
+           allDigits(pieces[2]);
 }
 
 std::string tagOf(std::string_view taggedSuffix) {
@@ -71,7 +71,8 @@ std::string resolvedFolder(const FileSystem& files, const std::string& folderTex
 
 }  // namespace
 
-void removeDeadRunLeftovers(FileSystem& files, const std::string& folderText) {
+void removeDeadRunLeftovers(FileSystem& files, const Machine& machine,
+                            const std::string& folderText) {
     if (folderText.empty()) return;
     const std::string folder = resolvedFolder(files, folderText);
     std::vector<std::string> lockFiles;
@@ -90,12 +91,12 @@ void removeDeadRunLeftovers(FileSystem& files, const std::string& folderText) {
         } else if (const size_t mark = name.rfind(kStagingMark); mark != std::string::npos) {
             const std::string_view suffix =
                 std::string_view(name).substr(mark + kStagingMark.size());
-            const std::vector<std::string_view> parts = dashParts(suffix);
+            const std::vector<std::string_view> pieces = dashPieces(suffix);
             if (isTaggedSuffix(suffix)) {
                 stale = files.lockOwnerGone(folder, stagingLockName(tagOf(suffix)));
-            } else if (parts.size() == 1 && allDigits(parts[0]) && parts[0].size() <= 10) {
+            } else if (pieces.size() == 1 && allDigits(pieces[0]) && pieces[0].size() <= 10) {
                 // Staging folders that carry a bare process id have no lock; the process tells.
-                stale = files.processGone(std::stol(std::string(parts[0])));
+                stale = machine.processGone(std::stol(std::string(pieces[0])));
             }
         } else {
             stale = files.isAbandonedTemporary(folder, name);
@@ -115,17 +116,19 @@ void removeDeadRunLeftovers(FileSystem& files, const std::string& folderText) {
 
 void removeDeadRunLeftovers(Session& session, const std::string& folder) {
     // A dry run changes nothing; what dead runs left stays for the next real run.
-    if (session.dryRun) return;
+    if (session.given.dryRun) return;
     if (folder.empty()) return;
-    if (!session.foldersSwept.insert(resolvedFolder(session.fileSystem, folder)).second) return;
-    removeDeadRunLeftovers(session.fileSystem, folder);
+    if (!session.record.foldersSwept.insert(resolvedFolder(session.fileSystem, folder)).second)
+        return;
+    removeDeadRunLeftovers(session.fileSystem, session.machine, folder);
 }
 
 void removeDeadRunLeftovers(Session& session) {
-    if (session.dryRun) return;
-    if (session.destRoot.empty()) return;
-    for (const std::string& folder : {session.iccDestDir(), session.densityDestDir(),
-                                      session.ppdDestDir(), session.xmlDestDir()}) {
+    if (session.given.dryRun) return;
+    if (session.destination.root.empty()) return;
+    for (const std::string& folder :
+         {session.destination.iccDir(), session.destination.densityDir(),
+          session.destination.ppdDir(), session.destination.xmlDir()}) {
         removeDeadRunLeftovers(session, folder);
     }
 }

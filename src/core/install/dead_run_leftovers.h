@@ -15,6 +15,7 @@
 
 #include "core/session.h"
 #include "core/util/files/file_system.h"
+#include "core/util/machine.h"
 
 namespace chromaset {
 
@@ -25,8 +26,9 @@ std::string stagingEntryName(const std::string& runTag, uint64_t counter);
 
 // Removes from `folder` itself (not below it) the staging entries of runs that died, the lock
 // files no live run holds and the replacement temporaries no live process writes; each
-// removal is logged. Entries of live runs and names that merely look alike stay.
-void removeDeadRunLeftovers(FileSystem& files, const std::string& folder);
+// removal is logged. Entries of live runs and names that merely look alike stay; `machine`
+// tells whether the process an entry of an older run names is gone.
+void removeDeadRunLeftovers(FileSystem& files, const Machine& machine, const std::string& folder);
 
 // The same once a run for the session: a folder swept already is not listed again (runs that
 // die later are met by the staging copier when it first stages in the folder).

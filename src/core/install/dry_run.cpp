@@ -27,11 +27,11 @@ void planFileCopy(Session& session, const std::string& sourceFile,
     logEvent("plan", std::string(replaces ? "replace " : "install ") + sourceFile + " -> " +
                          destinationFile);
     if (replaces) {
-        session.summary.replaced(std::move(entry));
+        session.record.summary.replaced(std::move(entry));
     } else {
-        session.summary.installed(std::move(entry));
+        session.record.summary.installed(std::move(entry));
     }
-    session.summary.space(sizeOnDisk(bytes), std::nullopt);
+    session.record.summary.space(sizeOnDisk(bytes), std::nullopt);
 }
 
 void planFolderFiles(Session& session, const std::string& sourceFolder,
@@ -47,7 +47,7 @@ void planFolderFiles(Session& session, const std::string& sourceFolder,
 // The user's number separators, as the size label and the free-space message use them.
 const NumberFormat& numberFormatOf(const Session& session) {
     static const FixedNumberFormat english(",", ".");
-    return session.numberFormat ? *session.numberFormat : english;
+    return session.language.numberFormat ? *session.language.numberFormat : english;
 }
 
 void planNewFolder(Session& session, const std::string& sourceFolder,
@@ -66,11 +66,11 @@ void planNewFolder(Session& session, const std::string& sourceFolder,
              "install " + from + " -> " + destinationFolder + " (" + std::to_string(entry.files) +
                  " files, " +
                  sizeInLabelUnits(static_cast<double>(entry.bytes), numberFormatOf(session)) + ")");
-    session.summary.installed(std::move(entry));
-    session.summary.space(blocks, std::nullopt);
+    session.record.summary.installed(std::move(entry));
+    session.record.summary.space(blocks, std::nullopt);
 }
 
-int16_t planCopy(Session& session, CopyPlan& plan, uint64_t neededBytes) {
+StepEnd planCopy(Session& session, CopyPlan& plan, uint64_t neededBytes) {
     const FileSystem& files = session.fileSystem;
     std::set<std::string> planned;  // new folders already met, folded
     std::string nameTaken;          // the first folder whose name a non-folder carries
@@ -110,28 +110,29 @@ int16_t planCopy(Session& session, CopyPlan& plan, uint64_t neededBytes) {
         }
     }
     uint64_t freeBytes = 0;
-    const bool freeKnown = files.freeSpaceOf(session.destRoot, freeBytes);
-    session.summary.space(0, freeKnown ? std::optional<uint64_t>(freeBytes) : std::nullopt);
+    const bool freeKnown = files.freeSpaceOf(session.destination.root, freeBytes);
+    session.record.summary.space(0, freeKnown ? std::optional<uint64_t>(freeBytes) : std::nullopt);
     if (freeKnown && freeBytes < neededBytes) {
-        endWithFailure(session, freeSpaceMessage(session.destRoot, neededBytes, freeBytes,
-                                                 session.filesCopied > 0, numberFormatOf(session),
-                                                 [&](std::string_view pattern) {
-                                                     return session.ui.translatedPattern(pattern);
-                                                 }));
+        return endWithFailure(
+            session, freeSpaceMessage(session.destination.root, neededBytes, freeBytes,
+                                      session.record.filesCopied > 0, numberFormatOf(session),
+                                      [&](std::string_view pattern) {
+                                          return session.ui.translatedPattern(pattern);
+                                      }));
     }
     if (!nameTaken.empty()) {
         StagingResult taken;
         taken.error = std::make_error_code(std::errc::file_exists);
         taken.path = nameTaken;
         taken.nameTaken = true;
-        endWithFailure(session, commitFailureMessage(taken));
+        return endWithFailure(session, commitFailureMessage(taken));
     }
-    return 0;
+    return StepEnd::Continue;
 }
 
 void planSkip(Session& session, const std::string& path, const std::string& reason) {
     logEvent("plan", "skip " + path + ": " + reason);
-    session.summary.skip(path, reason);
+    session.record.summary.skip(path, reason);
 }
 
 }  // namespace chromaset

@@ -9,6 +9,7 @@
 
 #include "core/install/copy_plan.h"
 #include "core/session.h"
+#include "core/startup/program_end.h"
 
 namespace chromaset {
 
@@ -27,8 +28,8 @@ void planNewFolder(Session& session, const std::string& sourceFolder,
 // A copy plan walked as the copy engine walks it, each item recorded instead of copied. The
 // free space is checked against `neededBytes` (the engine's count) as a real run checks it,
 // and a destination folder whose name something else carries fails as it would: both end the
-// run through the failure exit. Returns 0.
-int16_t planCopy(Session& session, CopyPlan& plan, uint64_t neededBytes);
+// run through the failure exit (RunEnded). Otherwise returns Continue.
+StepEnd planCopy(Session& session, CopyPlan& plan, uint64_t neededBytes);
 // Something a run would leave alone, and why.
 void planSkip(Session& session, const std::string& path, const std::string& reason);
 

@@ -7,42 +7,45 @@
 #include "core/install/list_inspection.h"
 #include "core/install/tree_install.h"
 #include "core/startup/end_with_failure.h"
-#include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/util/text/event_log.h"
 
 namespace chromaset {
 
-void installOnNext(Session& session) {
+StepEnd installOnNext(Session& session) {
     // The lists are read again: they decide now, whatever start-up saw.
     const ListState state = ifIccTrcListHavingAll(session);
+    StepEnd copied = StepEnd::Continue;
     if (state == ListState::AllInBoth) {
-        if (recordsSelection(session.launchMode)) {
+        if (recordsSelection(session.source.launchMode)) {
             iccSetRegOnSelect(session);
         } else {
-            iccCopyOnSelect(session);
+            copied = iccCopyOnSelect(session);
         }
     } else if (state == ListState::AllInOne) {
-        endWithFailure(session, "Config File setting error");
-    } else if (session.launchMode == LaunchMode::InstallFromHostSource) {
-        iccCopyOnRegList(session);
+        return endWithFailure(session, "Config File setting error");
+    } else if (session.source.launchMode == LaunchMode::InstallFromHostSource) {
+        copied = iccCopyOnRegList(session);
     }
+    if (!goesOn(copied)) return copied;
     copyRgbCmykGray(session);
     session.ui.setWindowTopmost(WindowId::Main, kTopmostBand);
     session.ui.setMainWindowVisible(false);
     // What was copied outside a staged commit (the XML descriptions, at start-up) reaches the
     // disk before the result value says it is installed: a power cut after "1" loses nothing.
-    if (const std::error_code error = session.fileSystem.syncFileSystemOf(session.destRoot)) {
-        endWithFailure(session, commitFailureMessage(StagingResult{error, session.destRoot}));
+    if (const std::error_code error =
+            session.fileSystem.syncFileSystemOf(session.destination.root)) {
+        return endWithFailure(session,
+                              commitFailureMessage(StagingResult{error, session.destination.root}));
     }
     // The one place a run ends successfully: only here does the result value become "1". A
     // success the host cannot read is a failure.
-    if (const int32_t status = writeResultValue(session, layout::kResultSucceeded);
-        status != kRegSuccess) {
-        endWithFailure(session, resultWriteFailureMessage(status, true));
+    if (const std::error_code error = writeResultValue(session.registry.currentUser, session.record,
+                                                       layout::kResultSucceeded)) {
+        return endWithFailure(session, resultWriteFailureMessage(error, true));
     }
-    logEvent("outcome", "installation complete, result " + session.resultWritten);
-    endProgram();
+    logEvent("outcome", "installation complete, result " + session.record.resultWritten);
+    return StepEnd::RunEnded;
 }
 
 }  // namespace chromaset

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The Next action: installs by list state and launch mode, writes "1" as the result value and
-// ends the program; a failure ends it through the failure exit instead.
+// ends the run; a failure ends it through the failure exit instead.
 #pragma once
 
 #include "core/session.h"
+#include "core/startup/program_end.h"
 
 namespace chromaset {
 
-// Never returns: every path ends the program.
-[[noreturn]] void installOnNext(Session& session);
+// Every path ends the run (RunEnded), but a selection the destination has no room for where
+// the user can choose again (BackToSelection).
+StepEnd installOnNext(Session& session);
 
 }  // namespace chromaset

@@ -27,9 +27,9 @@ bool listHoldsAll(Session& session, std::string_view listKey) {
 
 ListState ifIccTrcListHavingAll(Session& session) {
     const bool icc =
-        listHoldsAll(session, layout::listKey(session.packageId, layout::kIccListName));
+        listHoldsAll(session, layout::listKey(session.package.id, layout::kIccListName));
     const bool trc =
-        listHoldsAll(session, layout::listKey(session.packageId, layout::kTrcListName));
+        listHoldsAll(session, layout::listKey(session.package.id, layout::kTrcListName));
     if (icc && trc) return ListState::AllInBoth;
     if (icc || trc) return ListState::AllInOne;
     return ListState::Named;

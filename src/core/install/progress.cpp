@@ -4,56 +4,51 @@
 #include <cmath>
 
 #include "core/startup/end_with_failure.h"
-#include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/util/text/event_log.h"
 #include "core/util/text/numeric_value.h"
 
 namespace chromaset {
 
-void openProgressWindow(Session& session, int32_t total) {
-    UserInterface& ui = session.ui;
+StepEnd openProgressWindow(UserInterface& ui, ProgressBar& bar, int32_t total) {
     ui.setWindowTopmost(WindowId::Main, kTopOfBand);
+    if (const StepEnd end = ui.copyAboutToBegin(); !goesOn(end)) return end;
     ui.showProgressWindow();
     ui.setWindowTopmost(WindowId::Progress, kTopOfBand);
     ui.setNextEnabled(false);
     // The bar holds single-precision numbers, as the control it stands for does.
-    session.progressMaximum = static_cast<float>(total);
-    session.progressValue = 0;
-    session.progressOpen = true;
-    ui.setProgressRange(session.progressMaximum);
-    ui.setProgressValue(session.progressValue);
+    bar.maximum = static_cast<float>(total);
+    bar.value = 0;
+    bar.open = true;
+    ui.setProgressRange(bar.maximum);
+    ui.setProgressValue(bar.value);
+    return StepEnd::Continue;
 }
 
-void advanceProgress(Session& session, int32_t files, const std::string* label) {
-    UserInterface& ui = session.ui;
-    const float next = static_cast<float>(session.progressValue) + static_cast<float>(files);
-    session.progressValue =
-        next > session.progressMaximum ? static_cast<float>(session.progressMaximum - 1) : next;
-    ui.setProgressValue(session.progressValue);
+void advanceProgress(UserInterface& ui, ProgressBar& bar, int32_t files, const std::string* label) {
+    const float next = static_cast<float>(bar.value) + static_cast<float>(files);
+    bar.value = next > bar.maximum ? static_cast<float>(bar.maximum - 1) : next;
+    ui.setProgressValue(bar.value);
     if (label) ui.setProgressLabel(*label);
-    const double scaled = roundHalfEven(session.progressValue * 100.0);
-    const double total = session.progressMaximum;
+    const double scaled = roundHalfEven(bar.value * 100.0);
+    const double total = bar.maximum;
     const long long percent =
         total > 0 ? static_cast<long long>(scaled) / static_cast<long long>(total) : 0;
     ui.setProgressPercent(std::to_string(percent) + "%");
 }
 
-void closeProgressWindow(Session& session) {
-    session.ui.closeProgressWindow();
-    session.progressOpen = false;
+void closeProgressWindow(UserInterface& ui, ProgressBar& bar) {
+    ui.closeProgressWindow();
+    bar.open = false;
 }
 
-void progressCancel(Session& session) {
-    UserInterface& ui = session.ui;
+void progressCancel(UserInterface& ui, const StartupTexts& texts) {
     ui.setWindowTopmost(WindowId::Progress, kTopOfBand);
-    ui.showConfirmation({session.texts.cancelQuestionText, session.texts.yesButtonText,
-                         session.texts.noButtonText});
+    ui.showConfirmation({texts.cancelQuestionText, texts.yesButtonText, texts.noButtonText});
     ui.setWindowTopmost(WindowId::Confirmation, kTopmostBand);
 }
 
-void confirmNo(Session& session) {
-    UserInterface& ui = session.ui;
+void confirmNo(UserInterface& ui) {
     ui.closeConfirmation();
     ui.setWindowTopmost(WindowId::Progress, kTopmostBand);
     ui.showProgressWindow();
@@ -61,34 +56,34 @@ void confirmNo(Session& session) {
 
 namespace {
 
-[[noreturn]] void endCancelled(Session& session, const std::string& what) {
+StepEnd endCancelled(Session& session, const std::string& what) {
     // A cancelled installation is not a successful one: the host must not read "1".
-    writeResultValue(session, layout::kResultFailed);
+    writeResultValue(session.registry.currentUser, session.record, layout::kResultFailed);
     logEvent("outcome", what);
     UserInterface& ui = session.ui;
     ui.closeConfirmation();
-    if (session.progressOpen) closeProgressWindow(session);
+    if (session.record.progress.open) closeProgressWindow(ui, session.record.progress);
     ui.setMainWindowVisible(false);
-    endProgram();
+    return StepEnd::RunEnded;
 }
 
 }  // namespace
 
-void confirmYes(Session& session) {
-    endCancelled(session, "cancelled by the user during copying");
+StepEnd confirmYes(Session& session) {
+    return endCancelled(session, "cancelled by the user during copying");
 }
 
-void endOnTerminationSignal(Session& session, const std::string& signalName) {
+StepEnd endOnTerminationSignal(Session& session, const std::string& signalName) {
     std::string what = "cancelled by " + signalName;
-    if (session.progressOpen) {
+    if (session.record.progress.open) {
         what += " during copying";
-    } else if (session.filesCopied == 0) {
+    } else if (session.record.filesCopied == 0) {
         what += " before any copy";
     } else {
-        what +=
-            " between copies (" + std::to_string(session.filesCopied) + " files copied before it)";
+        what += " between copies (" + std::to_string(session.record.filesCopied) +
+                " files copied before it)";
     }
-    endCancelled(session, what);
+    return endCancelled(session, what);
 }
 
 }  // namespace chromaset

@@ -6,27 +6,31 @@
 #include <string>
 
 #include "core/session.h"
+#include "core/startup/program_end.h"
 
 namespace chromaset {
 
 // Raises the main and progress windows, disables Next, shows the window with Min 0,
-// Max `total` and Value 0.
-void openProgressWindow(Session& session, int32_t total);
+// Max `total` and Value 0. RunEnded, with no window shown, when the front end learnt first
+// that the run is to end.
+StepEnd openProgressWindow(UserInterface& ui, ProgressBar& bar, int32_t total);
 // Advances the bar by `files` (a step past Max leaves Value at Max - 1), shows `label` when
 // given, and the percentage: round-half-even(Value * 100) / total, the remainder dropped.
-void advanceProgress(Session& session, int32_t files, const std::string* label = nullptr);
-void closeProgressWindow(Session& session);
+void advanceProgress(UserInterface& ui, ProgressBar& bar, int32_t files,
+                     const std::string* label = nullptr);
+void closeProgressWindow(UserInterface& ui, ProgressBar& bar);
 
-// The progress window's Cancel: the confirmation comes up, modeless, and copying goes on.
-void progressCancel(Session& session);
+// The progress window's Cancel: the confirmation comes up, modeless, with the start-up texts'
+// question and buttons, and copying goes on.
+void progressCancel(UserInterface& ui, const StartupTexts& texts);
 // The confirmation's No: it closes and the progress window joins the topmost band.
-void confirmNo(Session& session);
-// The confirmation's Yes: the result value becomes "2" and the program ends between two
-// files. Copy procedures see ProgramEnded come out of processPendingEvents and put their
-// completed folders in place before they let it pass.
-[[noreturn]] void confirmYes(Session& session);
+void confirmNo(UserInterface& ui);
+// The confirmation's Yes: the result value becomes "2" and the run ends between two files
+// (RunEnded). Copy procedures see RunEnded come out of processPendingEvents and put their
+// completed folders in place before they pass it on.
+StepEnd confirmYes(Session& session);
 // A signal to end the process (`signalName`, "SIGTERM"): the same end as the confirmation's
 // Yes, wherever the run is; the log says which signal came and at what point of the run.
-[[noreturn]] void endOnTerminationSignal(Session& session, const std::string& signalName);
+StepEnd endOnTerminationSignal(Session& session, const std::string& signalName);
 
 }  // namespace chromaset

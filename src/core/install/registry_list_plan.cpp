@@ -18,10 +18,10 @@ void RegistryListPlan::restart() {
         std::string destDir;
     };
     const FolderList lists[] = {
-        {layout::listKey(session_.packageId, layout::kIccListName), "ICC", session_.iccSourceDir,
-         session_.iccDestDir()},
-        {layout::listKey(session_.packageId, layout::kTrcListName), "TRC",
-         session_.densitySourceDir, session_.densityDestDir()},
+        {layout::listKey(session_.package.id, layout::kIccListName), "ICC", session_.source.iccDir,
+         session_.destination.iccDir()},
+        {layout::listKey(session_.package.id, layout::kTrcListName), "TRC",
+         session_.source.densityDir, session_.destination.densityDir()},
     };
     items_.clear();
     next_ = 0;
@@ -54,10 +54,10 @@ void RegistryListPlan::restart() {
     }
     CopyItem ppd;
     ppd.kind = CopyItem::Kind::replacedFiles;
-    ppd.source = session_.ppdSourceDir;
-    ppd.destination = session_.ppdDestDir();
-    ppd.announcement = session_.ppdDestDir();
-    ppd.labelPrefix = session_.ppdSourceDir;
+    ppd.source = session_.source.ppdDir;
+    ppd.destination = session_.destination.ppdDir();
+    ppd.announcement = session_.destination.ppdDir();
+    ppd.labelPrefix = session_.source.ppdDir;
     items_.push_back(std::move(ppd));
 }
 

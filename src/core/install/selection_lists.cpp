@@ -33,15 +33,15 @@ int32_t clearList(RegistryHive& hive, const std::string& key) {
 
 }  // namespace
 
-int16_t iccSetRegOnSelect(Session& session, const ModelTree& model) {
+void iccSetRegOnSelect(Session& session, const ModelTree& model) {
     RegistryHive& hive = session.registry.currentUser;
-    const std::string iccKey = layout::listKey(session.packageId, layout::kIccListName);
-    const std::string trcKey = layout::listKey(session.packageId, layout::kTrcListName);
+    const std::string iccKey = layout::listKey(session.package.id, layout::kIccListName);
+    const std::string trcKey = layout::listKey(session.package.id, layout::kTrcListName);
     // The counters go past 32,767 only with "ALL" and 32,767 selected sets; they are kept
     // whole rather than wrapped.
     int32_t iccEntries = clearList(hive, iccKey);
     int32_t trcEntries = clearList(hive, trcKey);
-    if (model.modelInfoList.empty()) return 0;
+    if (model.modelInfoList.empty()) return;
     for (const ModelInfoRecord& record : model.modelInfoList) {
         if (!recordSelected(model, record)) continue;
         writeRegValue(iccKey, hive, std::to_string(++iccEntries), record.iccFolderName);
@@ -49,7 +49,6 @@ int16_t iccSetRegOnSelect(Session& session, const ModelTree& model) {
     }
     writeRegValue(iccKey, hive, layout::kListCountValue, std::to_string(iccEntries));
     writeRegValue(trcKey, hive, layout::kListCountValue, std::to_string(trcEntries));
-    return 0;
 }
 
 }  // namespace chromaset

@@ -12,7 +12,7 @@ namespace chromaset {
 // Rewrites the ICC and TRC lists: every entry goes; one that was "ALL" (blanks around it and
 // letter case aside) comes back as entry "1"; then, when the tree has records, each selected
 // set's ICC folder and density folder are appended in tree order and "NUM" counts the
-// entries. Without records the old "NUM" values stay. Returns 0.
-int16_t iccSetRegOnSelect(Session& session, const ModelTree& model);
+// entries. Without records the old "NUM" values stay.
+void iccSetRegOnSelect(Session& session, const ModelTree& model);
 
 }  // namespace chromaset

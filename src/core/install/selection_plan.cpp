@@ -76,9 +76,9 @@ void SelectionPlan::addItemsOf(const ModelInfoRecord& record, std::deque<CopyIte
         std::string destDir;
     };
     const Folder folders[] = {
-        {record.iccFolderName, "ICC folder", session_.iccSourceDir, session_.iccDestDir()},
-        {record.densityFolderName, "density folder", session_.densitySourceDir,
-         session_.densityDestDir()},
+        {record.iccFolderName, "ICC folder", session_.source.iccDir, session_.destination.iccDir()},
+        {record.densityFolderName, "density folder", session_.source.densityDir,
+         session_.destination.densityDir()},
     };
     for (const Folder& folder : folders) {
         if (!usableName(folder.name, folder.what, record)) continue;
@@ -104,14 +104,14 @@ void SelectionPlan::addItemsOf(const ModelInfoRecord& record, std::deque<CopyIte
         items.push_back(std::move(item));
     }
     const std::string& ppd = record.ppdFileName;
-    if (session_.ppdSourceDir.empty() || !usableName(ppd, "PPD file", record)) return;
-    const std::string source = ensureTrailingSeparator(session_.ppdSourceDir) + ppd;
+    if (session_.source.ppdDir.empty() || !usableName(ppd, "PPD file", record)) return;
+    const std::string source = ensureTrailingSeparator(session_.source.ppdDir) + ppd;
     if (fileExists(files, source) != 1) return;
     CopyItem item;
     item.kind = CopyItem::Kind::singleFile;
     item.source = source;
-    item.destination = session_.ppdDestDir();
-    item.announcement = session_.ppdDestDir() + ppd;
+    item.destination = session_.destination.ppdDir();
+    item.announcement = session_.destination.ppdDir() + ppd;
     items.push_back(std::move(item));
 }
 

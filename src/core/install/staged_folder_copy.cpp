@@ -22,8 +22,9 @@ std::string joined(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-StagedFolderCopy::StagedFolderCopy(FileSystem& files, StagingLimits limits)
+StagedFolderCopy::StagedFolderCopy(FileSystem& files, const Machine& machine, StagingLimits limits)
     : files_(files),
+      machine_(machine),
       limits_(limits),
       tag_(files.newRunTag()),
       batchStart_(std::chrono::steady_clock::now()) {
@@ -102,7 +103,7 @@ void StagedFolderCopy::prepareFolder(const std::string& folder) {
 }
 
 void StagedFolderCopy::removeStale(const std::string& folder) {
-    removeDeadRunLeftovers(files_, folder);
+    removeDeadRunLeftovers(files_, machine_, folder);
 }
 
 std::string StagedFolderCopy::keyOfFinal(const std::string& finalFolder) const {

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "core/util/files/file_system.h"
+#include "core/util/machine.h"
 
 namespace chromaset {
 
@@ -66,7 +67,7 @@ class StagedFolderCopy {
   public:
     using FolderId = uint64_t;
 
-    explicit StagedFolderCopy(FileSystem& files, StagingLimits limits = {});
+    StagedFolderCopy(FileSystem& files, const Machine& machine, StagingLimits limits = {});
     StagedFolderCopy(const StagedFolderCopy&) = delete;
     StagedFolderCopy& operator=(const StagedFolderCopy&) = delete;
     // Waits for a commit under way, removes what is still in staging and releases the locks.
@@ -149,6 +150,7 @@ class StagedFolderCopy {
     static void logRemoval(const std::string& path, std::error_code error);
 
     FileSystem& files_;
+    const Machine& machine_;
     StagingLimits limits_;
     std::string tag_;
     uint64_t counter_ = 0;

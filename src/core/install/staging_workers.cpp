@@ -5,9 +5,9 @@
 
 namespace chromaset {
 
-size_t copyThreadCount(const StagingTuning& tuning, const FileSystem& files) {
+size_t copyThreadCount(const StagingTuning& tuning, const Machine& machine) {
     if (tuning.workers > 0) return tuning.workers;
-    return std::clamp<size_t>(files.parallelCopies(), 1, 4);
+    return std::clamp<size_t>(machine.parallelCopies(), 1, 4);
 }
 
 StagingWorkers::StagingWorkers(FileSystem& files, size_t threads) : files_(files) {

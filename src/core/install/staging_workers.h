@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/util/files/file_system.h"
+#include "core/util/machine.h"
 
 namespace chromaset {
 
@@ -27,7 +28,7 @@ struct StagingTuning {
 };
 
 // The number of copy threads `tuning` asks for on this machine; at least 1.
-size_t copyThreadCount(const StagingTuning& tuning, const FileSystem& files);
+size_t copyThreadCount(const StagingTuning& tuning, const Machine& machine);
 
 struct StagedFileCopy {
     std::error_code error;

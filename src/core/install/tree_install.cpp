@@ -15,11 +15,11 @@ const ModelTree& shownTree(const Session& session) {
 
 }  // namespace
 
-int16_t iccSetRegOnSelect(Session& session) {
-    return iccSetRegOnSelect(session, shownTree(session));
+void iccSetRegOnSelect(Session& session) {
+    iccSetRegOnSelect(session, shownTree(session));
 }
 
-int16_t iccCopyOnSelect(Session& session) {
+StepEnd iccCopyOnSelect(Session& session) {
     return iccCopyOnSelect(session, shownTree(session));
 }
 

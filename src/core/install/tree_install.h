@@ -7,10 +7,11 @@
 #include <cstdint>
 
 #include "core/session.h"
+#include "core/startup/program_end.h"
 
 namespace chromaset {
 
-int16_t iccSetRegOnSelect(Session& session);
-int16_t iccCopyOnSelect(Session& session);
+void iccSetRegOnSelect(Session& session);
+StepEnd iccCopyOnSelect(Session& session);
 
 }  // namespace chromaset

@@ -2,11 +2,11 @@
 #include "core/startup/destination_selection.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/install/colour_space_copy.h"
 #include "core/startup/end_with_failure.h"
-#include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/ui/japanese_fond.h"
 #include "core/util/files/disk_util.h"
@@ -25,44 +25,65 @@ void setPickerTexts(FolderPicker& picker, const StartupTexts& texts) {
     picker.setPrompt(texts.pickerText0);
 }
 
-// The cancelled picker: the colour-space folders go into the folder it returned, but only
-// when that is an installation of the target application, so that a cancel never fills a
-// folder the user did not mean. Then the run ends with "2".
-[[noreturn]] void endCancelled(Session& session) {
-    session.destRoot = ensureTrailingSeparator(session.destRoot);
-    if (holdsTargetApplication(session.fileSystem, session.destRoot)) {
+// The cancelled picker: the colour-space folders go into the folder it returned (the
+// destination's root by now), but only when that is an installation of the target
+// application, so that a cancel never fills a folder the user did not mean. Then the run ends
+// with "2".
+StepEnd endCancelled(Session& session) {
+    if (holdsTargetApplication(session.fileSystem, session.destination.root)) {
         copyRgbCmykGray(session);
     } else {
-        logEvent("skip", "colour-space folders: " + session.destRoot +
+        logEvent("skip", "colour-space folders: " + session.destination.root +
                              " holds no installation of the target application");
     }
-    writeResultValue(session, layout::kResultFailed);
+    static_cast<void>(
+        writeResultValue(session.registry.currentUser, session.record, layout::kResultFailed));
     logEvent("outcome", "folder picker cancelled");
     session.ui.setMainWindowVisible(false);
-    endProgram();
+    return StepEnd::RunEnded;
 }
 
-// Asks until the folder holds an installation of the target application.
-void askForFolder(Session& session, FolderPicker& picker) {
+// What the folder picker gave: the folder (ending in a separator) and whether it was a
+// cancel, once `end` says the run goes on.
+struct FolderChoice {
+    StepEnd end = StepEnd::Continue;
+    std::string folder;
+    bool cancelled = false;
+};
+
+// Asks, starting from `proposed`, until the folder holds an installation of the target
+// application or the picker is cancelled.
+FolderChoice askForFolder(Session& session, FolderPicker& picker, std::string proposed) {
+    FolderChoice choice;
+    choice.folder = std::move(proposed);
     for (;;) {
-        if (folderExists(session.fileSystem, session.destRoot) == 0) {
-            session.destRoot = getProgramFilesFolder(session.registry.localMachine);
+        if (folderExists(session.fileSystem, choice.folder) == 0) {
+            choice.folder = getProgramFilesFolder(session.registry.localMachine);
         }
-        picker.setPath(session.destRoot);
-        logEvent("picker", "the folder picker opens on " + session.destRoot);
-        picker.show();
-        session.destRoot = picker.path();
-        if (picker.cancelled()) endCancelled(session);
-        session.destRoot = ensureTrailingSeparator(session.destRoot);
-        if (folderExists(session.fileSystem, session.destRoot) != 1) {
-            endWithFailure(session, session.texts.missingFolderMessage, session.destRoot);
+        picker.setPath(choice.folder);
+        logEvent("picker", "the folder picker opens on " + choice.folder);
+        if ((choice.end = session.ui.showFolderPicker(picker)) != StepEnd::Continue) {
+            return choice;
         }
-        setPickerTexts(picker, session.texts);
-        picker.setPath(session.destRoot);
-        if (holdsTargetApplication(session.fileSystem, session.destRoot)) return;
-        const std::string message = session.destRoot + session.texts.invalidFolderMessage;
+        choice.folder = ensureTrailingSeparator(picker.path());
+        if (picker.cancelled()) {
+            choice.cancelled = true;
+            return choice;
+        }
+        if (folderExists(session.fileSystem, choice.folder) != 1) {
+            choice.end =
+                endWithFailure(session, session.language.texts.missingFolderMessage, choice.folder);
+            return choice;
+        }
+        setPickerTexts(picker, session.language.texts);
+        picker.setPath(choice.folder);
+        if (holdsTargetApplication(session.fileSystem, choice.folder)) return choice;
+        const std::string message = choice.folder + session.language.texts.invalidFolderMessage;
         logEvent("message", message);
-        session.ui.showMessage(message, std::string(kApplicationTitle));
+        if ((choice.end = session.ui.showMessage(message, std::string(kApplicationTitle))) !=
+            StepEnd::Continue) {
+            return choice;
+        }
     }
 }
 
@@ -79,7 +100,7 @@ struct ListValue {
 // lock is held only while the values are written. A package that another run registered
 // meanwhile keeps that run's lists. A write that fails undoes the whole registration.
 void registerPackage(Session& session, ConfigurationLibrary& configuration) {
-    const std::string dataFile = configurationFileIn(session.destRoot);
+    const std::string dataFile = configurationFileIn(session.destination.root);
     const struct {
         std::string_view name;
         CountWrite countWrite;
@@ -90,7 +111,7 @@ void registerPackage(Session& session, ConfigurationLibrary& configuration) {
     };
     std::vector<ListValue> values;
     for (const auto& list : lists) {
-        const std::string key = layout::listKey(session.packageId, list.name);
+        const std::string key = layout::listKey(session.package.id, list.name);
         configuration.copyList(dataFile, list.name, list.countWrite,
                                [&](const std::string& valueName, const std::string& value) {
                                    values.push_back({key, valueName, value});
@@ -99,35 +120,34 @@ void registerPackage(Session& session, ConfigurationLibrary& configuration) {
 
     RegistryHive& hive = session.registry.currentUser;
     RegistryTransaction transaction(hive);
-    if (transaction.beginStatus() != kRegSuccess) {
-        logEvent("registry", "package " + session.packageId +
+    if (const std::error_code error = transaction.begun()) {
+        logEvent("registry", "package " + session.package.id +
                                  " not registered: the registry cannot be written, status " +
-                                 std::to_string(transaction.beginStatus()));
+                                 std::to_string(error.value()));
         return;
     }
-    if (packageRegistered(session, session.packageId)) {
-        writeRegValue(layout::kInstallKey, hive, layout::kPackageIdValue, session.packageId);
+    if (packageRegistered(session, session.package.id)) {
+        writeRegValue(layout::kInstallKey, hive, layout::kPackageIdValue, session.package.id);
         transaction.commit();
-        logEvent("registry", "package " + session.packageId +
+        logEvent("registry", "package " + session.package.id +
                                  " was registered meanwhile by another run; its lists are kept");
         return;
     }
-    createRegKey(session.packageKey(), hive);
-    createRegKey(layout::packageInstallKey(session.packageId), hive);
-    int32_t status = kRegSuccess;
+    createRegKey(session.package.key(), hive);
+    createRegKey(layout::packageInstallKey(session.package.id), hive);
+    std::error_code error;
     for (const ListValue& value : values) {
-        status = writeRegValue(value.key, hive, value.name, value.value);
-        if (status != kRegSuccess) break;
+        if ((error = storeRegValue(value.key, hive, value.name, value.value))) break;
     }
-    if (status == kRegSuccess) status = transaction.commit();
-    if (status != kRegSuccess) {
+    if (!error) error = transaction.commit();
+    if (error) {
         transaction.rollback();
-        logEvent("registry", "package " + session.packageId +
+        logEvent("registry", "package " + session.package.id +
                                  " not registered: a write failed, status " +
-                                 std::to_string(status) + "; nothing of it was written");
+                                 std::to_string(error.value()) + "; nothing of it was written");
         return;
     }
-    logEvent("registry", "package " + session.packageId + " registered");
+    logEvent("registry", "package " + session.package.id + " registered");
 }
 
 }  // namespace
@@ -142,31 +162,24 @@ bool holdsTargetApplication(const FileSystem& files, const std::string& folder) 
 }
 
 bool packageRegistered(Session& session, const std::string& packageId) {
-    std::unique_ptr<RegistryKey> key;
-    session.registry.currentUser.openKey(layout::kInstallKey, kKeyReadWriteAccess, key);
-    if (!key) return false;
-    std::string name;
-    for (uint32_t index = 0; key->enumSubKey(index, name) == kRegSuccess; ++index) {
-        if (name == packageId) return true;
-        name.clear();
-    }
-    return false;
+    return hasSubKey(layout::kInstallKey, session.registry.currentUser, packageId);
 }
 
-void chooseDestination(Session& session) {
+StepEnd chooseDestination(Session& session) {
     ProposalFolderPicker withoutWindows;
     FolderPicker* picker = session.ui.folderPicker();
     // Loaded when its first call is due and kept until the branch is done.
     std::unique_ptr<ComponentLibrary> library;
-    const auto load = [&session, &library] {
+    const auto load = [&session, &library](std::string& failure) {
         const std::string path = session.components.componentPath(kConfigurationLibraryFile,
                                                                   kConfigurationLibraryVariable);
         const std::vector<std::string> names(kConfigurationFunctionNames.begin(),
                                              kConfigurationFunctionNames.end());
         library = session.components.load(path, names);
         if (!library) {
-            endWithFailure(session, "The configuration library " + path +
-                                        " cannot be loaded, or lacks one of its functions.");
+            failure = "The configuration library " + path +
+                      " cannot be loaded, or lacks one of its functions.";
+            return std::optional<ConfigurationFunctions>();
         }
         ConfigurationFunctions functions;
         functions.loadDllData =
@@ -179,37 +192,45 @@ void chooseDestination(Session& session) {
             reinterpret_cast<decltype(functions.getListItem)>(library->function(names[3]));
         functions.releaseDllData =
             reinterpret_cast<decltype(functions.releaseDllData)>(library->function(names[4]));
-        return functions;
+        return std::optional<ConfigurationFunctions>(functions);
     };
-    chooseDestination(session, picker ? *picker : withoutWindows, load);
+    return chooseDestination(session, picker ? *picker : withoutWindows, load);
 }
 
-void chooseDestination(Session& session, FolderPicker& picker,
-                       const ConfigurationLoader& loadConfiguration) {
+StepEnd chooseDestination(Session& session, FolderPicker& picker,
+                          const ConfigurationLoader& loadConfiguration) {
     session.ui.setMainWindowVisible(false);
-    setPickerTexts(picker, session.texts);
-    if (isJapaneseLanguage(session.selectedLanguage)) {
-        picker.setFont(session.uiFontName, kPickerFontSize);
+    setPickerTexts(picker, session.language.texts);
+    if (isJapaneseLanguage(session.language.name)) {
+        picker.setFont(session.language.uiFontName, kPickerFontSize);
     }
-    session.destRoot =
-        readRegValue(session.packageKey(), session.registry.currentUser, layout::kUserPathValue);
-    askForFolder(session, picker);
+    const FolderChoice choice = askForFolder(
+        session, picker,
+        readRegValue(session.package.key(), session.registry.currentUser, layout::kUserPathValue));
+    if (!goesOn(choice.end)) return choice.end;
+    // The one place interactive mode sets the destination: what the picker gave.
+    session.destination.root = choice.folder;
+    if (choice.cancelled) return endCancelled(session);
 
-    ConfigurationLibrary configuration(loadConfiguration());
-    const std::string dataFile = configurationFileIn(session.destRoot);
-    session.packageId = configuration.packageIdentifier(dataFile);
-    if (session.packageId.empty()) {
+    std::string loadFailure;
+    std::optional<ConfigurationFunctions> functions = loadConfiguration(loadFailure);
+    if (!functions) return endWithFailure(session, loadFailure);
+    ConfigurationLibrary configuration(*functions);
+    const std::string dataFile = configurationFileIn(session.destination.root);
+    session.package.id = configuration.packageIdentifier(dataFile);
+    if (session.package.id.empty()) {
         // No package to register: the lists would land in the install key itself and the run
         // would pass for a success.
-        endWithFailure(session, dataFile + " names no package (INSTALL_PACKAGEID).");
+        return endWithFailure(session, dataFile + " names no package (INSTALL_PACKAGEID).");
     }
-    if (packageRegistered(session, session.packageId)) {
+    if (packageRegistered(session, session.package.id)) {
         writeRegValue(layout::kInstallKey, session.registry.currentUser, layout::kPackageIdValue,
-                      session.packageId);
+                      session.package.id);
     } else {
         registerPackage(session, configuration);
     }
     session.ui.setMainWindowVisible(true);
+    return StepEnd::Continue;
 }
 
 }  // namespace chromaset

@@ -5,18 +5,21 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/session.h"
 #include "core/startup/configuration_library.h"
+#include "core/startup/program_end.h"
 #include "core/ui/folder_picker.h"
 #include "core/util/files/file_system.h"
 
 namespace chromaset {
 
-// Loads the configuration library when its first call is due; throws when it cannot be
-// loaded, which ends the run through the failure exit.
-using ConfigurationLoader = std::function<ConfigurationFunctions()>;
+// Loads the configuration library when its first call is due. Nothing, with the message in
+// `failure`, when it cannot be loaded: the run then ends through the failure exit.
+using ConfigurationLoader =
+    std::function<std::optional<ConfigurationFunctions>(std::string& failure)>;
 
 // Asks for the folder until one holds an installation of the target application, then sets
 // `destRoot` and `packageId`, registers the package when it is new and shows the main window.
@@ -24,13 +27,13 @@ using ConfigurationLoader = std::function<ConfigurationFunctions()>;
 // holds an installation of the target application, and ends the run with "2"; a chosen folder
 // that does not exist, or a configuration that names no package, ends it through the failure
 // exit.
-void chooseDestination(Session& session, FolderPicker& picker,
-                       const ConfigurationLoader& loadConfiguration);
+StepEnd chooseDestination(Session& session, FolderPicker& picker,
+                          const ConfigurationLoader& loadConfiguration);
 
 // The same with the front end's folder picker and the program's configuration library,
 // libquorvel.so beside the program (CHROMASET_CONFIG_LIBRARY names another). A library that
 // cannot be loaded ends the run through the failure exit.
-void chooseDestination(Session& session);
+StepEnd chooseDestination(Session& session);
 
 #ifdef _WIN32
 inline constexpr char kConfigurationLibraryFile[] = "quorvel.dll";

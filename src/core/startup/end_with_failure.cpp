@@ -1,37 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "core/startup/end_with_failure.h"
 
-#include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/util/registry/registry_util.h"
 #include "core/util/text/event_log.h"
 
 namespace chromaset {
 
-int32_t writeResultValue(Session& session, std::string_view value) {
-    const int32_t status = writeRegValue(layout::kInstallKey, session.registry.currentUser,
-                                         layout::kResultValue, value);
-    if (status == kRegSuccess) session.resultWritten = std::string(value);
-    return status;
+std::error_code writeResultValue(RegistryHive& currentUser, RunRecord& record,
+                                 std::string_view value) {
+    const std::error_code error =
+        storeRegValue(layout::kInstallKey, currentUser, layout::kResultValue, value);
+    if (!error) record.resultWritten = std::string(value);
+    return error;
 }
 
-std::string resultWriteFailureMessage(int32_t status, bool installed) {
-    std::string reason;
-    switch (status) {
-        case kRegAccessDenied:
-            reason =
-                "the registry file or its folder cannot be written, or another process "
-                "keeps the file locked";
-            break;
-        case kRegBadDatabase:
-            reason = "the registry file is damaged or cannot be opened";
-            break;
-        case kRegDiskFull:
-            reason = "the disk that holds the registry file is full";
-            break;
-        default:
-            reason = "registry status " + std::to_string(status);
-    }
+std::string resultWriteFailureMessage(std::error_code error, bool installed) {
+    const std::string reason = error.message();
     const std::string value = "HKEY_CURRENT_USER\\" + std::string(layout::kInstallKey) +
                               std::string(layout::kResultValue);
     if (installed) {
@@ -43,22 +28,24 @@ std::string resultWriteFailureMessage(int32_t status, bool installed) {
            "), so the outcome could not be reported. Nothing was installed.";
 }
 
-void endWithFailure(Session& session, const std::string& message) {
-    endWithFailure(session, message, {});
+StepEnd endWithFailure(Session& session, const std::string& message) {
+    return endWithFailure(session, message, {});
 }
 
-void endWithFailure(Session& session, const std::string& message, const std::string& detail) {
-    writeResultValue(session, layout::kResultFailed);
+StepEnd endWithFailure(Session& session, const std::string& message, const std::string& detail) {
+    // Not stored: the host reads no success either way, and the message says what failed.
+    static_cast<void>(
+        writeResultValue(session.registry.currentUser, session.record, layout::kResultFailed));
     const std::string full = detail.empty() ? message : message + " (" + detail + ")";
     logEvent("message", full);
-    session.summary.failed(full);
-    if (detail.empty()) {
-        session.ui.showMessage(message, std::string(kApplicationTitle));
-    } else {
-        session.ui.showMessageWithDetail(message, std::string(kApplicationTitle), detail);
-    }
-    session.ui.setMainWindowVisible(false);
-    endProgram();
+    session.record.summary.failed(full);
+    const StepEnd shown =
+        detail.empty()
+            ? session.ui.showMessage(message, std::string(kApplicationTitle))
+            : session.ui.showMessageWithDetail(message, std::string(kApplicationTitle), detail);
+    // A run ended while the message was open has closed its windows already.
+    if (goesOn(shown)) session.ui.setMainWindowVisible(false);
+    return StepEnd::RunEnded;
 }
 
 }  // namespace chromaset

@@ -11,7 +11,6 @@
 #include "core/install/list_inspection.h"
 #include "core/startup/destination_selection.h"
 #include "core/startup/end_with_failure.h"
-#include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/tree/model_tree_steps.h"
 #include "core/ui/japanese_fond.h"
@@ -26,35 +25,39 @@ namespace {
 
 constexpr char kSep = kPathSeparator;
 
-std::string readInstallValue(Session& session, std::string_view name) {
-    return readRegValue(layout::kInstallKey, session.registry.currentUser, name);
+std::string readInstallValue(RegistryHive& currentUser, std::string_view name) {
+    return readRegValue(layout::kInstallKey, currentUser, name);
 }
 
 std::string programFileUnder(const std::string& root) {
     return root + "Install" + kSep + "ICC" + kSep + "Hueport.exe";
 }
 
-// The run's first log line, once the source is known: in installer mode the destination is
-// the command line; in interactive mode it is chosen later, and logged then.
-void noteRunFolders(Session& session, const std::string& source) {
-    const std::string destination = session.commandLinePath.empty()
-                                        ? std::string("to be chosen in the folder picker")
-                                        : session.commandLinePath;
-    logRunFolders(source, destination);
-    session.summary.folders(session.sourceRoot, session.commandLinePath);
+// The run's first log line, once the source is known (`shown` as the log names it): in
+// installer mode the destination is the command line; in interactive mode it is chosen later,
+// and logged then.
+void noteRunFolders(RunSummary& summary, const DestinationFolders& destination,
+                    const std::string& sourceRoot, const std::string& shown) {
+    const std::string named = destination.commandLinePath.empty()
+                                  ? std::string("to be chosen in the folder picker")
+                                  : destination.commandLinePath;
+    logRunFolders(shown, named);
+    summary.folders(sourceRoot, destination.commandLinePath);
 }
 
 // Where the installation source was looked for and why there, for the message that says the
 // program's file is missing: the registry values that chose the first place, and the current
 // folder tried after it.
-std::string whySourceWasLookedFor(Session& session, const std::string& currentFolder) {
+std::string whySourceWasLookedFor(RegistryHive& currentUser, LaunchMode launchMode,
+                                  const std::string& currentFolder) {
     const std::string installKey = "HKCU\\" + std::string(layout::kInstallKeyNoSlash);
-    const std::string sourcePath = trimBlanks(readInstallValue(session, layout::kSourcePathValue));
+    const std::string sourcePath =
+        trimBlanks(readInstallValue(currentUser, layout::kSourcePathValue));
     const bool pathUnset = sourcePath.empty() || sourcePath == kRegReadFailed;
     const std::string launchModeText =
-        trimBlanks(readInstallValue(session, layout::kLaunchModeValue));
+        trimBlanks(readInstallValue(currentUser, layout::kLaunchModeValue));
     std::string why;
-    if (usesHostSource(session.launchMode)) {
+    if (usesHostSource(launchMode)) {
         why = pathUnset ? "the registry value iccinstallerPath of " + installKey + " is unset"
                         : "iccinstallerPath of " + installKey + " names that folder";
     } else {
@@ -69,58 +72,65 @@ std::string whySourceWasLookedFor(Session& session, const std::string& currentFo
 }
 
 // Steps 4 to 10: the launch mode, the settings and the installation source.
-void findSource(Session& session) {
-    session.launchMode =
-        parseLaunchMode(trimBlanks(readInstallValue(session, layout::kLaunchModeValue)));
-    if (usesHostSource(session.launchMode)) {
-        session.sourceRoot = trimBlanks(readInstallValue(session, layout::kSourcePathValue));
+StepEnd findSource(Session& session) {
+    RegistryHive& currentUser = session.registry.currentUser;
+    session.source.launchMode =
+        parseLaunchMode(trimBlanks(readInstallValue(currentUser, layout::kLaunchModeValue)));
+    if (usesHostSource(session.source.launchMode)) {
+        session.source.root = trimBlanks(readInstallValue(currentUser, layout::kSourcePathValue));
     } else {
-        session.sourceRoot = parentFolderOf(session.currentFolder);
+        session.source.root = parentFolderOf(session.given.currentFolder);
     }
-    session.sourceRoot = ensureTrailingSeparator(session.sourceRoot);
-    session.packageId = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
-    session.selectedLanguage = trimBlanks(readInstallValue(session, layout::kLanguageValue));
+    session.source.root = ensureTrailingSeparator(session.source.root);
+    session.package.id = trimBlanks(readInstallValue(currentUser, layout::kPackageIdValue));
+    session.language.name = trimBlanks(readInstallValue(currentUser, layout::kLanguageValue));
 
-    if (fileExists(session.fileSystem, programFileUnder(session.sourceRoot)) == 0) {
-        const std::string current = ensureTrailingSeparator(session.currentFolder);
+    if (fileExists(session.fileSystem, programFileUnder(session.source.root)) == 0) {
+        const std::string current = ensureTrailingSeparator(session.given.currentFolder);
         if (fileExists(session.fileSystem, programFileUnder(current)) == 1) {
-            session.sourceRoot = current;
+            session.source.root = current;
         } else {
-            noteRunFolders(session, session.sourceRoot + " (not a source)");
-            endWithFailure(session, programFileUnder(session.sourceRoot) + " is missing",
-                           whySourceWasLookedFor(session, current));
+            noteRunFolders(session.record.summary, session.destination, session.source.root,
+                           session.source.root + " (not a source)");
+            return endWithFailure(
+                session, programFileUnder(session.source.root) + " is missing",
+                whySourceWasLookedFor(currentUser, session.source.launchMode, current));
         }
     }
-    noteRunFolders(session, session.sourceRoot);
-    session.iccSourceDir = session.sourceRoot + "ICCProfile" + kSep;
-    session.densitySourceDir = session.sourceRoot + "density" + kSep;
-    session.xmlSourceDir = session.sourceRoot + "XML Descriptions" + kSep;
-    if (folderExists(session.fileSystem, session.iccSourceDir) == 0) {
-        endWithFailure(session, session.sourceRoot + "Install" + kSep + "ICC folder do not exist.");
+    noteRunFolders(session.record.summary, session.destination, session.source.root,
+                   session.source.root);
+    session.source.iccDir = session.source.root + "ICCProfile" + kSep;
+    session.source.densityDir = session.source.root + "density" + kSep;
+    session.source.xmlDir = session.source.root + "XML Descriptions" + kSep;
+    if (folderExists(session.fileSystem, session.source.iccDir) == 0) {
+        return endWithFailure(session,
+                              session.source.root + "Install" + kSep + "ICC folder do not exist.");
     }
+    return StepEnd::Continue;
 }
 
-// Step 15: record the destination and find the PPD folder of the language.
-void recordDestination(Session& session) {
-    RegistryHive& hive = session.registry.currentUser;
-    writeRegValue(session.packageKey(), hive, layout::kDestPathValue, session.destRoot);
+// Step 15: records the destination in the package's key and gives the source's PPD folder of
+// the language (empty when the registry names one outside the source).
+std::string recordDestination(const Services& services, const Package& package,
+                              const DestinationFolders& destination, const std::string& language,
+                              const std::string& sourceRoot) {
+    RegistryHive& hive = services.registry.currentUser;
+    writeRegValue(package.key(), hive, layout::kDestPathValue, destination.root);
 
-    const std::string ppdFolder = trimBlanks(readRegValue(
-        layout::packageInstallKey(session.packageId) + "\\", hive, layout::kPpdFolderValue));
-    const std::string ppdRoot = session.sourceRoot + "install" + kSep + "PPDFolder" + kSep;
+    const std::string ppdFolder = trimBlanks(
+        readRegValue(layout::packageInstallKey(package.id) + "\\", hive, layout::kPpdFolderValue));
+    const std::string ppdRoot = sourceRoot + "install" + kSep + "PPDFolder" + kSep;
     if (leadsOutside(ppdFolder)) {
         // The PPD folder named in the registry would lead out of the source: it names nothing.
         logEvent("skip", "PPD folder \"" + ppdFolder + "\" leads outside the source");
-        session.ppdSourceDir.clear();
-        return;
+        return {};
     }
-    std::string candidate = ensureTrailingSeparator(
-        ensureTrailingSeparator(ppdRoot + session.selectedLanguage) + ppdFolder);
-    if (leadsOutside(session.selectedLanguage) ||
-        folderExists(session.fileSystem, candidate) == 0) {
+    std::string candidate =
+        ensureTrailingSeparator(ensureTrailingSeparator(ppdRoot + language) + ppdFolder);
+    if (leadsOutside(language) || folderExists(services.fileSystem, candidate) == 0) {
         candidate = ensureTrailingSeparator(ppdRoot + "English" + kSep + ppdFolder);
     }
-    session.ppdSourceDir = candidate;
+    return candidate;
 }
 
 }  // namespace
@@ -138,79 +148,95 @@ std::string absoluteCommandLine(const std::string& text, const std::string& curr
     return ensureTrailingSeparator(currentFolder) + text;
 }
 
-void runStartupSequence(Session& session) {
+StepEnd runStartupSequence(Session& session) {
     // The folder picker is built in, so nothing needs registering. The result value says
     // "failed" until a run ends successfully: one that is killed on the way is not read as a
     // success. The program writes it at its first moment; only a run that was not handed it
     // written writes it here. A run whose outcome cannot be reported installs nothing.
-    if (session.resultWritten != layout::kResultFailed) {
-        if (const int32_t status = writeResultValue(session, layout::kResultFailed);
-            status != kRegSuccess) {
-            endWithFailure(session, resultWriteFailureMessage(status, false));
+    if (session.record.resultWritten != layout::kResultFailed) {
+        if (const std::error_code error = writeResultValue(session.registry.currentUser,
+                                                           session.record, layout::kResultFailed)) {
+            return endWithFailure(session, resultWriteFailureMessage(error, false));
         }
     }
 
-    session.commandLinePath = session.commandLineText;
-    if (!session.commandLinePath.empty()) {
-        session.commandLinePath = ensureTrailingSeparator(session.commandLinePath);
+    session.destination.commandLinePath = session.given.commandLineText;
+    if (!session.destination.commandLinePath.empty()) {
+        session.destination.commandLinePath =
+            ensureTrailingSeparator(session.destination.commandLinePath);
     }
-    findSource(session);
+    if (const StepEnd end = findSource(session); !goesOn(end)) return end;
 
     // The Japanese font comes before the texts it is to show.
-    if (isJapaneseLanguage(session.selectedLanguage)) applyJapaneseFond(session);
-    loadStartupTexts(session, session.selectedLanguage);
-    loadSizeTables(session);
+    if (isJapaneseLanguage(session.language.name)) {
+        if (const StepEnd end =
+                applyJapaneseFond(session.services(), session.source.root, session.language);
+            !goesOn(end)) {
+            return end;
+        }
+    }
+    if (const StepEnd end = loadStartupTexts(session.services(), session.source.root,
+                                             session.language.name, session.language.texts);
+        !goesOn(end)) {
+        return end;
+    }
+    if (const StepEnd end = loadSizeTables(session); !goesOn(end)) return end;
 
-    if (session.commandLinePath.empty()) {
+    if (session.destination.commandLinePath.empty()) {
         // Interactive mode: the user chooses the folder, the target's configuration names the
         // package.
-        chooseDestination(session);
-        logEvent("destination", session.destRoot);
-        session.summary.folders({}, session.destRoot);
+        if (const StepEnd end = chooseDestination(session); !goesOn(end)) return end;
+        logEvent("destination", session.destination.root);
+        session.record.summary.folders({}, session.destination.root);
     } else {
         // Installer mode installs only into a folder that exists; nothing is created for one
         // that does not.
-        if (folderExists(session.fileSystem, session.commandLinePath) == 0) {
-            const std::string& text = session.texts.missingFolderMessage;
+        if (folderExists(session.fileSystem, session.destination.commandLinePath) == 0) {
+            const std::string& text = session.language.texts.missingFolderMessage;
             if (text.empty()) {
-                endWithFailure(session, session.commandLinePath + " does not exist.");
+                return endWithFailure(session,
+                                      session.destination.commandLinePath + " does not exist.");
             }
-            endWithFailure(session, text, session.commandLinePath);
+            return endWithFailure(session, text, session.destination.commandLinePath);
         }
-        session.packageId = trimBlanks(readInstallValue(session, layout::kPackageIdValue));
-        session.destRoot = session.commandLinePath;
+        session.package.id =
+            trimBlanks(readInstallValue(session.registry.currentUser, layout::kPackageIdValue));
+        session.destination.root = session.destination.commandLinePath;
     }
 
-    recordDestination(session);
+    session.source.ppdDir =
+        recordDestination(session.services(), session.package, session.destination,
+                          session.language.name, session.source.root);
     copyXML(session);
 
     const ListState state = ifIccTrcListHavingAll(session);
     if (state == ListState::AllInBoth) {
-        // The user chooses in the tree; from here on the window's handlers end the program.
-        buildModelTree(session);
+        // The user chooses in the tree; from here on the window's handlers end the run.
+        if (const StepEnd end = buildModelTree(session); !goesOn(end)) return end;
         // The load is over: the main window shows, as a loaded window does.
         session.ui.setMainWindowVisible(true);
         session.ui.waitForUser();
-        endProgram();
+        return StepEnd::RunEnded;
     }
     if (state == ListState::Named) {
         session.ui.setMainWindowVisible(false);
-        installOnNext(session);  // installs and ends the program
+        return installOnNext(session);  // installs and ends the run
     }
     // The lists disagree about "ALL": the PPD files still go in, then the run fails. A file
     // that cannot be copied is passed over; the log says why.
-    if (folderExists(session.fileSystem, session.ppdSourceDir) == 1 && session.dryRun) {
-        planFolderFiles(session, session.ppdSourceDir,
-                        session.fileSystem.resolvePath(session.ppdDestDir()));
-    } else if (folderExists(session.fileSystem, session.ppdSourceDir) == 1) {
+    if (folderExists(session.fileSystem, session.source.ppdDir) == 1 && session.given.dryRun) {
+        planFolderFiles(session, session.source.ppdDir,
+                        session.fileSystem.resolvePath(session.destination.ppdDir()));
+    } else if (folderExists(session.fileSystem, session.source.ppdDir) == 1) {
         std::vector<FileCopyFailure> failures;
-        copyFolderFiles(session.fileSystem, session.ppdSourceDir, session.ppdDestDir(), failures);
+        copyFolderFiles(session.fileSystem, session.source.ppdDir, session.destination.ppdDir(),
+                        failures);
         for (const FileCopyFailure& failure : failures) {
             logEvent("skip",
                      fileFailureMessage(failure.source, failure.destination, failure.error));
         }
     }
-    endWithFailure(session, "Config File setting error");
+    return endWithFailure(session, "Config File setting error");
 }
 
 }  // namespace chromaset

@@ -5,14 +5,15 @@
 #include <string>
 
 #include "core/session.h"
+#include "core/startup/program_end.h"
 
 namespace chromaset {
 
-// Runs the sequence in its fixed order. Never returns: every path ends the program, by the
-// Next action, the failure exit or a cancel (ProgramEnded). Where both lists leave the choice
-// to the user, the run fails for now: the model tree the main window would wait on is not
-// built yet.
-[[noreturn]] void runStartupSequence(Session& session);
+// Runs the sequence in its fixed order. Every path ends the run, by the Next action, the
+// failure exit or a cancel, so it returns StepEnd::RunEnded; where both lists leave the choice
+// to the user, it returns once the main window has waited for the user and a handler has
+// ended the run.
+StepEnd runStartupSequence(Session& session);
 
 // The command line as the target folder: a relative folder (one that starts with neither a
 // separator nor a double quote) is taken relative to `currentFolder`.

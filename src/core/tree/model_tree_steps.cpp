@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/startup/end_with_failure.h"
-#include "core/startup/program_end.h"
 #include "core/tree/model_tree.h"
 #include "core/tree/selection_size.h"
 #include "core/util/files/disk_util.h"
@@ -91,8 +90,8 @@ class FolderSnapshot {
 
 InstalledSets installedSetsOf(Session& session) {
     InstalledSets installed;
-    installed.iccDestDir = session.iccDestDir();
-    installed.densityDestDir = session.densityDestDir();
+    installed.iccDestDir = session.destination.iccDir();
+    installed.densityDestDir = session.destination.densityDir();
     const FileSystem& files = session.fileSystem;
     auto icc = std::make_shared<FolderSnapshot>(files, installed.iccDestDir);
     auto density = std::make_shared<FolderSnapshot>(files, installed.densityDestDir);
@@ -119,17 +118,17 @@ Function libraryFunction(Session& session, const std::string& path, const char* 
 
 }  // namespace
 
-void loadSizeTables(Session& session) {
+StepEnd loadSizeTables(Session& session) {
     ModelTree& model = modelOf(session);
     const std::string folder =
-        session.sourceRoot + "Install" + kSep + "ICC" + kSep + "ICCData" + kSep;
+        session.source.root + "Install" + kSep + "ICC" + kSep + "ICCData" + kSep;
     const std::pair<const char*, SizeTable*> files[] = {{"iccsize.txt", &model.iccSizeTable},
                                                         {"trcsize.txt", &model.trcSizeTable}};
     for (const auto& [name, table] : files) {
         const std::string path = folder + name;
         if (fileExists(session.fileSystem, path) == 0) continue;
         // Outside input: what is read of the file and of each line is bounded.
-        SourceTextFile file = readSourceTextFile(session.fileSystem, path, session.selectedLanguage,
+        SourceTextFile file = readSourceTextFile(session.fileSystem, path, session.language.name,
                                                  session.textDecoder, kSizeListBounds.fileBytes);
         if (!file.text) continue;
         TextLineReader lines(std::move(*file.text), kSizeListBounds.lineBytes);
@@ -138,26 +137,33 @@ void loadSizeTables(Session& session) {
             const std::string message = sourceTextLimitMessage(path, file.cut, lines.cutLines(),
                                                                kSizeListBounds, "passed over");
             logEvent("warning", message);
-            session.ui.showMessage(message, std::string(kApplicationTitle));
+            if (const StepEnd end = session.ui.showMessage(message, std::string(kApplicationTitle));
+                !goesOn(end)) {
+                return end;
+            }
         }
     }
+    return StepEnd::Continue;
 }
 
-void buildModelTree(Session& session) {
+StepEnd buildModelTree(Session& session) {
     UserInterface& ui = session.ui;
     ModelTree& model = modelOf(session);
     ui.beginBusyCursor();
     if (!ui.loadCheckStateImages()) {
-        ui.showMessage("Error reading checkbox state bitmaps", "Error!");
+        if (const StepEnd end = ui.showMessage("Error reading checkbox state bitmaps", "Error!");
+            !goesOn(end)) {
+            return end;
+        }
         logEvent("outcome", "check-state pictures unreadable");
-        endProgram();
+        return StepEnd::RunEnded;
     }
 
-    const std::string outputDriversPath = session.destRoot + "OutputDrivers";
-    const std::string programPath = session.destRoot + "Program";
+    const std::string outputDriversPath = session.destination.root + "OutputDrivers";
+    const std::string programPath = session.destination.root + "Program";
     for (const std::string& folder : {outputDriversPath, programPath}) {
         if (folderExists(session.fileSystem, folder + kSep) != 1) {
-            endWithFailure(session, session.texts.invalidFolderMessage);
+            return endWithFailure(session, session.language.texts.invalidFolderMessage);
         }
     }
 
@@ -176,12 +182,12 @@ void buildModelTree(Session& session) {
                              " are shown");
         records = kMaxModelInfoCount;
     }
-    if (records < 1) endWithFailure(session, "qel info list is empty");
+    if (records < 1) return endWithFailure(session, "qel info list is empty");
 
     const std::unique_ptr<ComponentBuffer> buffer =
         session.components.zeroedBuffer(static_cast<size_t>(records) * kModelInfoRecordSize);
     if (fill) fill(outputDriversPath.c_str(), buffer->data(), records);
-    addModelRecords(model, session.texts.rootNodeText, buffer->data(), records,
+    addModelRecords(model, session.language.texts.rootNodeText, buffer->data(), records,
                     installedSetsOf(session));
 
     // The view takes the finished tree: one reset instead of a row insertion per node.
@@ -190,6 +196,7 @@ void buildModelTree(Session& session) {
     ui.endBusyCursor();
     if (cleanUp) cleanUp();
     updateSelectionSize(session);
+    return StepEnd::Continue;
 }
 
 void toggleModelTreeNode(Session& session, NodeId node) {
@@ -209,13 +216,15 @@ void updateSelectionSize(Session& session) {
     ModelTree& model = modelOf(session);
     std::optional<uint64_t> freeBytes;
     uint64_t bytes = 0;
-    if (!session.destRoot.empty() && session.fileSystem.freeSpaceOf(session.destRoot, bytes)) {
+    if (!session.destination.root.empty() &&
+        session.fileSystem.freeSpaceOf(session.destination.root, bytes)) {
         freeBytes = bytes;
     }
     const FixedNumberFormat english(",", ".");
-    const NumberFormat& format = session.numberFormat ? *session.numberFormat : english;
+    const NumberFormat& format =
+        session.language.numberFormat ? *session.language.numberFormat : english;
     const SelectionSize size = selectionSize(
-        session.texts.sizeLabelPrefix, selectedBytes(model), freeBytes, format,
+        session.language.texts.sizeLabelPrefix, selectedBytes(model), freeBytes, format,
         [&](std::string_view pattern) { return session.ui.translatedPattern(pattern); });
     session.ui.setMainText(MainText::SizeLabel, size.label);
     session.ui.setFreeSpace(size.freeSpace.value_or(""), size.doesNotFit);

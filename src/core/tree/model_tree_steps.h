@@ -17,14 +17,15 @@ inline constexpr char kModelLibraryFile[] = "libqelinfo.so";
 inline constexpr char kModelLibraryVariable[] = "CHROMASET_MODEL_LIBRARY";
 
 // Reads "iccsize.txt" and "trcsize.txt" of the source's Install/ICC/ICCData folder into the
-// size tables; a file that is missing or cannot be read leaves its table empty.
-void loadSizeTables(Session& session);
+// size tables; a file that is missing or cannot be read leaves its table empty. A file cut at
+// its bounds is shown in a message; RunEnded when the run ended while it was open.
+StepEnd loadSizeTables(Session& session);
 
 // Builds ModelTreeView: the check pictures, the destination's OutputDrivers and Program folders
 // (missing: invalidFolderMessage and the failure exit), the records of the library (none:
 // "qel info list is empty" and the failure exit), the nodes with their initial states, and
-// the size label.
-void buildModelTree(Session& session);
+// the size label. RunEnded when one of these ended the run.
+StepEnd buildModelTree(Session& session);
 
 // A toggle of one node by the user, then the size label.
 void toggleModelTreeNode(Session& session, NodeId node);

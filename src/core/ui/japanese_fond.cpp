@@ -28,42 +28,47 @@ constexpr FontTarget kWaitWindowAndControls[] = {FontTarget::WaitWindow, FontTar
 
 }  // namespace
 
-std::string japaneseFontFile(const Session& session) {
-    return session.sourceRoot + "Install" + kPathSeparator + "ICC" + kPathSeparator +
-           "japanese.txt";
+std::string japaneseFontFile(const std::string& sourceRoot) {
+    return sourceRoot + "Install" + kPathSeparator + "ICC" + kPathSeparator + "japanese.txt";
 }
 
 bool isJapaneseLanguage(const std::string& language) {
     return asciiUpper(language) == "JAPANESE";
 }
 
-void applyJapaneseFond(Session& session) {
-    UserInterface& ui = session.ui;
-    const std::string path = japaneseFontFile(session);
-    if (fileExists(session.fileSystem, path) == 0) {
-        ui.showMessage("ERROR: missing file " + path, std::string(kApplicationTitle));
+StepEnd applyJapaneseFond(const Services& services, const std::string& sourceRoot,
+                          LanguageAndTexts& language) {
+    UserInterface& ui = services.ui;
+    const std::string path = japaneseFontFile(sourceRoot);
+    if (fileExists(services.fileSystem, path) == 0) {
+        if (const StepEnd end =
+                ui.showMessage("ERROR: missing file " + path, std::string(kApplicationTitle));
+            !goesOn(end)) {
+            return end;
+        }
     }
 
     // The description of the last failure, while one is pending.
     std::optional<std::string> failure;
     std::string name;
     std::string sizeText;
-    if (std::optional<std::string> bytes = session.fileSystem.readFile(path)) {
-        TextLineReader reader(
-            decodeSourceText(*bytes, session.selectedLanguage, session.textDecoder));
+    if (std::optional<std::string> bytes = services.fileSystem.readFile(path)) {
+        TextLineReader reader(decodeSourceText(*bytes, language.name, services.textDecoder));
         if (!reader.readLine(name) || !reader.readLine(sizeText)) {
             failure = "Input past end of file";
         }
     } else {
-        failure = session.fileSystem.kindOf(path) == EntryKind::missing ? "File not found"
-                                                                        : "File cannot be read";
+        failure = services.fileSystem.kindOf(path) == EntryKind::missing ? "File not found"
+                                                                         : "File cannot be read";
     }
     const double size = static_cast<float>(numericValue(sizeText));
 
     if (!ui.setFontName(FontTarget::MainWindow, name)) failure = "Invalid font name";
     if (failure) {
         logEvent("font", "\"" + name + "\" from " + path + ": " + *failure);
-        ui.showMessage("Illegal FontName", *failure);
+        if (const StepEnd end = ui.showMessage("Illegal FontName", *failure); !goesOn(end)) {
+            return end;
+        }
     }
     // From here on a refused name or size only leaves that font as it was.
     ui.setFontSize(FontTarget::MainWindow, size);
@@ -80,9 +85,10 @@ void applyJapaneseFond(Session& session) {
         ui.setFontName(control, name);
         ui.setFontSize(control, size);
     }
-    session.uiFontName = name;
+    language.uiFontName = name;
     // The picker's answer is not used.
     if (FolderPicker* picker = ui.folderPicker()) picker->setFont(name, kPickerPointSize);
+    return StepEnd::Continue;
 }
 
 }  // namespace chromaset

@@ -11,7 +11,7 @@
 namespace chromaset {
 
 // sourceRoot + Install/ICC/japanese.txt: line 1 the font's name, line 2 its size in points.
-std::string japaneseFontFile(const Session& session);
+std::string japaneseFontFile(const std::string& sourceRoot);
 
 // True when the language, upper-cased, is "JAPANESE".
 bool isJapaneseLanguage(const std::string& language);
@@ -22,7 +22,8 @@ bool isJapaneseLanguage(const std::string& language);
 // confirmation its size, its message, No and Yes name and size; the wait window, its two
 // labels and its Cancel button name and size; uiFontName; the folder picker the name at 9
 // points. A missing file first shows "ERROR: missing file " and its path. Nothing fails
-// beyond the messages.
-void applyJapaneseFond(Session& session);
+// beyond the messages; RunEnded when the run ended while one was open.
+StepEnd applyJapaneseFond(const Services& services, const std::string& sourceRoot,
+                          LanguageAndTexts& language);
 
 }  // namespace chromaset

@@ -42,31 +42,32 @@ std::span<const StartupLine> startupLines() {
     return kLines;
 }
 
-std::string startupTextPath(const Session& session, const std::string& language) {
-    return session.sourceRoot + "Install" + kPathSeparator + "ICC" + kPathSeparator + "ICCData" +
+std::string startupTextPath(const std::string& sourceRoot, const std::string& language) {
+    return sourceRoot + "Install" + kPathSeparator + "ICC" + kPathSeparator + "ICCData" +
            kPathSeparator + language + " ICC Startup.txt";
 }
 
-void loadStartupTexts(Session& session, std::string language) {
+StepEnd loadStartupTexts(const Services& services, const std::string& sourceRoot,
+                         std::string language, StartupTexts& texts) {
     // A language that would lead out of the source's folder names no file of its own.
     if (leadsOutside(language) ||
-        fileExists(session.fileSystem, startupTextPath(session, language)) == 0) {
+        fileExists(services.fileSystem, startupTextPath(sourceRoot, language)) == 0) {
         language = "English";
     }
     // Our own texts follow the language of the start-up texts.
-    session.ui.setLanguage(language);
-    const std::string path = startupTextPath(session, language);
+    services.ui.setLanguage(language);
+    const std::string path = startupTextPath(sourceRoot, language);
     // Outside input: what is read of the file and kept of each line is bounded.
     SourceTextFile file =
-        readSourceTextFile(session.fileSystem, path, language, session.textDecoder);
+        readSourceTextFile(services.fileSystem, path, language, services.textDecoder);
     TextLineReader reader(file.text ? std::move(*file.text) : std::string(), kSourceTextLineBytes);
     std::string buffer;
     const StartupLine* next = std::begin(kLines);
     for (int line = 1; line <= kStartupLines; ++line) {
         reader.readLine(buffer);  // a failed read leaves the buffer as it was
         if (next == std::end(kLines) || next->number != line) continue;
-        if (next->mainText) session.ui.setMainText(*next->mainText, buffer);
-        if (next->sessionText) session.texts.*(next->sessionText) = buffer;
+        if (next->mainText) services.ui.setMainText(*next->mainText, buffer);
+        if (next->sessionText) texts.*(next->sessionText) = buffer;
         ++next;
     }
     // Only a bound that cut into the lines used is worth a word: a long tail after them is
@@ -75,8 +76,9 @@ void loadStartupTexts(Session& session, std::string language) {
     if (fileCut || reader.cutLines()) {
         const std::string message = sourceTextLimitMessage(path, fileCut, reader.cutLines());
         logEvent("warning", message);
-        session.ui.showMessage(message, std::string(kApplicationTitle));
+        return services.ui.showMessage(message, std::string(kApplicationTitle));
     }
+    return StepEnd::Continue;
 }
 
 }  // namespace chromaset

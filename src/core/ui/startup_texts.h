@@ -23,11 +23,13 @@ struct StartupLine {
 std::span<const StartupLine> startupLines();
 
 // The file of a language: source root + Install/ICC/ICCData/<language> ICC Startup.txt.
-std::string startupTextPath(const Session& session, const std::string& language);
+std::string startupTextPath(const std::string& sourceRoot, const std::string& language);
 
-// Reads the 24 lines of the language's file (the English one when it is missing) into the
-// main window's captions and the session's texts. A line past the end of the file repeats the
-// last line read; a missing file leaves every text empty.
-void loadStartupTexts(Session& session, std::string language);
+// Reads the 24 lines of the language's file under `sourceRoot` (the English one when it is
+// missing) into the main window's captions and `texts`. A line past the end of the file repeats the
+// last line read; a missing file leaves every text empty. A bound that cut into the lines
+// used is shown in a message; RunEnded when the run ended while it was open.
+StepEnd loadStartupTexts(const Services& services, const std::string& sourceRoot,
+                         std::string language, StartupTexts& texts);
 
 }  // namespace chromaset

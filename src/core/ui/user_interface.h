@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/startup/program_end.h"
 #include "core/tree/check_tree.h"
 #include "core/ui/folder_picker.h"
 
@@ -64,8 +65,9 @@ class UserInterface {
   public:
     virtual ~UserInterface() = default;
 
-    // A message box with the OK button alone and no icon; returns once it is answered.
-    virtual void showMessage(const std::string& text, const std::string& title) = 0;
+    // A message box with the OK button alone and no icon; returns once it is answered, with
+    // RunEnded when a handler ended the run while it was open.
+    virtual StepEnd showMessage(const std::string& text, const std::string& title) = 0;
     // A warning that asks nothing of the user and stops nothing: one line on standard error,
     // "Chromaset: warning: TEXT". A front end that keeps a line of its own there ends it first.
     virtual void showWarning(const std::string& text) {
@@ -76,9 +78,9 @@ class UserInterface {
     // The same message with what it is about (a folder, the registry values that led to
     // it), for a front end that can say more than the box: the terminal adds it, a window
     // shows the message as it stands.
-    virtual void showMessageWithDetail(const std::string& text, const std::string& title,
-                                       const std::string& /*detail*/) {
-        showMessage(text, title);
+    virtual StepEnd showMessageWithDetail(const std::string& text, const std::string& title,
+                                          const std::string& /*detail*/) {
+        return showMessage(text, title);
     }
 
     // The main window.
@@ -106,10 +108,14 @@ class UserInterface {
     // Whether the user can still change the tree's selection after a message (the main
     // window is shown): a selection the destination has no room for then returns to the tree.
     virtual bool letsUserChooseAgain() const { return false; }
-    // The main window waits for the user: returns when a handler has ended the program (or
+    // The main window waits for the user: returns when a handler has ended the run (or
     // at once, without windows, for the core to go on as the front end decides).
     virtual void waitForUser() {}
 
+    // A copy is about to open the progress window: a front end that looks for a signal to
+    // end only at given points acts on one that came meanwhile (RunEnded when it ended the
+    // run). Windows handle such a signal as it comes: Continue.
+    virtual StepEnd copyAboutToBegin() { return StepEnd::Continue; }
     // The progress window: created when missing, made visible, shown modeless and activated.
     virtual void showProgressWindow() = 0;
     virtual void setProgressLabel(const std::string& text) = 0;
@@ -141,16 +147,22 @@ class UserInterface {
         return std::string(pattern);
     }
 
-    // Lets the windows handle what is pending (clicks, repaints). A handler that ends the
-    // program makes this throw ProgramEnded once control is back in the core.
-    virtual void processPendingEvents() = 0;
+    // Lets the windows handle what is pending (clicks, repaints). RunEnded when a handler has
+    // ended the run, then or before; the step under way then ends too.
+    virtual StepEnd processPendingEvents() = 0;
     // The same while the core waits for work done on another thread (a large file's copy),
     // so that the windows answer at once; called about every 10 ms during such a wait.
-    virtual void processEventsWhileWaiting() { processPendingEvents(); }
+    virtual StepEnd processEventsWhileWaiting() { return processPendingEvents(); }
 
     // The folder picker of interactive mode; nullptr when the front end has none, and the
     // run then takes the proposed folder as an unattended run does.
     virtual FolderPicker* folderPicker() { return nullptr; }
+    // Shows `picker` (this front end's or one without windows) until the user has chosen or
+    // cancelled; RunEnded when a handler ended the run while it was open.
+    virtual StepEnd showFolderPicker(FolderPicker& picker) {
+        picker.show();
+        return StepEnd::Continue;
+    }
 };
 
 }  // namespace chromaset

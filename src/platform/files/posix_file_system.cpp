@@ -163,16 +163,8 @@ bool PosixFileSystem::removeUnheldLock(const std::string& lockPath) {
     return posix::removeUnheldLock(lockPath);
 }
 
-bool PosixFileSystem::processGone(long processId) const {
-    return posix::processGone(processId);
-}
-
 bool PosixFileSystem::isAbandonedTemporary(const std::string&, const std::string& name) const {
     return posix::isAbandonedReplacementTemporary(name);
-}
-
-size_t PosixFileSystem::parallelCopies() const {
-    return posix::usableProcessorCount();
 }
 
 }  // namespace chromaset

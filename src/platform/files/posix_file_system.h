@@ -48,9 +48,7 @@ class PosixFileSystem : public FileSystem {
                                                   std::error_code& error) override;
     bool lockOwnerGone(const std::string& folder, const std::string& lockName) const override;
     bool removeUnheldLock(const std::string& lockPath) override;
-    bool processGone(long processId) const override;
     bool isAbandonedTemporary(const std::string& folder, const std::string& name) const override;
-    size_t parallelCopies() const override;
 };
 
 }  // namespace chromaset

@@ -181,8 +181,6 @@ class FileSystem {
     virtual bool lockOwnerGone(const std::string& folder, const std::string& lockName) const = 0;
     // Removes a lock file (or a half-made one) that no live run holds; true when it went.
     virtual bool removeUnheldLock(const std::string& lockPath) = 0;
-    // True when no process with this id exists, for entries that carry a bare process id.
-    virtual bool processGone(long processId) const = 0;
     // True when `name` in `folder` is a temporary file that replaceFile made and that no live
     // process writes any more: what a run killed while it replaced a file left behind.
     virtual bool isAbandonedTemporary(const std::string& folder, const std::string& name) const {
@@ -190,8 +188,6 @@ class FileSystem {
         (void)name;
         return false;
     }
-    // How many copies at once serve this machine well; at least 1.
-    virtual size_t parallelCopies() const { return 1; }
 };
 
 }  // namespace chromaset

@@ -74,11 +74,9 @@ class ReadOnlyFileSystem : public FileSystem {
         return real_.lockOwnerGone(folder, lockName);
     }
     bool removeUnheldLock(const std::string& lockPath) override;
-    bool processGone(long processId) const override { return real_.processGone(processId); }
     bool isAbandonedTemporary(const std::string& folder, const std::string& name) const override {
         return real_.isAbandonedTemporary(folder, name);
     }
-    size_t parallelCopies() const override { return real_.parallelCopies(); }
 
   private:
     FileSystem& real_;

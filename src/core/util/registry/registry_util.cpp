@@ -37,7 +37,52 @@ bool dwordBytes(std::string_view value, std::string& bytes) {
     return true;
 }
 
+class RegistryCategory : public std::error_category {
+  public:
+    const char* name() const noexcept override { return "registry"; }
+    std::string message(int status) const override {
+        switch (status) {
+            case kRegAccessDenied:
+                return "the registry file or its folder cannot be written, or another process "
+                       "keeps the file locked";
+            case kRegBadDatabase:
+                return "the registry file is damaged or cannot be opened";
+            case kRegDiskFull:
+                return "the disk that holds the registry file is full";
+            default:
+                return "registry status " + std::to_string(status);
+        }
+    }
+};
+
 }  // namespace
+
+const std::error_category& registryCategory() {
+    static const RegistryCategory category;
+    return category;
+}
+
+std::error_code registryError(int32_t status) {
+    if (status == kRegSuccess) return {};
+    return {static_cast<int>(status), registryCategory()};
+}
+
+std::error_code storeRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name,
+                              std::string_view value) {
+    return registryError(writeRegValue(keyPath, hive, name, value));
+}
+
+bool hasSubKey(std::string_view keyPath, RegistryHive& hive, std::string_view name) {
+    std::unique_ptr<RegistryKey> key;
+    hive.openKey(keyPath, kKeyReadWriteAccess, key);
+    if (!key) return false;
+    std::string subKey;
+    for (uint32_t index = 0; key->enumSubKey(index, subKey) == kRegSuccess; ++index) {
+        if (subKey == name) return true;
+        subKey.clear();
+    }
+    return false;
+}
 
 int32_t writeOpenKeyValue(RegistryKey* key, std::string_view name, uint32_t type,
                           std::string_view value) {

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // RegistryUtil: the program's only way into the registry. Every operation opens its key,
-// does one thing and closes it again; none reports an error to its caller.
+// does one thing and closes it again; none reports an error to its caller but those that
+// say so. The registry's own status codes stay in here: what a step sees of a failure is a
+// std::error_code of registryCategory().
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "core/util/registry/registry.h"
 
@@ -19,6 +22,19 @@ inline constexpr std::string_view kRegReadFailed = "-1";
 // a step that must know whether the value is stored looks at.
 int32_t writeRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name,
                       std::string_view value, uint32_t type = REG_SZ);
+// The registry's failures as the core's steps see them: an error whose value is the
+// registry's status and whose message says what that means for the registry file.
+const std::error_category& registryCategory();
+// No error for kRegSuccess; otherwise the status in registryCategory().
+std::error_code registryError(int32_t status);
+
+// writeRegValue for a step that must know whether the value is stored.
+std::error_code storeRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name,
+                              std::string_view value);
+// True when the key has a subkey spelt exactly `name` (case-sensitive); false when the key
+// cannot be opened.
+bool hasSubKey(std::string_view keyPath, RegistryHive& hive, std::string_view name);
+
 // Reads a REG_SZ or REG_DWORD value as text; "-1" when missing, empty, of another type or
 // unreadable.
 std::string readRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name);
@@ -37,12 +53,13 @@ class RegistryTransaction {
     RegistryTransaction(const RegistryTransaction&) = delete;
     RegistryTransaction& operator=(const RegistryTransaction&) = delete;
 
-    // The status of the beginning: anything but success means no transaction is open.
-    int32_t beginStatus() const { return beginStatus_; }
-    int32_t commit() {
-        if (!open()) return beginStatus_ == kRegSuccess ? kRegInvalidHandle : beginStatus_;
+    // How the beginning went: an error means no transaction is open.
+    std::error_code begun() const { return registryError(beginStatus_); }
+    std::error_code commit() {
+        if (!open())
+            return registryError(beginStatus_ == kRegSuccess ? kRegInvalidHandle : beginStatus_);
         ended_ = true;
-        return hive_.commitTransaction();
+        return registryError(hive_.commitTransaction());
     }
     void rollback() {
         if (!open()) return;

@@ -784,12 +784,6 @@ bool Win32FileSystem::removeUnheldLock(const std::string& lockPath) {
     return DeleteFileW(wide.c_str()) != 0;
 }
 
-bool Win32FileSystem::processGone(long processId) const {
-    if (processId <= 0) return false;
-    if (static_cast<unsigned long>(processId) > 0xFFFFFFFFul) return true;
-    return win32::processGone(static_cast<uint32_t>(processId));
-}
-
 bool Win32FileSystem::isAbandonedTemporary(const std::string&, const std::string& name) const {
     if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) return false;
     if (name.starts_with(kStagingMark)) return false;
@@ -805,11 +799,6 @@ bool Win32FileSystem::isAbandonedTemporary(const std::string&, const std::string
     if (processId == 0 || processId > 0xFFFFFFFFull) return false;
     // Gone, or its id taken by a process that started at another time.
     return win32::processStartTime(static_cast<uint32_t>(processId)) != start;
-}
-
-size_t Win32FileSystem::parallelCopies() const {
-    const unsigned known = std::thread::hardware_concurrency();
-    return known > 0 ? known : 1;
 }
 
 }  // namespace chromaset

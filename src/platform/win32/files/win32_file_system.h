@@ -61,9 +61,7 @@ class Win32FileSystem : public FileSystem {
                                                   std::error_code& error) override;
     bool lockOwnerGone(const std::string& folder, const std::string& lockName) const override;
     bool removeUnheldLock(const std::string& lockPath) override;
-    bool processGone(long processId) const override;
     bool isAbandonedTemporary(const std::string& folder, const std::string& name) const override;
-    size_t parallelCopies() const override;
 };
 
 // True when `path` is absolute for Windows: a drive letter, a colon and a separator.
