@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/ui/translated_texts.h"
 #include "ui/message_box.h"
 #include "ui/window_placement.h"
 
@@ -500,24 +501,21 @@ void QtFrontEnd::setFreeSpace(const std::string& text, bool doesNotFit) {
 }
 
 void QtFrontEnd::setLanguage(const std::string& language) {
-    static const std::map<QString, QString> kCodes{
-        {QStringLiteral("japanese"), QStringLiteral("ja")},
-        {QStringLiteral("german"), QStringLiteral("de")},
-        {QStringLiteral("french"), QStringLiteral("fr")},
-    };
     if (translator_) QCoreApplication::removeTranslator(translator_.get());
     translator_.reset();
     languageCode_.clear();
-    const auto code = kCodes.find(fromUtf8(language).trimmed().toLower());
-    if (code == kCodes.end()) return;
+    // The same rule as the terminal's texts: one table of the languages we translate.
+    const std::string_view code = translationCodeFor(language);
+    if (code.empty()) return;
+    const QString codeText = QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()));
     const QString program = QCoreApplication::applicationDirPath();
     auto translator = std::make_unique<QTranslator>();
     for (const QString& folder : {program + QStringLiteral("/translations"),
                                   program + QStringLiteral("/../share/chromaset/translations")}) {
-        if (translator->load(QStringLiteral("chromaset_") + code->second, folder)) {
+        if (translator->load(QStringLiteral("chromaset_") + codeText, folder)) {
             QCoreApplication::installTranslator(translator.get());
             translator_ = std::move(translator);
-            languageCode_ = code->second;
+            languageCode_ = codeText;
             return;
         }
     }
