@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+// Threads kept for jobs that the user-interface thread waits for (AnsweringWait): a copy run
+// hands them two short jobs per folder, and a thread made and ended for each of tens of
+// thousands of folders costs more than the job itself. A job goes to an idle thread; a new
+// thread is made only when every thread is busy, so a job never waits for another one (a job
+// may itself wait for a job). Idle threads stay for the next job until the process ends.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace chromaset {
+
+// Runs `job` on a kept thread. The job must not throw; runOnWaitThread wraps it so.
+void postToWaitThread(std::function<void()> job);
+
+// A job's outcome. Its destructor waits for the job, as std::async's future does, so that a
+// caller unwound by an exception never leaves a job running on what the caller held.
+template <typename Result>
+class WaitThreadJob {
+  public:
+    explicit WaitThreadJob(std::future<Result> outcome) : outcome_(std::move(outcome)) {}
+    WaitThreadJob(WaitThreadJob&&) = default;
+    WaitThreadJob& operator=(WaitThreadJob&&) = delete;
+    ~WaitThreadJob() {
+        if (outcome_.valid()) outcome_.wait();
+    }
+
+    std::future_status wait_for(std::chrono::milliseconds wait) const {
+        return outcome_.wait_for(wait);
+    }
+    Result get() { return outcome_.get(); }
+
+  private:
+    std::future<Result> outcome_;
+};
+
+// Runs `job` on a kept thread; its result, or its exception, comes through the outcome.
+template <typename Job>
+auto runOnWaitThread(Job job) {
+    using Result = std::invoke_result_t<Job&>;
+    auto task = std::make_shared<std::packaged_task<Result()>>(std::move(job));
+    std::future<Result> outcome = task->get_future();
+    postToWaitThread([task] { (*task)(); });
+    return WaitThreadJob<Result>(std::move(outcome));
+}
+
+}  // namespace chromaset
