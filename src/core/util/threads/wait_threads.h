@@ -20,6 +20,9 @@ void postToWaitThread(std::function<void()> job);
 
 // A job's outcome. Its destructor waits for the job, as std::async's future does, so that a
 // caller unwound by an exception never leaves a job running on what the caller held.
+// How long a waiter looks again before it sleeps.
+inline constexpr std::chrono::microseconds kSpin{200};
+
 template <typename Result>
 class WaitThreadJob {
   public:
@@ -30,7 +33,15 @@ class WaitThreadJob {
         if (outcome_.valid()) outcome_.wait();
     }
 
+    // A short job is waited for by looking again for a moment before sleeping: waking a
+    // sleeping thread costs more than most of these jobs take.
     std::future_status wait_for(std::chrono::milliseconds wait) const {
+        const auto spinEnd = std::chrono::steady_clock::now() + kSpin;
+        do {
+            if (outcome_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+                return std::future_status::ready;
+            }
+        } while (std::chrono::steady_clock::now() < spinEnd);
         return outcome_.wait_for(wait);
     }
     Result get() { return outcome_.get(); }
