@@ -24,8 +24,7 @@ TEST(EntryKinds, AreAnsweredForEverySpellingOfAPath) {
     std::filesystem::create_directories(temp / "Both/data");
     writeFile(temp / "Both/Data", "a file beside the folder");
     ASSERT_EQ(::symlink((temp / "nowhere").c_str(), (temp / "Install/Dangling").c_str()), 0);
-    ASSERT_EQ(::symlink((temp / "Install/PPDFolder").c_str(), (temp / "Install/ToPPD").c_str()),
-              0);
+    ASSERT_EQ(::symlink((temp / "Install/PPDFolder").c_str(), (temp / "Install/ToPPD").c_str()), 0);
     std::filesystem::create_directories(temp / "Install/Closed");
     ::chmod((temp / "Install/Closed").c_str(), 0);
     const bool privileged = ::geteuid() == 0;  // root enters any folder
