@@ -34,20 +34,25 @@ class WaitThreadJob {
     }
 
     // A short job is waited for by looking again for a moment before sleeping: waking a
-    // sleeping thread costs more than most of these jobs take.
-    std::future_status wait_for(std::chrono::milliseconds wait) const {
-        const auto spinEnd = std::chrono::steady_clock::now() + kSpin;
-        do {
-            if (outcome_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-                return std::future_status::ready;
-            }
-        } while (std::chrono::steady_clock::now() < spinEnd);
+    // sleeping thread costs more than most of these jobs take. Only the first wait looks; a
+    // job that outlasts it is a long one.
+    std::future_status wait_for(std::chrono::milliseconds wait) {
+        if (!looked_) {
+            looked_ = true;
+            const auto spinEnd = std::chrono::steady_clock::now() + kSpin;
+            do {
+                if (outcome_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+                    return std::future_status::ready;
+                }
+            } while (std::chrono::steady_clock::now() < spinEnd);
+        }
         return outcome_.wait_for(wait);
     }
     Result get() { return outcome_.get(); }
 
   private:
     std::future<Result> outcome_;
+    bool looked_ = false;
 };
 
 // Runs `job` on a kept thread; its result, or its exception, comes through the outcome.
