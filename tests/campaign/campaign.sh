@@ -663,10 +663,11 @@ registration_ms() {
     return 0
 }
 
-# Kills while an interactive run registers a new package. After each kill the package is
-# registered whole or not at all, nothing under a final name is partial, and a rerun
-# registers it (when it is not) and installs everything its lists name.
-scenario_kill_register() {
+# What the registration cases share: data with named lists, a complete interactive run whose
+# registered lists are the reference ($dir/lists.ref), and when a run registers the package
+# ($reg_from_ms to $reg_to_ms, from registration_ms). Leaves the package unknown and the
+# destination clean.
+prepare_registration() {
     make_data "$size_mb" --named-lists || return
     set_up_interactive && build_reference named || return
     clean_target
@@ -674,13 +675,20 @@ scenario_kill_register() {
     check_complete_run "a plain interactive run" || return
     "$reg" export "$install_key\\$package\\Install" "$dir/lists.ref" /y >/dev/null ||
         { loss "the registered lists cannot be exported" && return; }
-    local span_start span
     forget_package && clean_target
+    registration_ms || return
+    forget_package && clean_target
+}
+
+# Kills while an interactive run registers a new package. After each kill the package is
+# registered whole or not at all, nothing under a final name is partial, and a rerun
+# registers it (when it is not) and installs everything its lists name.
+scenario_kill_register() {
+    prepare_registration || return
+    local span_start span
     span_start=$(now_us)
     run_interactive "$dir/out"
     span=$(($(now_us) - span_start))
-    forget_package && clean_target
-    registration_ms || return
     log "a complete interactive run takes $((span / 1000)) ms, the package is registered from $reg_from_ms to $reg_to_ms ms"
     local delay state counts_none=0 counts_whole=0
     for ((round = 1; round <= register_rounds; round++)); do
@@ -721,15 +729,7 @@ scenario_kill_register() {
 # installing into one destination, the second started while the first registers. Neither may read a list the other is writing: the lists
 # end whole, no folder is made for a missing entry, and the destination is complete.
 scenario_concurrent_register() {
-    make_data "$size_mb" --named-lists || return
-    set_up_interactive && build_reference named || return
-    clean_target
-    run_interactive "$dir/out"
-    check_complete_run "a plain interactive run" || return
-    "$reg" export "$install_key\\$package\\Install" "$dir/lists.ref" /y >/dev/null ||
-        { loss "the registered lists cannot be exported" && return; }
-    forget_package && clean_target
-    registration_ms || return
+    prepare_registration || return
     log "the package is registered from $reg_from_ms to $reg_to_ms ms"
     local r k pids succeeded offset
     for ((r = 1; r <= register_pairs; r++)); do

@@ -15,6 +15,7 @@
 
 #include "core/startup/program_end.h"
 #include "core/ui/user_interface.h"
+#include "core/util/threads/wait_threads.h"
 
 namespace chromaset {
 
@@ -29,10 +30,10 @@ class AnsweringWait {
     // pending events between its calls. After an end was seen it only waits.
     void until(const std::function<bool(std::chrono::milliseconds)>& ready);
 
-    // Runs `job` on a thread of its own and waits for it as until() does; gives its result.
+    // Runs `job` on another thread and waits for it as until() does; gives its result.
     template <typename Job>
     auto run(Job job) {
-        auto outcome = std::async(std::launch::async, std::move(job));
+        auto outcome = runOnWaitThread(std::move(job));
         until([&](std::chrono::milliseconds wait) {
             return outcome.wait_for(wait) == std::future_status::ready;
         });

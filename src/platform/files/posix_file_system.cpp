@@ -15,6 +15,18 @@ std::error_code lastError() {
     return {errno, std::generic_category()};
 }
 
+// The path as written answers first: an entry that stat reaches exists as written, and
+// resolving it would only find it again. Only a path stat cannot reach is resolved (another
+// letter case, or a dangling link).
+bool statResolved(const std::string& path, struct stat& st, std::string& resolved) {
+    if (::stat(path.c_str(), &st) == 0) {
+        resolved = path;
+        return true;
+    }
+    resolved = posix::resolvePath(path);
+    return resolved != path && ::stat(resolved.c_str(), &st) == 0;
+}
+
 }  // namespace
 
 std::string PosixFileSystem::foldedName(std::string_view name) const {
@@ -27,20 +39,23 @@ std::string PosixFileSystem::resolvePath(const std::string& path) const {
 
 EntryKind PosixFileSystem::kindOf(const std::string& path) const {
     struct stat st;
-    if (::stat(posix::resolvePath(path).c_str(), &st) != 0) return EntryKind::missing;
+    std::string resolved;
+    if (!statResolved(path, st, resolved)) return EntryKind::missing;
     if (S_ISREG(st.st_mode)) return EntryKind::file;
     if (S_ISDIR(st.st_mode)) return EntryKind::folder;
     return EntryKind::other;
 }
 
 bool PosixFileSystem::entryExists(const std::string& path) const {
-    return posix::entryExists(posix::resolvePath(path));
+    if (posix::entryExists(path)) return true;
+    const std::string resolved = posix::resolvePath(path);
+    return resolved != path && posix::entryExists(resolved);
 }
 
 bool PosixFileSystem::canEnterFolder(const std::string& path) const {
-    const std::string resolved = posix::resolvePath(path);
     struct stat st;
-    return ::stat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+    std::string resolved;
+    return statResolved(path, st, resolved) && S_ISDIR(st.st_mode) &&
            ::access(resolved.c_str(), X_OK) == 0;
 }
 

@@ -31,9 +31,10 @@ std::string stampedLine(std::string_view kind, std::string_view text,
     const auto millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
         1000;
-    // std::localtime shares one buffer; the log's lock keeps its callers apart.
+    // localtime_r reads the time zone once; std::localtime looks at its file again for
+    // every line.
     std::tm local{};
-    if (const std::tm* parts = std::localtime(&seconds)) local = *parts;
+    localtime_r(&seconds, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
     char millisText[8];
