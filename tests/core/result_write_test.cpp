@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "core/startup/end_with_failure.h"
 #include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/startup/startup_sequence.h"
@@ -71,6 +72,17 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"2", kRegBadDatabase, "damaged", "Nothing was installed", false,
                                   "1"},
                       RefusalCase{"1", kRegDiskFull, "is full", "were installed, but", true, "2"}));
+
+TEST(ResultValueDurability, EachResultWrittenIsSyncedBeforeTheRunGoesOn) {
+    MemoryHive hive;
+    RunRecord record;
+    for (const char* value : {"2", "1"}) {
+        const int before = hive.flushes();
+        EXPECT_FALSE(writeResultValue(hive, record, value));
+        EXPECT_EQ(hive.flushes(), before + 1) << value;
+        EXPECT_EQ(record.resultWritten, value);
+    }
+}
 
 }  // namespace
 }  // namespace chromaset::test

@@ -11,8 +11,12 @@ std::error_code writeResultValue(RegistryHive& currentUser, RunRecord& record,
                                  std::string_view value) {
     const std::error_code error =
         storeRegValue(layout::kInstallKey, currentUser, layout::kResultValue, value);
-    if (!error) record.resultWritten = std::string(value);
-    return error;
+    if (error) return error;
+    // Durable at once: after a power cut the host must find this run's value, not bring back
+    // an earlier run's "1" from before this run's "2".
+    currentUser.flush();
+    record.resultWritten = std::string(value);
+    return {};
 }
 
 std::string resultWriteFailureMessage(std::error_code error, bool installed) {
