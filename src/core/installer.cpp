@@ -20,7 +20,8 @@ StepEnd Installer::guarded(Step step) {
     try {
         return step();
     } catch (const std::exception& error) {
-        return endWithFailure(session_, std::string("Unexpected error: ") + error.what());
+        return endWithFailure(session_.services(), session_.record,
+                              std::string("Unexpected error: ") + error.what());
     }
 }
 

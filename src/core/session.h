@@ -125,7 +125,8 @@ struct Session {
           fileSystem(files),
           textDecoder(decoder),
           components(componentLoader),
-          machine(host) {}
+          machine(host),
+          services_{registryHives, frontEnd, files, decoder, componentLoader, host} {}
 
     // The services, as Services holds them.
     Registry registry;
@@ -147,7 +148,11 @@ struct Session {
 
     RunRecord record;
 
-    Services services() { return {registry, ui, fileSystem, textDecoder, components, machine}; }
+    // The same services as one group, for the steps that take them so.
+    const Services& services() const { return services_; }
+
+  private:
+    Services services_;
 };
 
 }  // namespace chromaset

@@ -27,7 +27,7 @@ void copyRgbCmykGray(Session& session) {
     // Each folder is filled in staging and renamed into place when complete, so no
     // half-filled folder carries its name. A folder whose file cannot be copied is left out
     // whole (the next run tries again); failures are not reported.
-    removeDeadRunLeftovers(session);
+    removeDeadRunLeftovers(session.services(), session.given, session.destination, session.record);
     StagedFolderCopy copier(session.fileSystem, session.machine);
     for (const char* name : kColourSpaces) {
         const std::string source = session.source.iccDir + name;
@@ -84,7 +84,7 @@ void copyXML(Session& session) {
     }
 
     // The replacements below meet no temporary file that a dead run left.
-    removeDeadRunLeftovers(session);
+    removeDeadRunLeftovers(session.services(), session.given, session.destination, session.record);
     const std::string xmlDestDir = session.destination.xmlDir();
     FileSystem& files = session.fileSystem;
     // Failures are passed over; the log says which file and why (a folder that could not be

@@ -559,7 +559,7 @@ class PlanCopy {
     StepEnd fail(const std::string& message) {
         workers_.stop();
         copier_.finishAtEnd();
-        return endWithFailure(session_, message);
+        return endWithFailure(session_.services(), session_.record, message);
     }
 
     Session& session_;
@@ -603,8 +603,10 @@ StepEnd runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tunin
     AnsweringWait wait(session.ui);
     const std::set<std::string> written = foldersWrittenBy(session.fileSystem, plan);
     wait.run([&] {
-        removeDeadRunLeftovers(session);
-        for (const std::string& folder : written) removeDeadRunLeftovers(session, folder);
+        removeDeadRunLeftovers(session.services(), session.given, session.destination,
+                               session.record);
+        for (const std::string& folder : written)
+            removeDeadRunLeftovers(session.services(), session.given, session.record, folder);
     });
     if (const StepEnd end = wait.passOnEnd(); !goesOn(end)) return end;
     const CopyTotals totals = countFiles(session.fileSystem, plan);
@@ -626,8 +628,9 @@ StepEnd runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tunin
             session.destination.root, totals.bytes, freeBytes, session.record.filesCopied > 0,
             session.language.numberFormat ? *session.language.numberFormat : english,
             [&](std::string_view pattern) { return session.ui.translatedPattern(pattern); });
-        if (ofSelection) return refuseSelectionThatDoesNotFit(session, message);
-        return endWithFailure(session, message);
+        if (ofSelection)
+            return refuseSelectionThatDoesNotFit(session.services(), session.record, message);
+        return endWithFailure(session.services(), session.record, message);
     }
 
     if (const StepEnd end = openProgressWindow(session.ui, session.record.progress, totals.files);

@@ -114,18 +114,18 @@ StepEnd planCopy(Session& session, CopyPlan& plan, uint64_t neededBytes) {
     session.record.summary.space(0, freeKnown ? std::optional<uint64_t>(freeBytes) : std::nullopt);
     if (freeKnown && freeBytes < neededBytes) {
         return endWithFailure(
-            session, freeSpaceMessage(session.destination.root, neededBytes, freeBytes,
-                                      session.record.filesCopied > 0, numberFormatOf(session),
-                                      [&](std::string_view pattern) {
-                                          return session.ui.translatedPattern(pattern);
-                                      }));
+            session.services(), session.record,
+            freeSpaceMessage(
+                session.destination.root, neededBytes, freeBytes, session.record.filesCopied > 0,
+                numberFormatOf(session),
+                [&](std::string_view pattern) { return session.ui.translatedPattern(pattern); }));
     }
     if (!nameTaken.empty()) {
         StagingResult taken;
         taken.error = std::make_error_code(std::errc::file_exists);
         taken.path = nameTaken;
         taken.nameTaken = true;
-        return endWithFailure(session, commitFailureMessage(taken));
+        return endWithFailure(session.services(), session.record, commitFailureMessage(taken));
     }
     return StepEnd::Continue;
 }

@@ -14,7 +14,7 @@ namespace chromaset {
 
 StepEnd installOnNext(Session& session) {
     // The lists are read again: they decide now, whatever start-up saw.
-    const ListState state = ifIccTrcListHavingAll(session);
+    const ListState state = ifIccTrcListHavingAll(session.registry.currentUser, session.package);
     StepEnd copied = StepEnd::Continue;
     if (state == ListState::AllInBoth) {
         if (recordsSelection(session.source.launchMode)) {
@@ -23,7 +23,7 @@ StepEnd installOnNext(Session& session) {
             copied = iccCopyOnSelect(session);
         }
     } else if (state == ListState::AllInOne) {
-        return endWithFailure(session, "Config File setting error");
+        return endWithFailure(session.services(), session.record, "Config File setting error");
     } else if (session.source.launchMode == LaunchMode::InstallFromHostSource) {
         copied = iccCopyOnRegList(session);
     }
@@ -35,14 +35,15 @@ StepEnd installOnNext(Session& session) {
     // disk before the result value says it is installed: a power cut after "1" loses nothing.
     if (const std::error_code error =
             session.fileSystem.syncFileSystemOf(session.destination.root)) {
-        return endWithFailure(session,
+        return endWithFailure(session.services(), session.record,
                               commitFailureMessage(StagingResult{error, session.destination.root}));
     }
     // The one place a run ends successfully: only here does the result value become "1". A
     // success the host cannot read is a failure.
     if (const std::error_code error = writeResultValue(session.registry.currentUser, session.record,
                                                        layout::kResultSucceeded)) {
-        return endWithFailure(session, resultWriteFailureMessage(error, true));
+        return endWithFailure(session.services(), session.record,
+                              resultWriteFailureMessage(error, true));
     }
     logEvent("outcome", "installation complete, result " + session.record.resultWritten);
     return StepEnd::RunEnded;

@@ -28,14 +28,14 @@ void RegistryListPlan::restart() {
     const FileSystem& files = session_.fileSystem;
     for (const FolderList& list : lists) {
         for (const ListedFolder& entry :
-             readNumberedListedFolders(session_, list.key, list.label)) {
+             readNumberedListedFolders(session_.registry.currentUser, list.key, list.label)) {
             const std::string& name = entry.name;
             if (folderExists(files, list.sourceDir + name) == 0) {
                 // Nothing to install; a folder there already is no concern of this run.
                 const std::string number = std::to_string(entry.entry);
                 if (folderExists(files, list.destDir + name) == 0 &&
                     warned_.insert(std::string(list.label) + " " + number).second) {
-                    warn(session_,
+                    warn(session_.ui,
                          std::string(list.label) + " list entry " + number + " \"" + name + "\"" +
                              (name == kRegReadFailed ? " (a missing entry reads so)" : "") +
                              " names no folder of the installation source (" + list.sourceDir +

@@ -88,9 +88,9 @@ void SelectionPlan::addItemsOf(const ModelInfoRecord& record, std::deque<CopyIte
             const std::string source = folder.sourceDir + folder.name;
             if (folderExists(files, folder.destDir + folder.name) == 0 &&
                 warned_.insert(source).second) {
-                warn(session_, std::string(folder.what) + " \"" + folder.name + "\" of set \"" +
-                                   record.setKey() + "\" is not in the installation source (" +
-                                   source + "); nothing is installed for it");
+                warn(session_.ui, std::string(folder.what) + " \"" + folder.name + "\" of set \"" +
+                                      record.setKey() + "\" is not in the installation source (" +
+                                      source + "); nothing is installed for it");
             }
             continue;
         }

@@ -71,8 +71,8 @@ FolderChoice askForFolder(Session& session, FolderPicker& picker, std::string pr
             return choice;
         }
         if (folderExists(session.fileSystem, choice.folder) != 1) {
-            choice.end =
-                endWithFailure(session, session.language.texts.missingFolderMessage, choice.folder);
+            choice.end = endWithFailure(session.services(), session.record,
+                                        session.language.texts.missingFolderMessage, choice.folder);
             return choice;
         }
         setPickerTexts(picker, session.language.texts);
@@ -214,14 +214,15 @@ StepEnd chooseDestination(Session& session, FolderPicker& picker,
 
     std::string loadFailure;
     std::optional<ConfigurationFunctions> functions = loadConfiguration(loadFailure);
-    if (!functions) return endWithFailure(session, loadFailure);
+    if (!functions) return endWithFailure(session.services(), session.record, loadFailure);
     ConfigurationLibrary configuration(*functions);
     const std::string dataFile = configurationFileIn(session.destination.root);
     session.package.id = configuration.packageIdentifier(dataFile);
     if (session.package.id.empty()) {
         // No package to register: the lists would land in the install key itself and the run
         // would pass for a success.
-        return endWithFailure(session, dataFile + " names no package (INSTALL_PACKAGEID).");
+        return endWithFailure(session.services(), session.record,
+                              dataFile + " names no package (INSTALL_PACKAGEID).");
     }
     if (packageRegistered(session, session.package.id)) {
         writeRegValue(layout::kInstallKey, session.registry.currentUser, layout::kPackageIdValue,

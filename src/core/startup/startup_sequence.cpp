@@ -93,7 +93,8 @@ StepEnd findSource(Session& session) {
             noteRunFolders(session.record.summary, session.destination, session.source.root,
                            session.source.root + " (not a source)");
             return endWithFailure(
-                session, programFileUnder(session.source.root) + " is missing",
+                session.services(), session.record,
+                programFileUnder(session.source.root) + " is missing",
                 whySourceWasLookedFor(currentUser, session.source.launchMode, current));
         }
     }
@@ -103,7 +104,7 @@ StepEnd findSource(Session& session) {
     session.source.densityDir = session.source.root + "density" + kSep;
     session.source.xmlDir = session.source.root + "XML Descriptions" + kSep;
     if (folderExists(session.fileSystem, session.source.iccDir) == 0) {
-        return endWithFailure(session,
+        return endWithFailure(session.services(), session.record,
                               session.source.root + "Install" + kSep + "ICC folder do not exist.");
     }
     return StepEnd::Continue;
@@ -156,7 +157,8 @@ StepEnd runStartupSequence(Session& session) {
     if (session.record.resultWritten != layout::kResultFailed) {
         if (const std::error_code error = writeResultValue(session.registry.currentUser,
                                                            session.record, layout::kResultFailed)) {
-            return endWithFailure(session, resultWriteFailureMessage(error, false));
+            return endWithFailure(session.services(), session.record,
+                                  resultWriteFailureMessage(error, false));
         }
     }
 
@@ -194,10 +196,11 @@ StepEnd runStartupSequence(Session& session) {
         if (folderExists(session.fileSystem, session.destination.commandLinePath) == 0) {
             const std::string& text = session.language.texts.missingFolderMessage;
             if (text.empty()) {
-                return endWithFailure(session,
+                return endWithFailure(session.services(), session.record,
                                       session.destination.commandLinePath + " does not exist.");
             }
-            return endWithFailure(session, text, session.destination.commandLinePath);
+            return endWithFailure(session.services(), session.record, text,
+                                  session.destination.commandLinePath);
         }
         session.package.id =
             trimBlanks(readInstallValue(session.registry.currentUser, layout::kPackageIdValue));
@@ -209,7 +212,7 @@ StepEnd runStartupSequence(Session& session) {
                           session.language.name, session.source.root);
     copyXML(session);
 
-    const ListState state = ifIccTrcListHavingAll(session);
+    const ListState state = ifIccTrcListHavingAll(session.registry.currentUser, session.package);
     if (state == ListState::AllInBoth) {
         // The user chooses in the tree; from here on the window's handlers end the run.
         if (const StepEnd end = buildModelTree(session); !goesOn(end)) return end;
@@ -236,7 +239,7 @@ StepEnd runStartupSequence(Session& session) {
                      fileFailureMessage(failure.source, failure.destination, failure.error));
         }
     }
-    return endWithFailure(session, "Config File setting error");
+    return endWithFailure(session.services(), session.record, "Config File setting error");
 }
 
 }  // namespace chromaset

@@ -163,7 +163,8 @@ StepEnd buildModelTree(Session& session) {
     const std::string programPath = session.destination.root + "Program";
     for (const std::string& folder : {outputDriversPath, programPath}) {
         if (folderExists(session.fileSystem, folder + kSep) != 1) {
-            return endWithFailure(session, session.language.texts.invalidFolderMessage);
+            return endWithFailure(session.services(), session.record,
+                                  session.language.texts.invalidFolderMessage);
         }
     }
 
@@ -182,7 +183,8 @@ StepEnd buildModelTree(Session& session) {
                              " are shown");
         records = kMaxModelInfoCount;
     }
-    if (records < 1) return endWithFailure(session, "qel info list is empty");
+    if (records < 1)
+        return endWithFailure(session.services(), session.record, "qel info list is empty");
 
     const std::unique_ptr<ComponentBuffer> buffer =
         session.components.zeroedBuffer(static_cast<size_t>(records) * kModelInfoRecordSize);
