@@ -75,7 +75,7 @@ class AnsweringWaitTest : public CopyFixture {
         setTrcList({});
         gated = sessionOver(files);
     }
-    bool runGatedCopy() { return iccCopyOnRegList(*gated) == StepEnd::RunEnded; }
+    bool runGatedCopy() { return iccCopyOnRegList(copyRunOf(*gated)) == StepEnd::RunEnded; }
 
     // ModelA's last file, the third of four, is held.
     GatedFileSystem files{"ModelA/f3.icc"};

@@ -57,7 +57,7 @@ class CopyAheadTest : public CopyFixture {
         ui = RecordingUi{};
     }
     bool runCopyWith(const StagingTuning& tuning) {
-        const StepEnd end = iccCopyOnRegList(*session, tuning);
+        const StepEnd end = iccCopyOnRegList(copyRunOf(*session), tuning);
         EXPECT_NE(end, StepEnd::BackToSelection);
         return end == StepEnd::RunEnded;
     }

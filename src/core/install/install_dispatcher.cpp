@@ -25,10 +25,10 @@ StepEnd installOnNext(Session& session) {
     } else if (state == ListState::AllInOne) {
         return endWithFailure(session.services(), session.record, "Config File setting error");
     } else if (session.source.launchMode == LaunchMode::InstallFromHostSource) {
-        copied = iccCopyOnRegList(session);
+        copied = iccCopyOnRegList(copyRunOf(session));
     }
     if (!goesOn(copied)) return copied;
-    copyRgbCmykGray(session);
+    copyRgbCmykGray(copyRunOf(session));
     session.ui.setWindowTopmost(WindowId::Main, kTopmostBand);
     session.ui.setMainWindowVisible(false);
     // What was copied outside a staged commit (the XML descriptions, at start-up) reaches the

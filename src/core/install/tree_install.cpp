@@ -20,7 +20,7 @@ void iccSetRegOnSelect(Session& session) {
 }
 
 StepEnd iccCopyOnSelect(Session& session) {
-    return iccCopyOnSelect(session, shownTree(session));
+    return iccCopyOnSelect(copyRunOf(session), shownTree(session));
 }
 
 }  // namespace chromaset

@@ -31,7 +31,7 @@ void setPickerTexts(FolderPicker& picker, const StartupTexts& texts) {
 // with "2".
 StepEnd endCancelled(Session& session) {
     if (holdsTargetApplication(session.fileSystem, session.destination.root)) {
-        copyRgbCmykGray(session);
+        copyRgbCmykGray(copyRunOf(session));
     } else {
         logEvent("skip", "colour-space folders: " + session.destination.root +
                              " holds no installation of the target application");

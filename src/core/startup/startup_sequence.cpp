@@ -210,7 +210,7 @@ StepEnd runStartupSequence(Session& session) {
     session.source.ppdDir =
         recordDestination(session.services(), session.package, session.destination,
                           session.language.name, session.source.root);
-    copyXML(session);
+    copyXML(copyRunOf(session));
 
     const ListState state = ifIccTrcListHavingAll(session.registry.currentUser, session.package);
     if (state == ListState::AllInBoth) {
@@ -228,7 +228,7 @@ StepEnd runStartupSequence(Session& session) {
     // The lists disagree about "ALL": the PPD files still go in, then the run fails. A file
     // that cannot be copied is passed over; the log says why.
     if (folderExists(session.fileSystem, session.source.ppdDir) == 1 && session.given.dryRun) {
-        planFolderFiles(session, session.source.ppdDir,
+        planFolderFiles(copyRunOf(session), session.source.ppdDir,
                         session.fileSystem.resolvePath(session.destination.ppdDir()));
     } else if (folderExists(session.fileSystem, session.source.ppdDir) == 1) {
         std::vector<FileCopyFailure> failures;
