@@ -37,7 +37,8 @@ StepEnd Installer::mainCancelClicked() {
 }
 
 StepEnd Installer::nextClicked() {
-    const StepEnd end = guarded([&] { return installOnNext(session_); });
+    const StepEnd end =
+        guarded([&] { return installOnNext(copyRunOf(session_), session_.modelTree.get()); });
     if (end != StepEnd::BackToSelection) return end;
     // Nothing was copied: the user changes the selection and presses Next again.
     session_.ui.setNextEnabled(true);
@@ -52,11 +53,11 @@ StepEnd Installer::progressCancelClicked() {
 }
 
 StepEnd Installer::confirmYesClicked() {
-    return confirmYes(session_);
+    return confirmYes(session_.services(), session_.record);
 }
 
 StepEnd Installer::terminationRequested(const std::string& signalName) {
-    return endOnTerminationSignal(session_, signalName);
+    return endOnTerminationSignal(session_.services(), session_.record, signalName);
 }
 
 StepEnd Installer::confirmNoClicked() {

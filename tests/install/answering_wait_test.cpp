@@ -93,7 +93,7 @@ TEST_F(AnsweringWaitTest, CancelIsAnsweredDuringALongCopyAndYesActsAfterThatFile
             EXPECT_TRUE(
                 ui.called("confirmation shown: " + gated->language.texts.cancelQuestionText));
             files.release();
-            ui.actOn(confirmYes(*gated));
+            ui.actOn(confirmYes(gated->services(), gated->record));
         }
     };
     EXPECT_TRUE(runGatedCopy());

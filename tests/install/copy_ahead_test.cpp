@@ -105,7 +105,7 @@ TEST_F(CopyAheadTest, CancelAfterFileKLeavesExactlyTheFoldersWhoseLastFileWasPas
             ui.onPendingEvents = [&](int call) {
                 if (call == static_cast<int>(k)) {
                     progressCancel(session->ui, session->language.texts);
-                    ui.actOn(confirmYes(*session));
+                    ui.actOn(confirmYes(session->services(), session->record));
                 }
             };
             EXPECT_TRUE(runCopyWith(tuning));

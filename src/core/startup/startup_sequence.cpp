@@ -223,7 +223,8 @@ StepEnd runStartupSequence(Session& session) {
     }
     if (state == ListState::Named) {
         session.ui.setMainWindowVisible(false);
-        return installOnNext(session);  // installs and ends the run
+        return installOnNext(copyRunOf(session),
+                             session.modelTree.get());  // installs and ends the run
     }
     // The lists disagree about "ALL": the PPD files still go in, then the run fails. A file
     // that cannot be copied is passed over; the log says why.
