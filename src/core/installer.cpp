@@ -69,14 +69,14 @@ StepEnd Installer::confirmNoClicked() {
 
 StepEnd Installer::treeToggleRequested(int32_t node) {
     return guarded([&] {
-        toggleModelTreeNode(session_, node);
+        toggleModelTreeNode(treeRunOf(session_), node);
         return StepEnd::Continue;
     });
 }
 
 StepEnd Installer::resetClicked() {
     return guarded([&] {
-        resetModelTree(session_);
+        resetModelTree(treeRunOf(session_));
         return StepEnd::Continue;
     });
 }

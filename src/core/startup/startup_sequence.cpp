@@ -182,7 +182,7 @@ StepEnd runStartupSequence(Session& session) {
         !goesOn(end)) {
         return end;
     }
-    if (const StepEnd end = loadSizeTables(session); !goesOn(end)) return end;
+    if (const StepEnd end = loadSizeTables(treeRunOf(session)); !goesOn(end)) return end;
 
     if (session.destination.commandLinePath.empty()) {
         // Interactive mode: the user chooses the folder, the target's configuration names the
@@ -215,7 +215,7 @@ StepEnd runStartupSequence(Session& session) {
     const ListState state = ifIccTrcListHavingAll(session.registry.currentUser, session.package);
     if (state == ListState::AllInBoth) {
         // The user chooses in the tree; from here on the window's handlers end the run.
-        if (const StepEnd end = buildModelTree(session); !goesOn(end)) return end;
+        if (const StepEnd end = buildModelTree(treeRunOf(session)); !goesOn(end)) return end;
         // The load is over: the main window shows, as a loaded window does.
         session.ui.setMainWindowVisible(true);
         session.ui.waitForUser();
