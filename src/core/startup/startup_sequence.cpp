@@ -187,7 +187,8 @@ StepEnd runStartupSequence(Session& session) {
     if (session.destination.commandLinePath.empty()) {
         // Interactive mode: the user chooses the folder, the target's configuration names the
         // package.
-        if (const StepEnd end = chooseDestination(session); !goesOn(end)) return end;
+        if (const StepEnd end = chooseDestination(destinationRunOf(session)); !goesOn(end))
+            return end;
         logEvent("destination", session.destination.root);
         session.record.summary.folders({}, session.destination.root);
     } else {
