@@ -71,41 +71,42 @@ std::string whySourceWasLookedFor(RegistryHive& currentUser, LaunchMode launchMo
     return why + "; the current folder " + currentFolder + " was tried too";
 }
 
-// Steps 4 to 10: the launch mode, the settings and the installation source.
-StepEnd findSource(Session& session) {
-    RegistryHive& currentUser = session.registry.currentUser;
-    session.source.launchMode =
+// Steps 4 to 10: the launch mode, the settings and the installation source. Makes `source`
+// (all but its PPD folder) and reads the package's and the language's names from the registry;
+// `destination` gives the command line's folder for the first log line.
+StepEnd findSource(const Services& services, const GivenValues& given,
+                   const DestinationFolders& destination, SourceFolders& source, Package& package,
+                   LanguageAndTexts& language, RunRecord& record) {
+    RegistryHive& currentUser = services.registry.currentUser;
+    source.launchMode =
         parseLaunchMode(trimBlanks(readInstallValue(currentUser, layout::kLaunchModeValue)));
-    if (usesHostSource(session.source.launchMode)) {
-        session.source.root = trimBlanks(readInstallValue(currentUser, layout::kSourcePathValue));
+    if (usesHostSource(source.launchMode)) {
+        source.root = trimBlanks(readInstallValue(currentUser, layout::kSourcePathValue));
     } else {
-        session.source.root = parentFolderOf(session.given.currentFolder);
+        source.root = parentFolderOf(given.currentFolder);
     }
-    session.source.root = ensureTrailingSeparator(session.source.root);
-    session.package.id = trimBlanks(readInstallValue(currentUser, layout::kPackageIdValue));
-    session.language.name = trimBlanks(readInstallValue(currentUser, layout::kLanguageValue));
+    source.root = ensureTrailingSeparator(source.root);
+    package.id = trimBlanks(readInstallValue(currentUser, layout::kPackageIdValue));
+    language.name = trimBlanks(readInstallValue(currentUser, layout::kLanguageValue));
 
-    if (fileExists(session.fileSystem, programFileUnder(session.source.root)) == 0) {
-        const std::string current = ensureTrailingSeparator(session.given.currentFolder);
-        if (fileExists(session.fileSystem, programFileUnder(current)) == 1) {
-            session.source.root = current;
+    if (fileExists(services.fileSystem, programFileUnder(source.root)) == 0) {
+        const std::string current = ensureTrailingSeparator(given.currentFolder);
+        if (fileExists(services.fileSystem, programFileUnder(current)) == 1) {
+            source.root = current;
         } else {
-            noteRunFolders(session.record.summary, session.destination, session.source.root,
-                           session.source.root + " (not a source)");
-            return endWithFailure(
-                session.services(), session.record,
-                programFileUnder(session.source.root) + " is missing",
-                whySourceWasLookedFor(currentUser, session.source.launchMode, current));
+            noteRunFolders(record.summary, destination, source.root,
+                           source.root + " (not a source)");
+            return endWithFailure(services, record, programFileUnder(source.root) + " is missing",
+                                  whySourceWasLookedFor(currentUser, source.launchMode, current));
         }
     }
-    noteRunFolders(session.record.summary, session.destination, session.source.root,
-                   session.source.root);
-    session.source.iccDir = session.source.root + "ICCProfile" + kSep;
-    session.source.densityDir = session.source.root + "density" + kSep;
-    session.source.xmlDir = session.source.root + "XML Descriptions" + kSep;
-    if (folderExists(session.fileSystem, session.source.iccDir) == 0) {
-        return endWithFailure(session.services(), session.record,
-                              session.source.root + "Install" + kSep + "ICC folder do not exist.");
+    noteRunFolders(record.summary, destination, source.root, source.root);
+    source.iccDir = source.root + "ICCProfile" + kSep;
+    source.densityDir = source.root + "density" + kSep;
+    source.xmlDir = source.root + "XML Descriptions" + kSep;
+    if (folderExists(services.fileSystem, source.iccDir) == 0) {
+        return endWithFailure(services, record,
+                              source.root + "Install" + kSep + "ICC folder do not exist.");
     }
     return StepEnd::Continue;
 }
@@ -167,7 +168,12 @@ StepEnd runStartupSequence(Session& session) {
         session.destination.commandLinePath =
             ensureTrailingSeparator(session.destination.commandLinePath);
     }
-    if (const StepEnd end = findSource(session); !goesOn(end)) return end;
+    if (const StepEnd end =
+            findSource(session.services(), session.given, session.destination, session.source,
+                       session.package, session.language, session.record);
+        !goesOn(end)) {
+        return end;
+    }
 
     // The Japanese font comes before the texts it is to show.
     if (isJapaneseLanguage(session.language.name)) {
