@@ -116,7 +116,9 @@ struct RunRecord {
 };
 
 // One run's state: the services, the values the start-up sequence makes one after the other,
-// and the record of what the run did.
+// and the record of what the run did. In the program only the start-up sequence and the
+// Installer hold it whole; they hand each step its share (the services, a group, or a step
+// family's CopyRun, TreeRun or DestinationRun).
 struct Session {
     Session(Registry registryHives, UserInterface& frontEnd, FileSystem& files,
             const TextDecoder& decoder, ComponentLoader& componentLoader, const Machine& host)
