@@ -53,7 +53,7 @@ void CancelDuringLargeFile(benchmark::State& state) {
             clickedAt = bench::queueCancelClick(frontEnd);
         });
         // The cancel ends the copy; how it ended is the benchmark's to time, not to check.
-        static_cast<void>(iccCopyOnRegList(*session));
+        static_cast<void>(iccCopyOnRegList(copyRunOf(*session)));
         const Clock::time_point end = Clock::now();
         windowSystem.join();
         // A click that came after the copy's end is answered by nobody.

@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
         });
         const Clock::time_point start = Clock::now();
         // The cancel ends the copy; how it ended is the benchmark's to time, not to check.
-        static_cast<void>(iccCopyOnRegList(*session));
+        static_cast<void>(iccCopyOnRegList(copyRunOf(*session)));
         const Clock::time_point end = Clock::now();
         done = true;
         windowSystem.join();

@@ -89,11 +89,11 @@ std::unique_ptr<Session> CancelSandbox::newSession(QtFrontEnd& frontEnd, const f
 StepEnd CancelEvents::progressCancelClicked() {
     progressCancel(session_.ui, session_.language.texts);
     answered = Clock::now();
-    return confirmYes(session_);
+    return confirmYes(session_.services(), session_.record);
 }
 
 StepEnd CancelEvents::confirmYesClicked() {
-    return confirmYes(session_);
+    return confirmYes(session_.services(), session_.record);
 }
 
 StepEnd CancelEvents::confirmNoClicked() {

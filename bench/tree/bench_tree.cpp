@@ -221,9 +221,11 @@ void BM_BuildModelTree(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         session.modelTree.reset();
-        if (loadSizeTables(session) != StepEnd::Continue) state.SkipWithError("size tables");
+        if (loadSizeTables(treeRunOf(session)) != StepEnd::Continue)
+            state.SkipWithError("size tables");
         state.ResumeTiming();
-        if (buildModelTree(session) != StepEnd::Continue) state.SkipWithError("tree not built");
+        if (buildModelTree(treeRunOf(session)) != StepEnd::Continue)
+            state.SkipWithError("tree not built");
         benchmark::DoNotOptimize(session.modelTree->modelInfoCount());
     }
     if (session.modelTree->modelInfoCount() != kSets) state.SkipWithError("not every set shown");

@@ -20,7 +20,8 @@ StepEnd Installer::guarded(Step step) {
     try {
         return step();
     } catch (const std::exception& error) {
-        return endWithFailure(session_, std::string("Unexpected error: ") + error.what());
+        return endWithFailure(session_.services(), session_.record,
+                              std::string("Unexpected error: ") + error.what());
     }
 }
 
@@ -36,7 +37,8 @@ StepEnd Installer::mainCancelClicked() {
 }
 
 StepEnd Installer::nextClicked() {
-    const StepEnd end = guarded([&] { return installOnNext(session_); });
+    const StepEnd end =
+        guarded([&] { return installOnNext(copyRunOf(session_), session_.modelTree.get()); });
     if (end != StepEnd::BackToSelection) return end;
     // Nothing was copied: the user changes the selection and presses Next again.
     session_.ui.setNextEnabled(true);
@@ -51,11 +53,11 @@ StepEnd Installer::progressCancelClicked() {
 }
 
 StepEnd Installer::confirmYesClicked() {
-    return confirmYes(session_);
+    return confirmYes(session_.services(), session_.record);
 }
 
 StepEnd Installer::terminationRequested(const std::string& signalName) {
-    return endOnTerminationSignal(session_, signalName);
+    return endOnTerminationSignal(session_.services(), session_.record, signalName);
 }
 
 StepEnd Installer::confirmNoClicked() {
@@ -67,14 +69,14 @@ StepEnd Installer::confirmNoClicked() {
 
 StepEnd Installer::treeToggleRequested(int32_t node) {
     return guarded([&] {
-        toggleModelTreeNode(session_, node);
+        toggleModelTreeNode(treeRunOf(session_), node);
         return StepEnd::Continue;
     });
 }
 
 StepEnd Installer::resetClicked() {
     return guarded([&] {
-        resetModelTree(session_);
+        resetModelTree(treeRunOf(session_));
         return StepEnd::Continue;
     });
 }

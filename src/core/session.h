@@ -116,7 +116,9 @@ struct RunRecord {
 };
 
 // One run's state: the services, the values the start-up sequence makes one after the other,
-// and the record of what the run did.
+// and the record of what the run did. In the program only the start-up sequence and the
+// Installer hold it whole; they hand each step its share (the services, a group, or a step
+// family's CopyRun, TreeRun or DestinationRun).
 struct Session {
     Session(Registry registryHives, UserInterface& frontEnd, FileSystem& files,
             const TextDecoder& decoder, ComponentLoader& componentLoader, const Machine& host)
@@ -125,7 +127,8 @@ struct Session {
           fileSystem(files),
           textDecoder(decoder),
           components(componentLoader),
-          machine(host) {}
+          machine(host),
+          services_{registryHives, frontEnd, files, decoder, componentLoader, host} {}
 
     // The services, as Services holds them.
     Registry registry;
@@ -147,7 +150,11 @@ struct Session {
 
     RunRecord record;
 
-    Services services() { return {registry, ui, fileSystem, textDecoder, components, machine}; }
+    // The same services as one group, for the steps that take them so.
+    const Services& services() const { return services_; }
+
+  private:
+    Services services_;
 };
 
 }  // namespace chromaset

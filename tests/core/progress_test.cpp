@@ -68,7 +68,7 @@ TEST_F(ProgressTest, CancelThenNoLetsCopyingGoOnWithTheProgressWindowTopmost) {
 
 TEST_F(ProgressTest, YesEndsTheProgramWithResultTwo) {
     EXPECT_EQ(openProgressWindow(session->ui, session->record.progress, 2), StepEnd::Continue);
-    EXPECT_EQ(confirmYes(*session), StepEnd::RunEnded);
+    EXPECT_EQ(confirmYes(session->services(), session->record), StepEnd::RunEnded);
     EXPECT_EQ(session->record.resultWritten, "2");
     EXPECT_EQ(installValue("ICCInstallerRetValue"), "2");
     EXPECT_FALSE(session->record.progress.open);
@@ -97,7 +97,8 @@ TEST_F(ProgressTest, ASignalEndsTheRunAndTheLogSaysWhereItWas) {
             EXPECT_EQ(openProgressWindow(session->ui, session->record.progress, 2),
                       StepEnd::Continue);
         }
-        EXPECT_EQ(endOnTerminationSignal(*session, "SIGTERM"), StepEnd::RunEnded);
+        EXPECT_EQ(endOnTerminationSignal(session->services(), session->record, "SIGTERM"),
+                  StepEnd::RunEnded);
         openEventLog("");
         EXPECT_EQ(session->record.resultWritten, "2");
         EXPECT_EQ(result(), "2");

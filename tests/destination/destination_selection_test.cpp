@@ -149,9 +149,9 @@ class DestinationTest : public CoreFixture {
 
     // Runs the branch; true when it ended the run.
     bool run(const char* library = QUORVEL_LIBRARY) {
-        const StepEnd end = chooseDestination(*session, picker, [library](std::string&) {
-            return std::optional(loadLibrary(library));
-        });
+        const StepEnd end = chooseDestination(
+            destinationRunOf(*session), picker,
+            [library](std::string&) { return std::optional(loadLibrary(library)); });
         return end == StepEnd::RunEnded;
     }
 
@@ -402,7 +402,7 @@ TEST_F(DestinationTest, APackageRegisteredMeanwhileKeepsTheOtherRunsLists) {
     };
     picker.answers.push_back({target});
     ASSERT_TRUE(openEventLog(path("run.log")));
-    const StepEnd end = chooseDestination(*session, picker, [](std::string&) {
+    const StepEnd end = chooseDestination(destinationRunOf(*session), picker, [](std::string&) {
         hookedLibrary = loadLibrary(QUORVEL_LIBRARY);
         ConfigurationFunctions functions = hookedLibrary;
         functions.getListCount = listCountAfterHook;

@@ -57,7 +57,7 @@ class WindowInstallTest : public CoreFixture {
         }
     }
     // Runs the copy; true when the run was ended inside it.
-    bool copyEnded() { return iccCopyOnRegList(*session) == StepEnd::RunEnded; }
+    bool copyEnded() { return iccCopyOnRegList(copyRunOf(*session)) == StepEnd::RunEnded; }
     int confirmationCount() const {
         int count = 0;
         for (QWidget* widget : QApplication::topLevelWidgets()) {

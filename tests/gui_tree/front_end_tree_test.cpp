@@ -50,8 +50,8 @@ class FrontEndTree : public ::testing::Test {
         session->language.texts.rootNodeText = "Printers";
         installer = std::make_unique<Installer>(*session);
         frontEnd.setEvents(installer.get());
-        EXPECT_EQ(loadSizeTables(*session), StepEnd::Continue);
-        EXPECT_EQ(buildModelTree(*session), StepEnd::Continue);
+        EXPECT_EQ(loadSizeTables(treeRunOf(*session)), StepEnd::Continue);
+        EXPECT_EQ(buildModelTree(treeRunOf(*session)), StepEnd::Continue);
         window = frontEnd.mainWindow();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));

@@ -75,7 +75,7 @@ class AnsweringWaitTest : public CopyFixture {
         setTrcList({});
         gated = sessionOver(files);
     }
-    bool runGatedCopy() { return iccCopyOnRegList(*gated) == StepEnd::RunEnded; }
+    bool runGatedCopy() { return iccCopyOnRegList(copyRunOf(*gated)) == StepEnd::RunEnded; }
 
     // ModelA's last file, the third of four, is held.
     GatedFileSystem files{"ModelA/f3.icc"};
@@ -93,7 +93,7 @@ TEST_F(AnsweringWaitTest, CancelIsAnsweredDuringALongCopyAndYesActsAfterThatFile
             EXPECT_TRUE(
                 ui.called("confirmation shown: " + gated->language.texts.cancelQuestionText));
             files.release();
-            ui.actOn(confirmYes(*gated));
+            ui.actOn(confirmYes(gated->services(), gated->record));
         }
     };
     EXPECT_TRUE(runGatedCopy());

@@ -57,7 +57,7 @@ class CopyAheadTest : public CopyFixture {
         ui = RecordingUi{};
     }
     bool runCopyWith(const StagingTuning& tuning) {
-        const StepEnd end = iccCopyOnRegList(*session, tuning);
+        const StepEnd end = iccCopyOnRegList(copyRunOf(*session), tuning);
         EXPECT_NE(end, StepEnd::BackToSelection);
         return end == StepEnd::RunEnded;
     }
@@ -105,7 +105,7 @@ TEST_F(CopyAheadTest, CancelAfterFileKLeavesExactlyTheFoldersWhoseLastFileWasPas
             ui.onPendingEvents = [&](int call) {
                 if (call == static_cast<int>(k)) {
                     progressCancel(session->ui, session->language.texts);
-                    ui.actOn(confirmYes(*session));
+                    ui.actOn(confirmYes(session->services(), session->record));
                 }
             };
             EXPECT_TRUE(runCopyWith(tuning));

@@ -180,7 +180,7 @@ TEST_F(CopyByListsTest, ConfirmedCancelKeepsCompleteFoldersOnly) {
         ui.onPendingEvents = [&](int call) {
             if (call == c.afterFile) {
                 progressCancel(session->ui, session->language.texts);
-                ui.actOn(confirmYes(*session));
+                ui.actOn(confirmYes(session->services(), session->record));
             }
         };
         EXPECT_TRUE(runCopy());

@@ -36,7 +36,7 @@ class CopyBySelectionTest : public CopyFixture {
     }
     // Runs the copy; true when it ended the run.
     bool copy(const StagingTuning& tuning = {}) {
-        const StepEnd end = iccCopyOnSelect(*session, *model, tuning);
+        const StepEnd end = iccCopyOnSelect(copyRunOf(*session), *model, tuning);
         EXPECT_NE(end, StepEnd::BackToSelection);
         return end == StepEnd::RunEnded;
     }
@@ -257,7 +257,7 @@ TEST_F(CopyBySelectionTest, APpdFileSharedBySeveralSetsIsCopiedOnce) {
                            {"A", "w", "", "", "AX.PPD"},
                            {"B", "z", "", "", "bz.ppd"}});
     toggleSet(*model, "root");
-    EXPECT_EQ(iccCopyOnSelect(*countingSession, *model, {}), StepEnd::Continue);
+    EXPECT_EQ(iccCopyOnSelect(copyRunOf(*countingSession), *model, {}), StepEnd::Continue);
     EXPECT_EQ(counting.ppdCopies, 2);  // ax.ppd (AX.PPD is the same file) and bz.ppd
     // IccA (2), TrcA, ax.ppd; IccB, TrcY, ax.ppd; AX.PPD; bz.ppd.
     EXPECT_EQ(ui.progressMaximum, 9);
@@ -289,7 +289,7 @@ TEST_F(CopyBySelectionTest, AFileThatCannotBeCopiedEndsWithTwoAndLeavesNoHalfFol
     inMemory.destination.root = dest;
     model = makeModelTree({{"A", "x", "IccA", "", ""}, {"B", "z", "IccB", "", ""}});
     toggleSet(*model, "root");
-    EXPECT_EQ(iccCopyOnSelect(inMemory, *model), StepEnd::RunEnded);
+    EXPECT_EQ(iccCopyOnSelect(copyRunOf(inMemory), *model), StepEnd::RunEnded);
     EXPECT_EQ(resultValue(), "2");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(
@@ -326,7 +326,7 @@ TEST_F(CopyBySelectionTest, ASelectionWithoutRoomGoesBackToTheTreeOnlyWhereTheUs
         inMemory.destination.root = dest;
         model = makeModelTree({{"A", "x", "IccA", "", ""}});
         toggleSet(*model, "root");
-        EXPECT_EQ(iccCopyOnSelect(inMemory, *model), c.end);
+        EXPECT_EQ(iccCopyOnSelect(copyRunOf(inMemory), *model), c.end);
         EXPECT_EQ(resultValue(), c.result);
         EXPECT_EQ(choosing.messages.size(), 1u);
         EXPECT_FALSE(choosing.called("progress shown"));
@@ -360,7 +360,8 @@ TEST_F(CopyBySelectionTest, CopiesAheadIntoLaterSetsAndDropsThatWorkForASetSwitc
         }
         toggleSet(*model, "Ay");
     };
-    EXPECT_EQ(iccCopyOnSelect(inMemory, *model, StagingTuning{2, 64, 1 << 20}), StepEnd::Continue);
+    EXPECT_EQ(iccCopyOnSelect(copyRunOf(inMemory), *model, StagingTuning{2, 64, 1 << 20}),
+              StepEnd::Continue);
     EXPECT_TRUE(stagedAhead);
     EXPECT_EQ(memory.entriesBelow(dest),
               (std::vector<std::string>{"ICCProFile/", "ICCProFile/IccA/", "ICCProFile/IccA/a1.icc",

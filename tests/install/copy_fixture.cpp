@@ -128,7 +128,7 @@ std::string CopyFixture::resultValue() {
 }
 
 bool CopyFixture::runCopy() {
-    const StepEnd end = iccCopyOnRegList(*session);
+    const StepEnd end = iccCopyOnRegList(copyRunOf(*session));
     EXPECT_NE(end, StepEnd::BackToSelection);
     return end == StepEnd::RunEnded;
 }

@@ -159,20 +159,20 @@ TEST_F(FailureReasonTest, ACopyThatIsPassedOverLogsWhyItsFolderCouldNotBeMade) {
              item.destination = session->destination.ppdDir();
              item.announcement = item.destination + "p1.ppd";
              FixedPlan plan({item});
-             EXPECT_EQ(runCopyPlan(*session, plan), StepEnd::Continue);
+             EXPECT_EQ(runCopyPlan(copyRunOf(*session), plan), StepEnd::Continue);
          }},
         {"listed XML file", "XML Descriptions", "photo.xml could not be copied",
          [this] {
              setList("INSTALL_XML_FILENAME", {"photo.xml"});
-             copyXML(*session);
+             copyXML(copyRunOf(*session));
          }},
         {"all XML files", "XML Descriptions", "photo.xml could not be copied",
          [this] {
              setList("INSTALL_XML_FILENAME", {"ALL"});
-             copyXML(*session);
+             copyXML(copyRunOf(*session));
          }},
         {"colour-space folders", "ICCProFile",
-         "ICCProFile/RGB: ", [this] { copyRgbCmykGray(*session); }},
+         "ICCProFile/RGB: ", [this] { copyRgbCmykGray(copyRunOf(*session)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

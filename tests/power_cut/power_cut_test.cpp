@@ -50,7 +50,7 @@ class ChoosingUi : public RecordingUi {
         for (const char* key : {"AlphaGloss", "AlphaMatte"}) {
             const NodeId node = tree.nodeByKey(key);
             if (node != kNoNode && tree.state(node) != CheckState::All) {
-                toggleModelTreeNode(*session, node);
+                toggleModelTreeNode(treeRunOf(*session), node);
             }
         }
         // Next ends the run, at the cut or after it: the disk and the result value say how.

@@ -38,8 +38,8 @@ class ModelTreeOnFakes : public ::testing::Test {
     }
     // Builds; true when the program went on.
     bool build() {
-        EXPECT_EQ(loadSizeTables(*session), StepEnd::Continue);
-        return buildModelTree(*session) == StepEnd::Continue;
+        EXPECT_EQ(loadSizeTables(treeRunOf(*session)), StepEnd::Continue);
+        return buildModelTree(treeRunOf(*session)) == StepEnd::Continue;
     }
     CheckState stateOf(const std::string& key) {
         CheckTree& tree = session->modelTree->tree;

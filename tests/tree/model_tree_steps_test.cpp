@@ -97,8 +97,8 @@ class ModelTreeSteps : public ::testing::Test {
     }
     // Builds; true when the program went on (false when it ended).
     bool build() {
-        EXPECT_EQ(loadSizeTables(*session), StepEnd::Continue);
-        return buildModelTree(*session) == StepEnd::Continue;
+        EXPECT_EQ(loadSizeTables(treeRunOf(*session)), StepEnd::Continue);
+        return buildModelTree(treeRunOf(*session)) == StepEnd::Continue;
     }
     ModelTree& model() { return *session->modelTree; }
     std::string label() { return ui.mainText(MainText::SizeLabel); }
@@ -138,12 +138,12 @@ TEST_F(ModelTreeSteps, BuildsFromTheQelFilesWithTheInstalledSetsSelected) {
     EXPECT_FALSE(ui.doesNotFit);
     EXPECT_TRUE(ui.messages.empty());
 
-    toggleModelTreeNode(*session, model().tree.nodeByKey("AlphaGloss"));
+    toggleModelTreeNode(treeRunOf(*session), model().tree.nodeByKey("AlphaGloss"));
     EXPECT_EQ(label(), "Size: 1.75 KB");  // IccA's first line (1000) wins over "icca=9"
-    toggleModelTreeNode(*session, model().tree.nodeByKey("root"));
+    toggleModelTreeNode(treeRunOf(*session), model().tree.nodeByKey("root"));
     EXPECT_EQ(label(), "Size: 0 Bytes");
     fs::create_directories(root + "/dest/ICCProFile/IccA");
-    resetModelTree(*session);
+    resetModelTree(treeRunOf(*session));
     EXPECT_EQ(stateOf("AlphaGloss"), CheckState::All);
     EXPECT_EQ(label(), "Size: 1.75 KB");
 }
@@ -217,14 +217,14 @@ TEST_F(ModelTreeSteps, ALibraryReportingTooManyRecordsShowsTheFirst32767) {
     EXPECT_EQ(last.ppdFileName, std::string(256, 'F'));
     EXPECT_EQ(model().tree.childCount(model().tree.nodeByKey("root")), 100);
     EXPECT_EQ(label(), "Size: 0 Bytes");
-    toggleModelTreeNode(*session, model().tree.nodeByKey("root"));
+    toggleModelTreeNode(treeRunOf(*session), model().tree.nodeByKey("root"));
     EXPECT_EQ(label(), "Size: 5 Bytes");  // one shared ICC folder
 }
 
 TEST_F(ModelTreeSteps, SizeTablesAreReadFromTheSourceAndMissingOnesStayEmpty) {
     fs::remove(root + "/source/Install/ICC/ICCData/trcsize.txt");
     write("source/Install/ICC/ICCData/iccsize.txt", "A=1\nB=2\r\nC = 3\r\n");
-    EXPECT_EQ(loadSizeTables(*session), StepEnd::Continue);
+    EXPECT_EQ(loadSizeTables(treeRunOf(*session)), StepEnd::Continue);
     EXPECT_EQ(model().iccSizeTable.sizeText("A"), std::optional<std::string_view>("1\nB=2"));
     EXPECT_EQ(model().iccSizeTable.sizeText("C "), std::optional<std::string_view>(" 3"));
     EXPECT_EQ(model().trcSizeTable.size(), 0u);
@@ -235,7 +235,7 @@ TEST_F(ModelTreeSteps, SizeTablesAreReadFromTheSourceAndMissingOnesStayEmpty) {
 TEST_F(ModelTreeSteps, SizeListLinesOverTheirBoundArePassedOverAndSaidSo) {
     write("source/Install/ICC/ICCData/iccsize.txt",
           "A=1\r\n" + std::string(5000, 'L') + "=9\r\nB=2\r\n");
-    EXPECT_EQ(loadSizeTables(*session), StepEnd::Continue);
+    EXPECT_EQ(loadSizeTables(treeRunOf(*session)), StepEnd::Continue);
     EXPECT_EQ(model().iccSizeTable.size(), 2u);
     EXPECT_EQ(model().iccSizeTable.sizeText("B"), std::optional<std::string_view>("2"));
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -246,7 +246,7 @@ TEST_F(ModelTreeSteps, SizeListLinesOverTheirBoundArePassedOverAndSaidSo) {
 }
 
 TEST_F(ModelTreeSteps, NamesFoldAsTheFileSystemFoldsThem) {
-    EXPECT_EQ(loadSizeTables(*session), StepEnd::Continue);
+    EXPECT_EQ(loadSizeTables(treeRunOf(*session)), StepEnd::Continue);
     for (const char* name : {"Glossy Paper_2", "MIXED case",
                              "\xC3\x84rger STRA\xC3\x9F"
                              "E",

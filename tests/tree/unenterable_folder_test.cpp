@@ -51,8 +51,8 @@ int checkTree(const std::string& root) {
     session.source.root = root + "/source/";
     session.destination.root = root + "/dest/";
     session.language.texts.rootNodeText = "Printers";
-    if (loadSizeTables(session) != StepEnd::Continue ||
-        buildModelTree(session) != StepEnd::Continue) {
+    if (loadSizeTables(treeRunOf(session)) != StepEnd::Continue ||
+        buildModelTree(treeRunOf(session)) != StepEnd::Continue) {
         std::fprintf(stderr, "the tree was not built\n");
         return 1;
     }

@@ -6,10 +6,11 @@
 
 namespace chromaset {
 
-StepEnd refuseSelectionThatDoesNotFit(Session& session, const std::string& message) {
-    if (!session.ui.letsUserChooseAgain()) return endWithFailure(session, message);
+StepEnd refuseSelectionThatDoesNotFit(const Services& services, RunRecord& record,
+                                      const std::string& message) {
+    if (!services.ui.letsUserChooseAgain()) return endWithFailure(services, record, message);
     logEvent("message", message);
-    if (const StepEnd end = session.ui.showMessage(message, std::string(kApplicationTitle));
+    if (const StepEnd end = services.ui.showMessage(message, std::string(kApplicationTitle));
         !goesOn(end)) {
         return end;
     }

@@ -15,6 +15,7 @@ namespace chromaset {
 // Shows `message` and returns BackToSelection where the front end lets the user choose
 // again; otherwise ends the run through the failure exit with it (RunEnded). A run ended
 // while the message was open gives RunEnded too.
-StepEnd refuseSelectionThatDoesNotFit(Session& session, const std::string& message);
+StepEnd refuseSelectionThatDoesNotFit(const Services& services, RunRecord& record,
+                                      const std::string& message);
 
 }  // namespace chromaset

@@ -23,37 +23,38 @@ constexpr const char* kColourSpaces[] = {"RGB", "CMYK", "Gray"};
 
 }  // namespace
 
-void copyRgbCmykGray(Session& session) {
+void copyRgbCmykGray(const CopyRun& run) {
     // Each folder is filled in staging and renamed into place when complete, so no
     // half-filled folder carries its name. A folder whose file cannot be copied is left out
     // whole (the next run tries again); failures are not reported.
-    removeDeadRunLeftovers(session);
-    StagedFolderCopy copier(session.fileSystem, session.machine);
+    removeDeadRunLeftovers(run.services, run.given, run.destination, run.record);
+    StagedFolderCopy copier(run.services.fileSystem, run.services.machine);
     for (const char* name : kColourSpaces) {
-        const std::string source = session.source.iccDir + name;
-        const std::string destination = session.destination.iccDir() + name;
-        if (folderExists(session.fileSystem, source) == 0) continue;
-        if (folderExists(session.fileSystem, destination) == 1) {
-            logSkipped(session.fileSystem.resolvePath(destination), "installed already");
+        const std::string source = run.source.iccDir + name;
+        const std::string destination = run.destination.iccDir() + name;
+        if (folderExists(run.services.fileSystem, source) == 0) continue;
+        if (folderExists(run.services.fileSystem, destination) == 1) {
+            logSkipped(run.services.fileSystem.resolvePath(destination), "installed already");
             continue;
         }
-        if (session.fileSystem.entryExists(destination)) {
+        if (run.services.fileSystem.entryExists(destination)) {
             logEvent("skip", destination +
                                  " is not installed: something that is not a folder carries "
                                  "its name");
             continue;
         }
-        if (session.given.dryRun) {
-            planNewFolder(session, source, session.fileSystem.resolvePath(destination));
+        if (run.given.dryRun) {
+            planNewFolder(run, source, run.services.fileSystem.resolvePath(destination));
             continue;
         }
         if (StagingResult result = copier.beginFolder(destination)) {
             logEvent("skip", destination + ": " + result.error.message());
             continue;
         }
-        const std::string from = ensureTrailingSeparator(session.fileSystem.resolvePath(source));
+        const std::string from =
+            ensureTrailingSeparator(run.services.fileSystem.resolvePath(source));
         StagingResult failed;
-        for (const std::string& file : session.fileSystem.listFiles(from)) {
+        for (const std::string& file : run.services.fileSystem.listFiles(from)) {
             if ((failed = copier.addFile(from + file, file))) break;
         }
         if (failed) {
@@ -68,9 +69,9 @@ void copyRgbCmykGray(Session& session) {
     }
 }
 
-void copyXML(Session& session) {
-    RegistryHive& hive = session.registry.currentUser;
-    const std::string listKey = layout::listKey(session.package.id, layout::kXmlListName);
+void copyXML(const CopyRun& run) {
+    RegistryHive& hive = run.services.registry.currentUser;
+    const std::string listKey = layout::listKey(run.package.id, layout::kXmlListName);
     // The count is not rounded here: "2.5" reads the entries 1 and 2. It is bounded like every
     // list count.
     double count = numericValue(readRegValue(listKey, hive, layout::kListCountValue));
@@ -84,22 +85,22 @@ void copyXML(Session& session) {
     }
 
     // The replacements below meet no temporary file that a dead run left.
-    removeDeadRunLeftovers(session);
-    const std::string xmlDestDir = session.destination.xmlDir();
-    FileSystem& files = session.fileSystem;
+    removeDeadRunLeftovers(run.services, run.given, run.destination, run.record);
+    const std::string xmlDestDir = run.destination.xmlDir();
+    FileSystem& files = run.services.fileSystem;
     // Failures are passed over; the log says which file and why (a folder that could not be
     // made, rather than the missing folder each copy then meets).
-    if (holdsAll && session.given.dryRun) {
-        if (folderExists(files, session.source.xmlDir) != 0) {
-            planFolderFiles(session, session.source.xmlDir, files.resolvePath(xmlDestDir));
+    if (holdsAll && run.given.dryRun) {
+        if (folderExists(files, run.source.xmlDir) != 0) {
+            planFolderFiles(run, run.source.xmlDir, files.resolvePath(xmlDestDir));
         }
     } else if (holdsAll) {
-        if (folderExists(files, session.source.xmlDir) != 0) {
+        if (folderExists(files, run.source.xmlDir) != 0) {
             // The copy makes the folder first, and a folder it cannot make is the reason each
             // file gives.
             std::vector<FileCopyFailure> failures;
-            session.record.filesCopied +=
-                copyFolderFiles(files, session.source.xmlDir, xmlDestDir, failures);
+            run.record.filesCopied +=
+                copyFolderFiles(files, run.source.xmlDir, xmlDestDir, failures);
             for (const FileCopyFailure& failure : failures) {
                 logEvent("skip",
                          fileFailureMessage(failure.source, failure.destination, failure.error));
@@ -110,7 +111,7 @@ void copyXML(Session& session) {
             const std::string name =
                 listedFolderName(readRegValue(listKey, hive, std::to_string(index)));
             std::error_code folderError;
-            if (folderExists(files, xmlDestDir) != 1 && !session.given.dryRun) {
+            if (folderExists(files, xmlDestDir) != 1 && !run.given.dryRun) {
                 folderError = createFolders(files, xmlDestDir);
             }
             if (namesNothing(name)) {
@@ -119,16 +120,16 @@ void copyXML(Session& session) {
             }
             if (fileExists(files, xmlDestDir + name) == 1) {
                 logSkipped(files.resolvePath(xmlDestDir + name), "installed already");
-            } else if (session.given.dryRun) {
-                if (fileExists(files, session.source.xmlDir + name) == 1) {
-                    planFileCopy(session, session.source.xmlDir + name,
+            } else if (run.given.dryRun) {
+                if (fileExists(files, run.source.xmlDir + name) == 1) {
+                    planFileCopy(run, run.source.xmlDir + name,
                                  files.resolvePath(xmlDestDir + name));
                 }
             } else {
-                const std::string source = session.source.xmlDir + name;
+                const std::string source = run.source.xmlDir + name;
                 bool copied = false;
                 const std::error_code error = copyFileIntoFolder(files, source, xmlDestDir, copied);
-                if (copied) ++session.record.filesCopied;
+                if (copied) ++run.record.filesCopied;
                 if (error) {
                     logEvent("skip", fileFailureMessage(source, xmlDestDir + name,
                                                         reasonOfCopyFailure(files, xmlDestDir,

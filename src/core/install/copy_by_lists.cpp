@@ -6,13 +6,13 @@
 
 namespace chromaset {
 
-StepEnd iccCopyOnRegList(Session& session) {
-    return iccCopyOnRegList(session, StagingTuning{});
+StepEnd iccCopyOnRegList(const CopyRun& run) {
+    return iccCopyOnRegList(run, StagingTuning{});
 }
 
-StepEnd iccCopyOnRegList(Session& session, const StagingTuning& tuning) {
-    RegistryListPlan plan(session);
-    return runCopyPlan(session, plan, tuning);
+StepEnd iccCopyOnRegList(const CopyRun& run, const StagingTuning& tuning) {
+    RegistryListPlan plan(run);
+    return runCopyPlan(run, plan, tuning);
 }
 
 }  // namespace chromaset

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "core/install/copy_run.h"
 #include "core/install/staging_workers.h"
-#include "core/session.h"
 #include "core/startup/program_end.h"
 
 namespace chromaset {
@@ -15,8 +15,8 @@ namespace chromaset {
 // every ICC folder in list order, then every density folder, then the PPD files. A folder
 // that exists at the destination is left alone. A failed copy, too little free space and a
 // confirmed cancel end the run (RunEnded); otherwise returns Continue.
-StepEnd iccCopyOnRegList(Session& session);
+StepEnd iccCopyOnRegList(const CopyRun& run);
 // The same with the copy threads and how far they run ahead set by `tuning`.
-StepEnd iccCopyOnRegList(Session& session, const StagingTuning& tuning);
+StepEnd iccCopyOnRegList(const CopyRun& run, const StagingTuning& tuning);
 
 }  // namespace chromaset

@@ -6,9 +6,9 @@
 
 namespace chromaset {
 
-StepEnd iccCopyOnSelect(Session& session, const ModelTree& model, const StagingTuning& tuning) {
-    SelectionPlan plan(session, model);
-    return runCopyPlan(session, plan, tuning, true);
+StepEnd iccCopyOnSelect(const CopyRun& run, const ModelTree& model, const StagingTuning& tuning) {
+    SelectionPlan plan(run, model);
+    return runCopyPlan(run, plan, tuning, true);
 }
 
 }  // namespace chromaset

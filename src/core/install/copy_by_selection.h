@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "core/install/copy_run.h"
 #include "core/install/staging_workers.h"
-#include "core/session.h"
 #include "core/startup/program_end.h"
 #include "core/tree/model_tree.h"
 
@@ -18,6 +18,7 @@ namespace chromaset {
 // failed folder copy, too little free space otherwise and a confirmed cancel end the run
 // (RunEnded); otherwise returns Continue. The main window stays usable meanwhile, but for
 // Next.
-StepEnd iccCopyOnSelect(Session& session, const ModelTree& model, const StagingTuning& tuning = {});
+StepEnd iccCopyOnSelect(const CopyRun& run, const ModelTree& model,
+                        const StagingTuning& tuning = {});
 
 }  // namespace chromaset

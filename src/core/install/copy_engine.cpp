@@ -124,14 +124,14 @@ CopyTotals countFiles(const FileSystem& files, CopyPlan& plan) {
 // has passed its last file; at any end before that, it goes.
 class PlanCopy {
   public:
-    PlanCopy(Session& session, CopyPlan& plan, const StagingTuning& tuning)
-        : session_(session),
-          files_(session.fileSystem),
+    PlanCopy(const CopyRun& run, CopyPlan& plan, const StagingTuning& tuning)
+        : run_(run),
+          files_(run.services.fileSystem),
           plan_(plan),
           tuning_(tuning),
-          copier_(session.fileSystem, session.machine, backgroundCommit()),
-          workers_(session.fileSystem, copyThreadCount(tuning, session.machine)),
-          present_(session.fileSystem) {}
+          copier_(run.services.fileSystem, run.services.machine, backgroundCommit()),
+          workers_(run.services.fileSystem, copyThreadCount(tuning, run.services.machine)),
+          present_(run.services.fileSystem) {}
 
     StepEnd run() {
         const StepEnd end = copyAll();
@@ -149,7 +149,7 @@ class PlanCopy {
                      "ending the copies under way and putting the staging "
                      "folders away took " +
                          std::to_string(took.count()) + " ms: the destination " +
-                         session_.destination.root + " is slow to write");
+                         run_.destination.root + " is slow to write");
         }
         return end;
     }
@@ -379,7 +379,7 @@ class PlanCopy {
 
     // The user's side of one new folder.
     StepEnd showFolder(PlannedItem& folder) {
-        session_.ui.setProgressLabel(folder.announcement);
+        run_.services.ui.setProgressLabel(folder.announcement);
         if (folder.beginFailure) {
             if (folder.beginFailure.nameTaken) {
                 return fail(commitFailureMessage(folder.beginFailure));
@@ -426,9 +426,10 @@ class PlanCopy {
                 }
             }
             if (const StepEnd end = wait_.passOnEnd(); !goesOn(end)) return end;
-            if (const StepEnd end = session_.ui.processPendingEvents(); !goesOn(end)) return end;
+            if (const StepEnd end = run_.services.ui.processPendingEvents(); !goesOn(end))
+                return end;
             const std::string label = folder.labelPrefix + file;
-            advanceProgress(session_.ui, session_.record.progress, 1, &label);
+            advanceProgress(run_.services.ui, run_.record.progress, 1, &label);
             planAhead();
         }
         return StepEnd::Continue;
@@ -478,7 +479,7 @@ class PlanCopy {
     // The files of a folder, each replacing its old copy at the next commit.
     StepEnd copyReplacedFiles(const PlannedItem& item) {
         if (folderExists(files_, item.sourceText) != 1) return StepEnd::Continue;
-        session_.ui.setProgressLabel(item.announcement);
+        run_.services.ui.setProgressLabel(item.announcement);
         // A folder that cannot be made fails no run by itself (a source without files needs
         // none), but it is why the first file then fails.
         const std::error_code folderError = createFolders(files_, item.finalFolder);
@@ -497,9 +498,10 @@ class PlanCopy {
                                 : commitFailureMessage(result));
             }
             if (const StepEnd end = wait_.passOnEnd(); !goesOn(end)) return end;
-            if (const StepEnd end = session_.ui.processPendingEvents(); !goesOn(end)) return end;
+            if (const StepEnd end = run_.services.ui.processPendingEvents(); !goesOn(end))
+                return end;
             const std::string label = item.labelPrefix + file;
-            advanceProgress(session_.ui, session_.record.progress, 1, &label);
+            advanceProgress(run_.services.ui, run_.record.progress, 1, &label);
         }
         return StepEnd::Continue;
     }
@@ -516,7 +518,7 @@ class PlanCopy {
                    it != completedFiles_.end()) {
             count = it->second;
         }
-        advanceProgress(session_.ui, session_.record.progress, count, &item.announcement);
+        advanceProgress(run_.services.ui, run_.record.progress, count, &item.announcement);
     }
 
     // One file over its old copy; a failure leaves the old copy whole and is logged with its
@@ -528,13 +530,14 @@ class PlanCopy {
         const std::string copyKey = files_.foldedName(item.sourceText) + '\n' +
                                     files_.foldedName(withoutTrailingSeparators(item.finalFolder));
         if (singleFilesCopied_.count(copyKey) != 0) {
-            session_.ui.setProgressLabel(item.announcement);
-            if (const StepEnd end = session_.ui.processPendingEvents(); !goesOn(end)) return end;
-            advanceProgress(session_.ui, session_.record.progress, 1, nullptr);
+            run_.services.ui.setProgressLabel(item.announcement);
+            if (const StepEnd end = run_.services.ui.processPendingEvents(); !goesOn(end))
+                return end;
+            advanceProgress(run_.services.ui, run_.record.progress, 1, nullptr);
             return StepEnd::Continue;
         }
         if (fileExists(files_, item.sourceText) != 1) return StepEnd::Continue;
-        session_.ui.setProgressLabel(item.announcement);
+        run_.services.ui.setProgressLabel(item.announcement);
         std::error_code folderError;
         if (folderExists(files_, item.finalFolder) == 0) {
             folderError = createFolders(files_, item.finalFolder);
@@ -549,8 +552,8 @@ class PlanCopy {
                                                                     folderError, error)));
         }
         if (copied) singleFilesCopied_.insert(copyKey);
-        if (const StepEnd end = session_.ui.processPendingEvents(); !goesOn(end)) return end;
-        advanceProgress(session_.ui, session_.record.progress, 1, nullptr);
+        if (const StepEnd end = run_.services.ui.processPendingEvents(); !goesOn(end)) return end;
+        advanceProgress(run_.services.ui, run_.record.progress, 1, nullptr);
         return StepEnd::Continue;
     }
 
@@ -559,17 +562,17 @@ class PlanCopy {
     StepEnd fail(const std::string& message) {
         workers_.stop();
         copier_.finishAtEnd();
-        return endWithFailure(session_, message);
+        return endWithFailure(run_.services, run_.record, message);
     }
 
-    Session& session_;
+    CopyRun run_;
     FileSystem& files_;
     CopyPlan& plan_;
     const StagingTuning& tuning_;
     StagedFolderCopy copier_;
     StagingWorkers workers_;
     DestinationNames present_;
-    AnsweringWait wait_{session_.ui};
+    AnsweringWait wait_{run_.services.ui};
     std::set<std::string> preparedParents_;
     // The files of each folder this run completed, by its path folded.
     std::map<std::string, int32_t> completedFiles_;
@@ -595,46 +598,47 @@ std::set<std::string> foldersWrittenBy(const FileSystem& files, CopyPlan& plan) 
 
 }  // namespace
 
-StepEnd runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tuning,
+StepEnd runCopyPlan(const CopyRun& run, CopyPlan& plan, const StagingTuning& tuning,
                     bool ofSelection) {
     // What dead runs left where this run writes would otherwise count as used space. The
     // sweep and the free-space query wait on the destination: the windows answer meanwhile
     // (a main window's Cancel takes effect once they are done).
-    AnsweringWait wait(session.ui);
-    const std::set<std::string> written = foldersWrittenBy(session.fileSystem, plan);
+    AnsweringWait wait(run.services.ui);
+    const std::set<std::string> written = foldersWrittenBy(run.services.fileSystem, plan);
     wait.run([&] {
-        removeDeadRunLeftovers(session);
-        for (const std::string& folder : written) removeDeadRunLeftovers(session, folder);
+        removeDeadRunLeftovers(run.services, run.given, run.destination, run.record);
+        for (const std::string& folder : written)
+            removeDeadRunLeftovers(run.services, run.given, run.record, folder);
     });
     if (const StepEnd end = wait.passOnEnd(); !goesOn(end)) return end;
-    const CopyTotals totals = countFiles(session.fileSystem, plan);
+    const CopyTotals totals = countFiles(run.services.fileSystem, plan);
     // A dry run reports the plan instead of copying it, after the same checks.
-    if (session.given.dryRun) return planCopy(session, plan, totals.bytes);
+    if (run.given.dryRun) return planCopy(run, plan, totals.bytes);
     if (totals.files == 0) return StepEnd::Continue;
 
     uint64_t freeBytes = 0;
     const bool freeKnown = wait.run(
-        [&] { return session.fileSystem.freeSpaceOf(session.destination.root, freeBytes); });
+        [&] { return run.services.fileSystem.freeSpaceOf(run.destination.root, freeBytes); });
     if (const StepEnd end = wait.passOnEnd(); !goesOn(end)) return end;
-    session.record.summary.space(totals.bytes,
-                                 freeKnown ? std::optional<uint64_t>(freeBytes) : std::nullopt);
+    run.record.summary.space(totals.bytes,
+                             freeKnown ? std::optional<uint64_t>(freeBytes) : std::nullopt);
     if (!freeKnown) {
-        logEvent("warning", "the free space of " + session.destination.root + " cannot be learnt");
+        logEvent("warning", "the free space of " + run.destination.root + " cannot be learnt");
     } else if (freeBytes < totals.bytes) {
         const FixedNumberFormat english(",", ".");
         const std::string message = freeSpaceMessage(
-            session.destination.root, totals.bytes, freeBytes, session.record.filesCopied > 0,
-            session.language.numberFormat ? *session.language.numberFormat : english,
-            [&](std::string_view pattern) { return session.ui.translatedPattern(pattern); });
-        if (ofSelection) return refuseSelectionThatDoesNotFit(session, message);
-        return endWithFailure(session, message);
+            run.destination.root, totals.bytes, freeBytes, run.record.filesCopied > 0,
+            run.language.numberFormat ? *run.language.numberFormat : english,
+            [&](std::string_view pattern) { return run.services.ui.translatedPattern(pattern); });
+        if (ofSelection) return refuseSelectionThatDoesNotFit(run.services, run.record, message);
+        return endWithFailure(run.services, run.record, message);
     }
 
-    if (const StepEnd end = openProgressWindow(session.ui, session.record.progress, totals.files);
+    if (const StepEnd end = openProgressWindow(run.services.ui, run.record.progress, totals.files);
         !goesOn(end))
         return end;
-    if (const StepEnd end = PlanCopy(session, plan, tuning).run(); !goesOn(end)) return end;
-    closeProgressWindow(session.ui, session.record.progress);
+    if (const StepEnd end = PlanCopy(run, plan, tuning).run(); !goesOn(end)) return end;
+    closeProgressWindow(run.services.ui, run.record.progress);
     return StepEnd::Continue;
 }
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "core/install/copy_plan.h"
+#include "core/install/copy_run.h"
 #include "core/install/staging_workers.h"
-#include "core/session.h"
 #include "core/startup/program_end.h"
 
 namespace chromaset {
@@ -19,7 +19,7 @@ namespace chromaset {
 // free space and a confirmed cancel end the run (RunEnded); otherwise returns Continue.
 // A plan of the tree's selection goes back to the tree instead where the user can choose
 // again (BackToSelection), with nothing copied.
-StepEnd runCopyPlan(Session& session, CopyPlan& plan, const StagingTuning& tuning = {},
+StepEnd runCopyPlan(const CopyRun& run, CopyPlan& plan, const StagingTuning& tuning = {},
                     bool ofSelection = false);
 
 }  // namespace chromaset

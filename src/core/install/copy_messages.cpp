@@ -8,9 +8,9 @@
 
 namespace chromaset {
 
-void warn(Session& session, const std::string& text) {
+void warn(UserInterface& ui, const std::string& text) {
     logEvent("warning", text);
-    session.ui.showWarning(text);
+    ui.showWarning(text);
 }
 
 std::string freeSpaceMessage(const std::string& destination, uint64_t needed, uint64_t free,

@@ -14,7 +14,7 @@
 namespace chromaset {
 
 // A warning line, on the terminal and in the log; the run goes on.
-void warn(Session& session, const std::string& text);
+void warn(UserInterface& ui, const std::string& text);
 
 // The sizes in the size label's units ("199.97 MB are needed, 20.00 MB are free", decimal
 // units, the user's separators). Ends with "Nothing was copied." only when the run has copied

@@ -114,22 +114,22 @@ void removeDeadRunLeftovers(FileSystem& files, const Machine& machine,
     }
 }
 
-void removeDeadRunLeftovers(Session& session, const std::string& folder) {
+void removeDeadRunLeftovers(const Services& services, const GivenValues& given, RunRecord& record,
+                            const std::string& folder) {
     // A dry run changes nothing; what dead runs left stays for the next real run.
-    if (session.given.dryRun) return;
+    if (given.dryRun) return;
     if (folder.empty()) return;
-    if (!session.record.foldersSwept.insert(resolvedFolder(session.fileSystem, folder)).second)
-        return;
-    removeDeadRunLeftovers(session.fileSystem, session.machine, folder);
+    if (!record.foldersSwept.insert(resolvedFolder(services.fileSystem, folder)).second) return;
+    removeDeadRunLeftovers(services.fileSystem, services.machine, folder);
 }
 
-void removeDeadRunLeftovers(Session& session) {
-    if (session.given.dryRun) return;
-    if (session.destination.root.empty()) return;
-    for (const std::string& folder :
-         {session.destination.iccDir(), session.destination.densityDir(),
-          session.destination.ppdDir(), session.destination.xmlDir()}) {
-        removeDeadRunLeftovers(session, folder);
+void removeDeadRunLeftovers(const Services& services, const GivenValues& given,
+                            const DestinationFolders& destination, RunRecord& record) {
+    if (given.dryRun) return;
+    if (destination.root.empty()) return;
+    for (const std::string& folder : {destination.iccDir(), destination.densityDir(),
+                                      destination.ppdDir(), destination.xmlDir()}) {
+        removeDeadRunLeftovers(services, given, record, folder);
     }
 }
 

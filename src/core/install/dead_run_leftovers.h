@@ -30,12 +30,15 @@ std::string stagingEntryName(const std::string& runTag, uint64_t counter);
 // tells whether the process an entry of an older run names is gone.
 void removeDeadRunLeftovers(FileSystem& files, const Machine& machine, const std::string& folder);
 
-// The same once a run for the session: a folder swept already is not listed again (runs that
-// die later are met by the staging copier when it first stages in the folder).
-void removeDeadRunLeftovers(Session& session, const std::string& folder);
+// The same once a run (`record` keeps the folders swept; a dry run sweeps nothing): a folder swept
+// already is not listed again (runs that die later are met by the staging copier when it first
+// stages in the folder).
+void removeDeadRunLeftovers(const Services& services, const GivenValues& given, RunRecord& record,
+                            const std::string& folder);
 
-// The same in every folder the session's installation writes into: the ICC profile folder
+// The same in every folder the installation into `destination` writes into: the ICC profile folder
 // (where the colour-space folders go too), the density, PPD and XML description folders.
-void removeDeadRunLeftovers(Session& session);
+void removeDeadRunLeftovers(const Services& services, const GivenValues& given,
+                            const DestinationFolders& destination, RunRecord& record);
 
 }  // namespace chromaset

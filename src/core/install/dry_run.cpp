@@ -18,41 +18,41 @@ uint64_t sizeOnDisk(uint64_t size) {
     return (size + kBlock - 1) / kBlock * kBlock;
 }
 
-void planFileCopy(Session& session, const std::string& sourceFile,
+void planFileCopy(const CopyRun& run, const std::string& sourceFile,
                   const std::string& destinationFile) {
-    const FileSystem& files = session.fileSystem;
+    const FileSystem& files = run.services.fileSystem;
     const uint64_t bytes = files.fileSize(files.resolvePath(sourceFile));
     SummaryEntry entry{destinationFile, false, 1, bytes, {}};
     const bool replaces = files.entryExists(destinationFile);
     logEvent("plan", std::string(replaces ? "replace " : "install ") + sourceFile + " -> " +
                          destinationFile);
     if (replaces) {
-        session.record.summary.replaced(std::move(entry));
+        run.record.summary.replaced(std::move(entry));
     } else {
-        session.record.summary.installed(std::move(entry));
+        run.record.summary.installed(std::move(entry));
     }
-    session.record.summary.space(sizeOnDisk(bytes), std::nullopt);
+    run.record.summary.space(sizeOnDisk(bytes), std::nullopt);
 }
 
-void planFolderFiles(Session& session, const std::string& sourceFolder,
+void planFolderFiles(const CopyRun& run, const std::string& sourceFolder,
                      const std::string& destinationFolder) {
-    const FileSystem& files = session.fileSystem;
+    const FileSystem& files = run.services.fileSystem;
     const std::string from = ensureTrailingSeparator(files.resolvePath(sourceFolder));
     const std::string to = ensureTrailingSeparator(destinationFolder);
     for (const std::string& name : files.listFiles(from)) {
-        planFileCopy(session, from + name, to + name);
+        planFileCopy(run, from + name, to + name);
     }
 }
 
 // The user's number separators, as the size label and the free-space message use them.
-const NumberFormat& numberFormatOf(const Session& session) {
+const NumberFormat& numberFormatOf(const CopyRun& run) {
     static const FixedNumberFormat english(",", ".");
-    return session.language.numberFormat ? *session.language.numberFormat : english;
+    return run.language.numberFormat ? *run.language.numberFormat : english;
 }
 
-void planNewFolder(Session& session, const std::string& sourceFolder,
+void planNewFolder(const CopyRun& run, const std::string& sourceFolder,
                    const std::string& destinationFolder) {
-    const FileSystem& files = session.fileSystem;
+    const FileSystem& files = run.services.fileSystem;
     const std::string from = ensureTrailingSeparator(files.resolvePath(sourceFolder));
     SummaryEntry entry{destinationFolder, true, 0, 0, {}};
     uint64_t blocks = 0;
@@ -62,16 +62,16 @@ void planNewFolder(Session& session, const std::string& sourceFolder,
         entry.bytes += bytes;
         blocks += sizeOnDisk(bytes);
     }
-    logEvent("plan",
-             "install " + from + " -> " + destinationFolder + " (" + std::to_string(entry.files) +
-                 " files, " +
-                 sizeInLabelUnits(static_cast<double>(entry.bytes), numberFormatOf(session)) + ")");
-    session.record.summary.installed(std::move(entry));
-    session.record.summary.space(blocks, std::nullopt);
+    logEvent("plan", "install " + from + " -> " + destinationFolder + " (" +
+                         std::to_string(entry.files) + " files, " +
+                         sizeInLabelUnits(static_cast<double>(entry.bytes), numberFormatOf(run)) +
+                         ")");
+    run.record.summary.installed(std::move(entry));
+    run.record.summary.space(blocks, std::nullopt);
 }
 
-StepEnd planCopy(Session& session, CopyPlan& plan, uint64_t neededBytes) {
-    const FileSystem& files = session.fileSystem;
+StepEnd planCopy(const CopyRun& run, CopyPlan& plan, uint64_t neededBytes) {
+    const FileSystem& files = run.services.fileSystem;
     std::set<std::string> planned;  // new folders already met, folded
     std::string nameTaken;          // the first folder whose name a non-folder carries
     plan.restart();
@@ -79,14 +79,14 @@ StepEnd planCopy(Session& session, CopyPlan& plan, uint64_t neededBytes) {
         switch (item->kind) {
             case CopyItem::Kind::singleFile:
                 if (fileExists(files, item->source) == 1) {
-                    planFileCopy(session, item->source,
+                    planFileCopy(run, item->source,
                                  ensureTrailingSeparator(files.resolvePath(item->destination)) +
                                      fileNameOfPath(item->source));
                 }
                 break;
             case CopyItem::Kind::replacedFiles:
                 if (folderExists(files, item->source) == 1) {
-                    planFolderFiles(session, item->source, files.resolvePath(item->destination));
+                    planFolderFiles(run, item->source, files.resolvePath(item->destination));
                 }
                 break;
             case CopyItem::Kind::newFolder: {
@@ -97,42 +97,43 @@ StepEnd planCopy(Session& session, CopyPlan& plan, uint64_t neededBytes) {
                 const std::string resolved = files.resolvePath(destination);
                 if (!planned.insert(files.foldedName(resolved)).second) break;
                 if (folderExists(files, resolved) == 1) {
-                    planSkip(session, resolved, "installed already");
+                    planSkip(run, resolved, "installed already");
                 } else if (files.entryExists(resolved)) {
                     if (nameTaken.empty()) nameTaken = resolved;
                 } else if (item->source.empty() || folderExists(files, item->source) != 1) {
-                    planSkip(session, resolved, "the source has no such folder");
+                    planSkip(run, resolved, "the source has no such folder");
                 } else {
-                    planNewFolder(session, item->source, resolved);
+                    planNewFolder(run, item->source, resolved);
                 }
                 break;
             }
         }
     }
     uint64_t freeBytes = 0;
-    const bool freeKnown = files.freeSpaceOf(session.destination.root, freeBytes);
-    session.record.summary.space(0, freeKnown ? std::optional<uint64_t>(freeBytes) : std::nullopt);
+    const bool freeKnown = files.freeSpaceOf(run.destination.root, freeBytes);
+    run.record.summary.space(0, freeKnown ? std::optional<uint64_t>(freeBytes) : std::nullopt);
     if (freeKnown && freeBytes < neededBytes) {
         return endWithFailure(
-            session, freeSpaceMessage(session.destination.root, neededBytes, freeBytes,
-                                      session.record.filesCopied > 0, numberFormatOf(session),
-                                      [&](std::string_view pattern) {
-                                          return session.ui.translatedPattern(pattern);
-                                      }));
+            run.services, run.record,
+            freeSpaceMessage(run.destination.root, neededBytes, freeBytes,
+                             run.record.filesCopied > 0, numberFormatOf(run),
+                             [&](std::string_view pattern) {
+                                 return run.services.ui.translatedPattern(pattern);
+                             }));
     }
     if (!nameTaken.empty()) {
         StagingResult taken;
         taken.error = std::make_error_code(std::errc::file_exists);
         taken.path = nameTaken;
         taken.nameTaken = true;
-        return endWithFailure(session, commitFailureMessage(taken));
+        return endWithFailure(run.services, run.record, commitFailureMessage(taken));
     }
     return StepEnd::Continue;
 }
 
-void planSkip(Session& session, const std::string& path, const std::string& reason) {
+void planSkip(const CopyRun& run, const std::string& path, const std::string& reason) {
     logEvent("plan", "skip " + path + ": " + reason);
-    session.record.summary.skip(path, reason);
+    run.record.summary.skip(path, reason);
 }
 
 }  // namespace chromaset

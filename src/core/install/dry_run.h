@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/install/copy_plan.h"
-#include "core/session.h"
+#include "core/install/copy_run.h"
 #include "core/startup/program_end.h"
 
 namespace chromaset {
@@ -17,20 +17,20 @@ namespace chromaset {
 uint64_t sizeOnDisk(uint64_t size);
 
 // One file that would be copied to `destinationFile` (replacing one there, or new).
-void planFileCopy(Session& session, const std::string& sourceFile,
+void planFileCopy(const CopyRun& run, const std::string& sourceFile,
                   const std::string& destinationFile);
 // The plain files of `sourceFolder`, each copied into `destinationFolder`.
-void planFolderFiles(Session& session, const std::string& sourceFolder,
+void planFolderFiles(const CopyRun& run, const std::string& sourceFolder,
                      const std::string& destinationFolder);
 // A folder that would be installed whole, with the plain files of `sourceFolder`.
-void planNewFolder(Session& session, const std::string& sourceFolder,
+void planNewFolder(const CopyRun& run, const std::string& sourceFolder,
                    const std::string& destinationFolder);
 // A copy plan walked as the copy engine walks it, each item recorded instead of copied. The
 // free space is checked against `neededBytes` (the engine's count) as a real run checks it,
 // and a destination folder whose name something else carries fails as it would: both end the
 // run through the failure exit (RunEnded). Otherwise returns Continue.
-StepEnd planCopy(Session& session, CopyPlan& plan, uint64_t neededBytes);
+StepEnd planCopy(const CopyRun& run, CopyPlan& plan, uint64_t neededBytes);
 // Something a run would leave alone, and why.
-void planSkip(Session& session, const std::string& path, const std::string& reason);
+void planSkip(const CopyRun& run, const std::string& path, const std::string& reason);
 
 }  // namespace chromaset

@@ -12,39 +12,39 @@
 
 namespace chromaset {
 
-StepEnd installOnNext(Session& session) {
+StepEnd installOnNext(const CopyRun& run, const ModelTree* shown) {
     // The lists are read again: they decide now, whatever start-up saw.
-    const ListState state = ifIccTrcListHavingAll(session);
+    const ListState state = ifIccTrcListHavingAll(run.services.registry.currentUser, run.package);
     StepEnd copied = StepEnd::Continue;
     if (state == ListState::AllInBoth) {
-        if (recordsSelection(session.source.launchMode)) {
-            iccSetRegOnSelect(session);
+        if (recordsSelection(run.source.launchMode)) {
+            iccSetRegOnSelect(run.services.registry.currentUser, run.package, shown);
         } else {
-            copied = iccCopyOnSelect(session);
+            copied = iccCopyOnSelect(run, shown);
         }
     } else if (state == ListState::AllInOne) {
-        return endWithFailure(session, "Config File setting error");
-    } else if (session.source.launchMode == LaunchMode::InstallFromHostSource) {
-        copied = iccCopyOnRegList(session);
+        return endWithFailure(run.services, run.record, "Config File setting error");
+    } else if (run.source.launchMode == LaunchMode::InstallFromHostSource) {
+        copied = iccCopyOnRegList(run);
     }
     if (!goesOn(copied)) return copied;
-    copyRgbCmykGray(session);
-    session.ui.setWindowTopmost(WindowId::Main, kTopmostBand);
-    session.ui.setMainWindowVisible(false);
+    copyRgbCmykGray(run);
+    run.services.ui.setWindowTopmost(WindowId::Main, kTopmostBand);
+    run.services.ui.setMainWindowVisible(false);
     // What was copied outside a staged commit (the XML descriptions, at start-up) reaches the
     // disk before the result value says it is installed: a power cut after "1" loses nothing.
     if (const std::error_code error =
-            session.fileSystem.syncFileSystemOf(session.destination.root)) {
-        return endWithFailure(session,
-                              commitFailureMessage(StagingResult{error, session.destination.root}));
+            run.services.fileSystem.syncFileSystemOf(run.destination.root)) {
+        return endWithFailure(run.services, run.record,
+                              commitFailureMessage(StagingResult{error, run.destination.root}));
     }
     // The one place a run ends successfully: only here does the result value become "1". A
     // success the host cannot read is a failure.
-    if (const std::error_code error = writeResultValue(session.registry.currentUser, session.record,
-                                                       layout::kResultSucceeded)) {
-        return endWithFailure(session, resultWriteFailureMessage(error, true));
+    if (const std::error_code error = writeResultValue(run.services.registry.currentUser,
+                                                       run.record, layout::kResultSucceeded)) {
+        return endWithFailure(run.services, run.record, resultWriteFailureMessage(error, true));
     }
-    logEvent("outcome", "installation complete, result " + session.record.resultWritten);
+    logEvent("outcome", "installation complete, result " + run.record.resultWritten);
     return StepEnd::RunEnded;
 }
 

@@ -3,13 +3,14 @@
 // ends the run; a failure ends it through the failure exit instead.
 #pragma once
 
-#include "core/session.h"
+#include "core/install/copy_run.h"
 #include "core/startup/program_end.h"
+#include "core/tree/model_tree.h"
 
 namespace chromaset {
 
 // Every path ends the run (RunEnded), but a selection the destination has no room for where
 // the user can choose again (BackToSelection).
-StepEnd installOnNext(Session& session);
+StepEnd installOnNext(const CopyRun& run, const ModelTree* shown);
 
 }  // namespace chromaset

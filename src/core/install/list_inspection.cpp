@@ -14,8 +14,8 @@ bool isAllEntry(std::string_view entry) {
     return asciiUpper(entry) == layout::kAllEntry;
 }
 
-bool listHoldsAll(Session& session, std::string_view listKey) {
-    RegistryHive& hive = session.registry.currentUser;
+bool listHoldsAll(RegistryHive& currentUser, std::string_view listKey) {
+    RegistryHive& hive = currentUser;
     const int16_t count = countFromText(readRegValue(listKey, hive, layout::kListCountValue));
     bool found = false;
     // Every entry is read; there is no early stop.
@@ -25,11 +25,9 @@ bool listHoldsAll(Session& session, std::string_view listKey) {
     return found;
 }
 
-ListState ifIccTrcListHavingAll(Session& session) {
-    const bool icc =
-        listHoldsAll(session, layout::listKey(session.package.id, layout::kIccListName));
-    const bool trc =
-        listHoldsAll(session, layout::listKey(session.package.id, layout::kTrcListName));
+ListState ifIccTrcListHavingAll(RegistryHive& currentUser, const Package& package) {
+    const bool icc = listHoldsAll(currentUser, layout::listKey(package.id, layout::kIccListName));
+    const bool trc = listHoldsAll(currentUser, layout::listKey(package.id, layout::kTrcListName));
     if (icc && trc) return ListState::AllInBoth;
     if (icc || trc) return ListState::AllInOne;
     return ListState::Named;

@@ -21,8 +21,8 @@ bool isAllEntry(std::string_view entry);
 
 // Reads every entry 1..count of a list key (count: "NUM" rounded half to even) and answers
 // whether one of them is "ALL".
-bool listHoldsAll(Session& session, std::string_view listKey);
+bool listHoldsAll(RegistryHive& currentUser, std::string_view listKey);
 
-ListState ifIccTrcListHavingAll(Session& session);
+ListState ifIccTrcListHavingAll(RegistryHive& currentUser, const Package& package);
 
 }  // namespace chromaset

@@ -56,34 +56,35 @@ void confirmNo(UserInterface& ui) {
 
 namespace {
 
-StepEnd endCancelled(Session& session, const std::string& what) {
+StepEnd endCancelled(const Services& services, RunRecord& record, const std::string& what) {
     // A cancelled installation is not a successful one: the host must not read "1".
-    writeResultValue(session.registry.currentUser, session.record, layout::kResultFailed);
+    writeResultValue(services.registry.currentUser, record, layout::kResultFailed);
     logEvent("outcome", what);
-    UserInterface& ui = session.ui;
+    UserInterface& ui = services.ui;
     ui.closeConfirmation();
-    if (session.record.progress.open) closeProgressWindow(ui, session.record.progress);
+    if (record.progress.open) closeProgressWindow(ui, record.progress);
     ui.setMainWindowVisible(false);
     return StepEnd::RunEnded;
 }
 
 }  // namespace
 
-StepEnd confirmYes(Session& session) {
-    return endCancelled(session, "cancelled by the user during copying");
+StepEnd confirmYes(const Services& services, RunRecord& record) {
+    return endCancelled(services, record, "cancelled by the user during copying");
 }
 
-StepEnd endOnTerminationSignal(Session& session, const std::string& signalName) {
+StepEnd endOnTerminationSignal(const Services& services, RunRecord& record,
+                               const std::string& signalName) {
     std::string what = "cancelled by " + signalName;
-    if (session.record.progress.open) {
+    if (record.progress.open) {
         what += " during copying";
-    } else if (session.record.filesCopied == 0) {
+    } else if (record.filesCopied == 0) {
         what += " before any copy";
     } else {
-        what += " between copies (" + std::to_string(session.record.filesCopied) +
-                " files copied before it)";
+        what +=
+            " between copies (" + std::to_string(record.filesCopied) + " files copied before it)";
     }
-    return endCancelled(session, what);
+    return endCancelled(services, record, what);
 }
 
 }  // namespace chromaset

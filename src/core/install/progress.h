@@ -28,9 +28,10 @@ void confirmNo(UserInterface& ui);
 // The confirmation's Yes: the result value becomes "2" and the run ends between two files
 // (RunEnded). Copy procedures see RunEnded come out of processPendingEvents and put their
 // completed folders in place before they pass it on.
-StepEnd confirmYes(Session& session);
+StepEnd confirmYes(const Services& services, RunRecord& record);
 // A signal to end the process (`signalName`, "SIGTERM"): the same end as the confirmation's
 // Yes, wherever the run is; the log says which signal came and at what point of the run.
-StepEnd endOnTerminationSignal(Session& session, const std::string& signalName);
+StepEnd endOnTerminationSignal(const Services& services, RunRecord& record,
+                               const std::string& signalName);
 
 }  // namespace chromaset

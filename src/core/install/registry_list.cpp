@@ -9,9 +9,9 @@
 
 namespace chromaset {
 
-int16_t listEntryCount(Session& session, std::string_view listKey) {
+int16_t listEntryCount(RegistryHive& currentUser, std::string_view listKey) {
     const int16_t count =
-        countFromText(readRegValue(listKey, session.registry.currentUser, layout::kListCountValue));
+        countFromText(readRegValue(listKey, currentUser, layout::kListCountValue));
     return count > 0 ? count : 0;
 }
 
@@ -21,13 +21,13 @@ std::string listedFolderName(std::string text) {
     return text;
 }
 
-std::vector<std::string> readListEntries(Session& session, std::string_view listKey) {
-    const int16_t count = listEntryCount(session, listKey);
+std::vector<std::string> readListEntries(RegistryHive& currentUser, std::string_view listKey) {
+    const int16_t count = listEntryCount(currentUser, listKey);
     std::vector<std::string> entries;
     entries.reserve(static_cast<size_t>(count));
     for (int32_t index = 1; index <= count; ++index) {
-        entries.push_back(listedFolderName(
-            readRegValue(listKey, session.registry.currentUser, std::to_string(index))));
+        entries.push_back(
+            listedFolderName(readRegValue(listKey, currentUser, std::to_string(index))));
     }
     return entries;
 }
@@ -48,20 +48,21 @@ bool namesNothing(std::string_view name) {
     return true;
 }
 
-std::vector<std::string> readListedFolders(Session& session, std::string_view listKey,
+std::vector<std::string> readListedFolders(RegistryHive& currentUser, std::string_view listKey,
                                            std::string_view listLabel) {
     std::vector<std::string> names;
-    for (ListedFolder& folder : readNumberedListedFolders(session, listKey, listLabel)) {
+    for (ListedFolder& folder : readNumberedListedFolders(currentUser, listKey, listLabel)) {
         names.push_back(std::move(folder.name));
     }
     return names;
 }
 
-std::vector<ListedFolder> readNumberedListedFolders(Session& session, std::string_view listKey,
+std::vector<ListedFolder> readNumberedListedFolders(RegistryHive& currentUser,
+                                                    std::string_view listKey,
                                                     std::string_view listLabel) {
     std::vector<ListedFolder> names;
     int32_t number = 0;
-    for (std::string& entry : readListEntries(session, listKey)) {
+    for (std::string& entry : readListEntries(currentUser, listKey)) {
         ++number;
         if (namesNothing(entry)) {
             std::string shown = entry;

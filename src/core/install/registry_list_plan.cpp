@@ -18,24 +18,24 @@ void RegistryListPlan::restart() {
         std::string destDir;
     };
     const FolderList lists[] = {
-        {layout::listKey(session_.package.id, layout::kIccListName), "ICC", session_.source.iccDir,
-         session_.destination.iccDir()},
-        {layout::listKey(session_.package.id, layout::kTrcListName), "TRC",
-         session_.source.densityDir, session_.destination.densityDir()},
+        {layout::listKey(run_.package.id, layout::kIccListName), "ICC", run_.source.iccDir,
+         run_.destination.iccDir()},
+        {layout::listKey(run_.package.id, layout::kTrcListName), "TRC", run_.source.densityDir,
+         run_.destination.densityDir()},
     };
     items_.clear();
     next_ = 0;
-    const FileSystem& files = session_.fileSystem;
+    const FileSystem& files = run_.services.fileSystem;
     for (const FolderList& list : lists) {
         for (const ListedFolder& entry :
-             readNumberedListedFolders(session_, list.key, list.label)) {
+             readNumberedListedFolders(run_.services.registry.currentUser, list.key, list.label)) {
             const std::string& name = entry.name;
             if (folderExists(files, list.sourceDir + name) == 0) {
                 // Nothing to install; a folder there already is no concern of this run.
                 const std::string number = std::to_string(entry.entry);
                 if (folderExists(files, list.destDir + name) == 0 &&
                     warned_.insert(std::string(list.label) + " " + number).second) {
-                    warn(session_,
+                    warn(run_.services.ui,
                          std::string(list.label) + " list entry " + number + " \"" + name + "\"" +
                              (name == kRegReadFailed ? " (a missing entry reads so)" : "") +
                              " names no folder of the installation source (" + list.sourceDir +
@@ -54,10 +54,10 @@ void RegistryListPlan::restart() {
     }
     CopyItem ppd;
     ppd.kind = CopyItem::Kind::replacedFiles;
-    ppd.source = session_.source.ppdDir;
-    ppd.destination = session_.destination.ppdDir();
-    ppd.announcement = session_.destination.ppdDir();
-    ppd.labelPrefix = session_.source.ppdDir;
+    ppd.source = run_.source.ppdDir;
+    ppd.destination = run_.destination.ppdDir();
+    ppd.announcement = run_.destination.ppdDir();
+    ppd.labelPrefix = run_.source.ppdDir;
     items_.push_back(std::move(ppd));
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/install/copy_plan.h"
-#include "core/session.h"
+#include "core/install/copy_run.h"
 
 namespace chromaset {
 
@@ -17,13 +17,13 @@ namespace chromaset {
 // when its destination folder does not exist either.
 class RegistryListPlan : public CopyPlan {
   public:
-    explicit RegistryListPlan(Session& session) : session_(session) {}
+    explicit RegistryListPlan(const CopyRun& run) : run_(run) {}
     // Reads both lists again: each walk sees them as they are when it starts.
     void restart() override;
     std::optional<CopyItem> next() override;
 
   private:
-    Session& session_;
+    CopyRun run_;
     std::vector<CopyItem> items_;
     size_t next_ = 0;
     std::set<std::string> warned_;  // the entries warned of, by list and number

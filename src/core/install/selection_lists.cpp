@@ -33,10 +33,10 @@ int32_t clearList(RegistryHive& hive, const std::string& key) {
 
 }  // namespace
 
-void iccSetRegOnSelect(Session& session, const ModelTree& model) {
-    RegistryHive& hive = session.registry.currentUser;
-    const std::string iccKey = layout::listKey(session.package.id, layout::kIccListName);
-    const std::string trcKey = layout::listKey(session.package.id, layout::kTrcListName);
+void iccSetRegOnSelect(RegistryHive& currentUser, const Package& package, const ModelTree& model) {
+    RegistryHive& hive = currentUser;
+    const std::string iccKey = layout::listKey(package.id, layout::kIccListName);
+    const std::string trcKey = layout::listKey(package.id, layout::kTrcListName);
     // The counters go past 32,767 only with "ALL" and 32,767 selected sets; they are kept
     // whole rather than wrapped.
     int32_t iccEntries = clearList(hive, iccKey);

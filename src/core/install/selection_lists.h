@@ -13,6 +13,6 @@ namespace chromaset {
 // letter case aside) comes back as entry "1"; then, when the tree has records, each selected
 // set's ICC folder and density folder are appended in tree order and "NUM" counts the
 // entries. Without records the old "NUM" values stay.
-void iccSetRegOnSelect(Session& session, const ModelTree& model);
+void iccSetRegOnSelect(RegistryHive& currentUser, const Package& package, const ModelTree& model);
 
 }  // namespace chromaset

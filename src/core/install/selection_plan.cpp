@@ -68,7 +68,7 @@ void SelectionPlan::endLookAhead() {
 }
 
 void SelectionPlan::addItemsOf(const ModelInfoRecord& record, std::deque<CopyItem>& items) {
-    FileSystem& files = session_.fileSystem;
+    FileSystem& files = run_.services.fileSystem;
     struct Folder {
         const std::string& name;
         const char* what;
@@ -76,9 +76,9 @@ void SelectionPlan::addItemsOf(const ModelInfoRecord& record, std::deque<CopyIte
         std::string destDir;
     };
     const Folder folders[] = {
-        {record.iccFolderName, "ICC folder", session_.source.iccDir, session_.destination.iccDir()},
-        {record.densityFolderName, "density folder", session_.source.densityDir,
-         session_.destination.densityDir()},
+        {record.iccFolderName, "ICC folder", run_.source.iccDir, run_.destination.iccDir()},
+        {record.densityFolderName, "density folder", run_.source.densityDir,
+         run_.destination.densityDir()},
     };
     for (const Folder& folder : folders) {
         if (!usableName(folder.name, folder.what, record)) continue;
@@ -88,9 +88,10 @@ void SelectionPlan::addItemsOf(const ModelInfoRecord& record, std::deque<CopyIte
             const std::string source = folder.sourceDir + folder.name;
             if (folderExists(files, folder.destDir + folder.name) == 0 &&
                 warned_.insert(source).second) {
-                warn(session_, std::string(folder.what) + " \"" + folder.name + "\" of set \"" +
-                                   record.setKey() + "\" is not in the installation source (" +
-                                   source + "); nothing is installed for it");
+                warn(run_.services.ui, std::string(folder.what) + " \"" + folder.name +
+                                           "\" of set \"" + record.setKey() +
+                                           "\" is not in the installation source (" + source +
+                                           "); nothing is installed for it");
             }
             continue;
         }
@@ -104,14 +105,14 @@ void SelectionPlan::addItemsOf(const ModelInfoRecord& record, std::deque<CopyIte
         items.push_back(std::move(item));
     }
     const std::string& ppd = record.ppdFileName;
-    if (session_.source.ppdDir.empty() || !usableName(ppd, "PPD file", record)) return;
-    const std::string source = ensureTrailingSeparator(session_.source.ppdDir) + ppd;
+    if (run_.source.ppdDir.empty() || !usableName(ppd, "PPD file", record)) return;
+    const std::string source = ensureTrailingSeparator(run_.source.ppdDir) + ppd;
     if (fileExists(files, source) != 1) return;
     CopyItem item;
     item.kind = CopyItem::Kind::singleFile;
     item.source = source;
-    item.destination = session_.destination.ppdDir();
-    item.announcement = session_.destination.ppdDir() + ppd;
+    item.destination = run_.destination.ppdDir();
+    item.announcement = run_.destination.ppdDir() + ppd;
     items.push_back(std::move(item));
 }
 

@@ -12,14 +12,14 @@
 #include <string>
 
 #include "core/install/copy_plan.h"
-#include "core/session.h"
+#include "core/install/copy_run.h"
 #include "core/tree/model_tree.h"
 
 namespace chromaset {
 
 class SelectionPlan : public CopyPlan {
   public:
-    SelectionPlan(Session& session, const ModelTree& model) : session_(session), model_(model) {}
+    SelectionPlan(const CopyRun& run, const ModelTree& model) : run_(run), model_(model) {}
     void restart() override;
     std::optional<CopyItem> next() override;
     // The user may toggle sets while the copy runs.
@@ -38,7 +38,7 @@ class SelectionPlan : public CopyPlan {
     // it is at the source.
     void addItemsOf(const ModelInfoRecord& record, std::deque<CopyItem>& items);
 
-    Session& session_;
+    CopyRun run_;
     const ModelTree& model_;
     Walk walk_;
     Walk look_;  // ahead of walk_ by `lookedAt_` items

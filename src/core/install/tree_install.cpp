@@ -7,20 +7,20 @@
 namespace chromaset {
 namespace {
 
-const ModelTree& shownTree(const Session& session) {
+const ModelTree& shownTree(const ModelTree* shown) {
     static const ModelTree kNoTree(
         NameFold([](std::string_view name) { return std::string(name); }));
-    return session.modelTree ? *session.modelTree : kNoTree;
+    return shown ? *shown : kNoTree;
 }
 
 }  // namespace
 
-void iccSetRegOnSelect(Session& session) {
-    iccSetRegOnSelect(session, shownTree(session));
+void iccSetRegOnSelect(RegistryHive& currentUser, const Package& package, const ModelTree* shown) {
+    iccSetRegOnSelect(currentUser, package, shownTree(shown));
 }
 
-StepEnd iccCopyOnSelect(Session& session) {
-    return iccCopyOnSelect(session, shownTree(session));
+StepEnd iccCopyOnSelect(const CopyRun& run, const ModelTree* shown) {
+    return iccCopyOnSelect(run, shownTree(shown));
 }
 
 }  // namespace chromaset

@@ -6,12 +6,13 @@
 
 #include <cstdint>
 
-#include "core/session.h"
+#include "core/install/copy_run.h"
 #include "core/startup/program_end.h"
+#include "core/tree/model_tree.h"
 
 namespace chromaset {
 
-void iccSetRegOnSelect(Session& session);
-StepEnd iccCopyOnSelect(Session& session);
+void iccSetRegOnSelect(RegistryHive& currentUser, const Package& package, const ModelTree* shown);
+StepEnd iccCopyOnSelect(const CopyRun& run, const ModelTree* shown);
 
 }  // namespace chromaset

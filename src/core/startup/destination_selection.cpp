@@ -29,17 +29,18 @@ void setPickerTexts(FolderPicker& picker, const StartupTexts& texts) {
 // destination's root by now), but only when that is an installation of the target
 // application, so that a cancel never fills a folder the user did not mean. Then the run ends
 // with "2".
-StepEnd endCancelled(Session& session) {
-    if (holdsTargetApplication(session.fileSystem, session.destination.root)) {
-        copyRgbCmykGray(session);
+StepEnd endCancelled(const DestinationRun& run) {
+    if (holdsTargetApplication(run.services.fileSystem, run.destination.root)) {
+        copyRgbCmykGray(CopyRun{run.services, run.given, run.source, run.destination, run.package,
+                                run.language, run.record});
     } else {
-        logEvent("skip", "colour-space folders: " + session.destination.root +
+        logEvent("skip", "colour-space folders: " + run.destination.root +
                              " holds no installation of the target application");
     }
     static_cast<void>(
-        writeResultValue(session.registry.currentUser, session.record, layout::kResultFailed));
+        writeResultValue(run.services.registry.currentUser, run.record, layout::kResultFailed));
     logEvent("outcome", "folder picker cancelled");
-    session.ui.setMainWindowVisible(false);
+    run.services.ui.setMainWindowVisible(false);
     return StepEnd::RunEnded;
 }
 
@@ -53,16 +54,16 @@ struct FolderChoice {
 
 // Asks, starting from `proposed`, until the folder holds an installation of the target
 // application or the picker is cancelled.
-FolderChoice askForFolder(Session& session, FolderPicker& picker, std::string proposed) {
+FolderChoice askForFolder(const DestinationRun& run, FolderPicker& picker, std::string proposed) {
     FolderChoice choice;
     choice.folder = std::move(proposed);
     for (;;) {
-        if (folderExists(session.fileSystem, choice.folder) == 0) {
-            choice.folder = getProgramFilesFolder(session.registry.localMachine);
+        if (folderExists(run.services.fileSystem, choice.folder) == 0) {
+            choice.folder = getProgramFilesFolder(run.services.registry.localMachine);
         }
         picker.setPath(choice.folder);
         logEvent("picker", "the folder picker opens on " + choice.folder);
-        if ((choice.end = session.ui.showFolderPicker(picker)) != StepEnd::Continue) {
+        if ((choice.end = run.services.ui.showFolderPicker(picker)) != StepEnd::Continue) {
             return choice;
         }
         choice.folder = ensureTrailingSeparator(picker.path());
@@ -70,17 +71,17 @@ FolderChoice askForFolder(Session& session, FolderPicker& picker, std::string pr
             choice.cancelled = true;
             return choice;
         }
-        if (folderExists(session.fileSystem, choice.folder) != 1) {
-            choice.end =
-                endWithFailure(session, session.language.texts.missingFolderMessage, choice.folder);
+        if (folderExists(run.services.fileSystem, choice.folder) != 1) {
+            choice.end = endWithFailure(run.services, run.record,
+                                        run.language.texts.missingFolderMessage, choice.folder);
             return choice;
         }
-        setPickerTexts(picker, session.language.texts);
+        setPickerTexts(picker, run.language.texts);
         picker.setPath(choice.folder);
-        if (holdsTargetApplication(session.fileSystem, choice.folder)) return choice;
-        const std::string message = choice.folder + session.language.texts.invalidFolderMessage;
+        if (holdsTargetApplication(run.services.fileSystem, choice.folder)) return choice;
+        const std::string message = choice.folder + run.language.texts.invalidFolderMessage;
         logEvent("message", message);
-        if ((choice.end = session.ui.showMessage(message, std::string(kApplicationTitle))) !=
+        if ((choice.end = run.services.ui.showMessage(message, std::string(kApplicationTitle))) !=
             StepEnd::Continue) {
             return choice;
         }
@@ -99,8 +100,8 @@ struct ListValue {
 // gives is gathered first, in the library's own order of calls, so that the registry's write
 // lock is held only while the values are written. A package that another run registered
 // meanwhile keeps that run's lists. A write that fails undoes the whole registration.
-void registerPackage(Session& session, ConfigurationLibrary& configuration) {
-    const std::string dataFile = configurationFileIn(session.destination.root);
+void registerPackage(const DestinationRun& run, ConfigurationLibrary& configuration) {
+    const std::string dataFile = configurationFileIn(run.destination.root);
     const struct {
         std::string_view name;
         CountWrite countWrite;
@@ -111,30 +112,30 @@ void registerPackage(Session& session, ConfigurationLibrary& configuration) {
     };
     std::vector<ListValue> values;
     for (const auto& list : lists) {
-        const std::string key = layout::listKey(session.package.id, list.name);
+        const std::string key = layout::listKey(run.package.id, list.name);
         configuration.copyList(dataFile, list.name, list.countWrite,
                                [&](const std::string& valueName, const std::string& value) {
                                    values.push_back({key, valueName, value});
                                });
     }
 
-    RegistryHive& hive = session.registry.currentUser;
+    RegistryHive& hive = run.services.registry.currentUser;
     RegistryTransaction transaction(hive);
     if (const std::error_code error = transaction.begun()) {
-        logEvent("registry", "package " + session.package.id +
+        logEvent("registry", "package " + run.package.id +
                                  " not registered: the registry cannot be written, status " +
                                  std::to_string(error.value()));
         return;
     }
-    if (packageRegistered(session, session.package.id)) {
-        writeRegValue(layout::kInstallKey, hive, layout::kPackageIdValue, session.package.id);
+    if (packageRegistered(run.services.registry.currentUser, run.package.id)) {
+        writeRegValue(layout::kInstallKey, hive, layout::kPackageIdValue, run.package.id);
         transaction.commit();
-        logEvent("registry", "package " + session.package.id +
+        logEvent("registry", "package " + run.package.id +
                                  " was registered meanwhile by another run; its lists are kept");
         return;
     }
-    createRegKey(session.package.key(), hive);
-    createRegKey(layout::packageInstallKey(session.package.id), hive);
+    createRegKey(run.package.key(), hive);
+    createRegKey(layout::packageInstallKey(run.package.id), hive);
     std::error_code error;
     for (const ListValue& value : values) {
         if ((error = storeRegValue(value.key, hive, value.name, value.value))) break;
@@ -142,12 +143,12 @@ void registerPackage(Session& session, ConfigurationLibrary& configuration) {
     if (!error) error = transaction.commit();
     if (error) {
         transaction.rollback();
-        logEvent("registry", "package " + session.package.id +
+        logEvent("registry", "package " + run.package.id +
                                  " not registered: a write failed, status " +
                                  std::to_string(error.value()) + "; nothing of it was written");
         return;
     }
-    logEvent("registry", "package " + session.package.id + " registered");
+    logEvent("registry", "package " + run.package.id + " registered");
 }
 
 }  // namespace
@@ -161,21 +162,21 @@ bool holdsTargetApplication(const FileSystem& files, const std::string& folder) 
            fileExists(files, configurationFileIn(folder)) != 0;
 }
 
-bool packageRegistered(Session& session, const std::string& packageId) {
-    return hasSubKey(layout::kInstallKey, session.registry.currentUser, packageId);
+bool packageRegistered(RegistryHive& currentUser, const std::string& packageId) {
+    return hasSubKey(layout::kInstallKey, currentUser, packageId);
 }
 
-StepEnd chooseDestination(Session& session) {
+StepEnd chooseDestination(const DestinationRun& run) {
     ProposalFolderPicker withoutWindows;
-    FolderPicker* picker = session.ui.folderPicker();
+    FolderPicker* picker = run.services.ui.folderPicker();
     // Loaded when its first call is due and kept until the branch is done.
     std::unique_ptr<ComponentLibrary> library;
-    const auto load = [&session, &library](std::string& failure) {
-        const std::string path = session.components.componentPath(kConfigurationLibraryFile,
-                                                                  kConfigurationLibraryVariable);
+    const auto load = [&run, &library](std::string& failure) {
+        const std::string path = run.services.components.componentPath(
+            kConfigurationLibraryFile, kConfigurationLibraryVariable);
         const std::vector<std::string> names(kConfigurationFunctionNames.begin(),
                                              kConfigurationFunctionNames.end());
-        library = session.components.load(path, names);
+        library = run.services.components.load(path, names);
         if (!library) {
             failure = "The configuration library " + path +
                       " cannot be loaded, or lacks one of its functions.";
@@ -194,42 +195,43 @@ StepEnd chooseDestination(Session& session) {
             reinterpret_cast<decltype(functions.releaseDllData)>(library->function(names[4]));
         return std::optional<ConfigurationFunctions>(functions);
     };
-    return chooseDestination(session, picker ? *picker : withoutWindows, load);
+    return chooseDestination(run, picker ? *picker : withoutWindows, load);
 }
 
-StepEnd chooseDestination(Session& session, FolderPicker& picker,
+StepEnd chooseDestination(const DestinationRun& run, FolderPicker& picker,
                           const ConfigurationLoader& loadConfiguration) {
-    session.ui.setMainWindowVisible(false);
-    setPickerTexts(picker, session.language.texts);
-    if (isJapaneseLanguage(session.language.name)) {
-        picker.setFont(session.language.uiFontName, kPickerFontSize);
+    run.services.ui.setMainWindowVisible(false);
+    setPickerTexts(picker, run.language.texts);
+    if (isJapaneseLanguage(run.language.name)) {
+        picker.setFont(run.language.uiFontName, kPickerFontSize);
     }
     const FolderChoice choice = askForFolder(
-        session, picker,
-        readRegValue(session.package.key(), session.registry.currentUser, layout::kUserPathValue));
+        run, picker,
+        readRegValue(run.package.key(), run.services.registry.currentUser, layout::kUserPathValue));
     if (!goesOn(choice.end)) return choice.end;
     // The one place interactive mode sets the destination: what the picker gave.
-    session.destination.root = choice.folder;
-    if (choice.cancelled) return endCancelled(session);
+    run.destination.root = choice.folder;
+    if (choice.cancelled) return endCancelled(run);
 
     std::string loadFailure;
     std::optional<ConfigurationFunctions> functions = loadConfiguration(loadFailure);
-    if (!functions) return endWithFailure(session, loadFailure);
+    if (!functions) return endWithFailure(run.services, run.record, loadFailure);
     ConfigurationLibrary configuration(*functions);
-    const std::string dataFile = configurationFileIn(session.destination.root);
-    session.package.id = configuration.packageIdentifier(dataFile);
-    if (session.package.id.empty()) {
+    const std::string dataFile = configurationFileIn(run.destination.root);
+    run.package.id = configuration.packageIdentifier(dataFile);
+    if (run.package.id.empty()) {
         // No package to register: the lists would land in the install key itself and the run
         // would pass for a success.
-        return endWithFailure(session, dataFile + " names no package (INSTALL_PACKAGEID).");
+        return endWithFailure(run.services, run.record,
+                              dataFile + " names no package (INSTALL_PACKAGEID).");
     }
-    if (packageRegistered(session, session.package.id)) {
-        writeRegValue(layout::kInstallKey, session.registry.currentUser, layout::kPackageIdValue,
-                      session.package.id);
+    if (packageRegistered(run.services.registry.currentUser, run.package.id)) {
+        writeRegValue(layout::kInstallKey, run.services.registry.currentUser,
+                      layout::kPackageIdValue, run.package.id);
     } else {
-        registerPackage(session, configuration);
+        registerPackage(run, configuration);
     }
-    session.ui.setMainWindowVisible(true);
+    run.services.ui.setMainWindowVisible(true);
     return StepEnd::Continue;
 }
 

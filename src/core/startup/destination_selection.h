@@ -21,19 +21,37 @@ namespace chromaset {
 using ConfigurationLoader =
     std::function<std::optional<ConfigurationFunctions>(std::string& failure)>;
 
+// What choosing the destination works with: the services, the values it reads, the two groups
+// it makes (the folder chosen, the package its configuration names) and the run record.
+struct DestinationRun {
+    const Services& services;
+    const GivenValues& given;          // a cancel's colour-space copy may be a dry run
+    const SourceFolders& source;       // the colour-space folders a cancel copies
+    const LanguageAndTexts& language;  // the picker's and the messages' texts, its font
+    DestinationFolders& destination;   // made here
+    Package& package;                  // made here
+    RunRecord& record;
+};
+
+// Choosing the destination's share of a run's state.
+inline DestinationRun destinationRunOf(Session& session) {
+    return {session.services(),  session.given,   session.source, session.language,
+            session.destination, session.package, session.record};
+}
+
 // Asks for the folder until one holds an installation of the target application, then sets
 // `destRoot` and `packageId`, registers the package when it is new and shows the main window.
 // A cancel copies the colour-space folders into the folder the picker returned, when that
 // holds an installation of the target application, and ends the run with "2"; a chosen folder
 // that does not exist, or a configuration that names no package, ends it through the failure
 // exit.
-StepEnd chooseDestination(Session& session, FolderPicker& picker,
+StepEnd chooseDestination(const DestinationRun& run, FolderPicker& picker,
                           const ConfigurationLoader& loadConfiguration);
 
 // The same with the front end's folder picker and the program's configuration library,
 // libquorvel.so beside the program (CHROMASET_CONFIG_LIBRARY names another). A library that
 // cannot be loaded ends the run through the failure exit.
-StepEnd chooseDestination(Session& session);
+StepEnd chooseDestination(const DestinationRun& run);
 
 #ifdef _WIN32
 inline constexpr char kConfigurationLibraryFile[] = "quorvel.dll";
@@ -50,6 +68,6 @@ std::string configurationFileIn(const std::string& folder);
 bool holdsTargetApplication(const FileSystem& files, const std::string& folder);
 
 // True when the install key has a subkey spelt exactly `packageId` (case-sensitive).
-bool packageRegistered(Session& session, const std::string& packageId);
+bool packageRegistered(RegistryHive& currentUser, const std::string& packageId);
 
 }  // namespace chromaset

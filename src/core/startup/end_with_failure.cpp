@@ -32,23 +32,24 @@ std::string resultWriteFailureMessage(std::error_code error, bool installed) {
            "), so the outcome could not be reported. Nothing was installed.";
 }
 
-StepEnd endWithFailure(Session& session, const std::string& message) {
-    return endWithFailure(session, message, {});
+StepEnd endWithFailure(const Services& services, RunRecord& record, const std::string& message) {
+    return endWithFailure(services, record, message, {});
 }
 
-StepEnd endWithFailure(Session& session, const std::string& message, const std::string& detail) {
+StepEnd endWithFailure(const Services& services, RunRecord& record, const std::string& message,
+                       const std::string& detail) {
     // Not stored: the host reads no success either way, and the message says what failed.
     static_cast<void>(
-        writeResultValue(session.registry.currentUser, session.record, layout::kResultFailed));
+        writeResultValue(services.registry.currentUser, record, layout::kResultFailed));
     const std::string full = detail.empty() ? message : message + " (" + detail + ")";
     logEvent("message", full);
-    session.record.summary.failed(full);
+    record.summary.failed(full);
     const StepEnd shown =
         detail.empty()
-            ? session.ui.showMessage(message, std::string(kApplicationTitle))
-            : session.ui.showMessageWithDetail(message, std::string(kApplicationTitle), detail);
+            ? services.ui.showMessage(message, std::string(kApplicationTitle))
+            : services.ui.showMessageWithDetail(message, std::string(kApplicationTitle), detail);
     // A run ended while the message was open has closed its windows already.
-    if (goesOn(shown)) session.ui.setMainWindowVisible(false);
+    if (goesOn(shown)) services.ui.setMainWindowVisible(false);
     return StepEnd::RunEnded;
 }
 

@@ -27,9 +27,10 @@ std::string resultWriteFailureMessage(std::error_code error, bool installed);
 // The failure exit: "2" is written first, so that a run killed while the message is up is
 // not read as a success; then the message is shown and the main window closed. Always
 // returns StepEnd::RunEnded, for the caller to pass on.
-StepEnd endWithFailure(Session& session, const std::string& message);
+StepEnd endWithFailure(const Services& services, RunRecord& record, const std::string& message);
 // The same for a message whose subject the box does not name: the log, the terminal and the
 // report add `detail` (which folder, which registry values) in parentheses.
-StepEnd endWithFailure(Session& session, const std::string& message, const std::string& detail);
+StepEnd endWithFailure(const Services& services, RunRecord& record, const std::string& message,
+                       const std::string& detail);
 
 }  // namespace chromaset

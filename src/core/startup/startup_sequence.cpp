@@ -71,40 +71,42 @@ std::string whySourceWasLookedFor(RegistryHive& currentUser, LaunchMode launchMo
     return why + "; the current folder " + currentFolder + " was tried too";
 }
 
-// Steps 4 to 10: the launch mode, the settings and the installation source.
-StepEnd findSource(Session& session) {
-    RegistryHive& currentUser = session.registry.currentUser;
-    session.source.launchMode =
+// Steps 4 to 10: the launch mode, the settings and the installation source. Makes `source`
+// (all but its PPD folder) and reads the package's and the language's names from the registry;
+// `destination` gives the command line's folder for the first log line.
+StepEnd findSource(const Services& services, const GivenValues& given,
+                   const DestinationFolders& destination, SourceFolders& source, Package& package,
+                   LanguageAndTexts& language, RunRecord& record) {
+    RegistryHive& currentUser = services.registry.currentUser;
+    source.launchMode =
         parseLaunchMode(trimBlanks(readInstallValue(currentUser, layout::kLaunchModeValue)));
-    if (usesHostSource(session.source.launchMode)) {
-        session.source.root = trimBlanks(readInstallValue(currentUser, layout::kSourcePathValue));
+    if (usesHostSource(source.launchMode)) {
+        source.root = trimBlanks(readInstallValue(currentUser, layout::kSourcePathValue));
     } else {
-        session.source.root = parentFolderOf(session.given.currentFolder);
+        source.root = parentFolderOf(given.currentFolder);
     }
-    session.source.root = ensureTrailingSeparator(session.source.root);
-    session.package.id = trimBlanks(readInstallValue(currentUser, layout::kPackageIdValue));
-    session.language.name = trimBlanks(readInstallValue(currentUser, layout::kLanguageValue));
+    source.root = ensureTrailingSeparator(source.root);
+    package.id = trimBlanks(readInstallValue(currentUser, layout::kPackageIdValue));
+    language.name = trimBlanks(readInstallValue(currentUser, layout::kLanguageValue));
 
-    if (fileExists(session.fileSystem, programFileUnder(session.source.root)) == 0) {
-        const std::string current = ensureTrailingSeparator(session.given.currentFolder);
-        if (fileExists(session.fileSystem, programFileUnder(current)) == 1) {
-            session.source.root = current;
+    if (fileExists(services.fileSystem, programFileUnder(source.root)) == 0) {
+        const std::string current = ensureTrailingSeparator(given.currentFolder);
+        if (fileExists(services.fileSystem, programFileUnder(current)) == 1) {
+            source.root = current;
         } else {
-            noteRunFolders(session.record.summary, session.destination, session.source.root,
-                           session.source.root + " (not a source)");
-            return endWithFailure(
-                session, programFileUnder(session.source.root) + " is missing",
-                whySourceWasLookedFor(currentUser, session.source.launchMode, current));
+            noteRunFolders(record.summary, destination, source.root,
+                           source.root + " (not a source)");
+            return endWithFailure(services, record, programFileUnder(source.root) + " is missing",
+                                  whySourceWasLookedFor(currentUser, source.launchMode, current));
         }
     }
-    noteRunFolders(session.record.summary, session.destination, session.source.root,
-                   session.source.root);
-    session.source.iccDir = session.source.root + "ICCProfile" + kSep;
-    session.source.densityDir = session.source.root + "density" + kSep;
-    session.source.xmlDir = session.source.root + "XML Descriptions" + kSep;
-    if (folderExists(session.fileSystem, session.source.iccDir) == 0) {
-        return endWithFailure(session,
-                              session.source.root + "Install" + kSep + "ICC folder do not exist.");
+    noteRunFolders(record.summary, destination, source.root, source.root);
+    source.iccDir = source.root + "ICCProfile" + kSep;
+    source.densityDir = source.root + "density" + kSep;
+    source.xmlDir = source.root + "XML Descriptions" + kSep;
+    if (folderExists(services.fileSystem, source.iccDir) == 0) {
+        return endWithFailure(services, record,
+                              source.root + "Install" + kSep + "ICC folder do not exist.");
     }
     return StepEnd::Continue;
 }
@@ -156,7 +158,8 @@ StepEnd runStartupSequence(Session& session) {
     if (session.record.resultWritten != layout::kResultFailed) {
         if (const std::error_code error = writeResultValue(session.registry.currentUser,
                                                            session.record, layout::kResultFailed)) {
-            return endWithFailure(session, resultWriteFailureMessage(error, false));
+            return endWithFailure(session.services(), session.record,
+                                  resultWriteFailureMessage(error, false));
         }
     }
 
@@ -165,7 +168,12 @@ StepEnd runStartupSequence(Session& session) {
         session.destination.commandLinePath =
             ensureTrailingSeparator(session.destination.commandLinePath);
     }
-    if (const StepEnd end = findSource(session); !goesOn(end)) return end;
+    if (const StepEnd end =
+            findSource(session.services(), session.given, session.destination, session.source,
+                       session.package, session.language, session.record);
+        !goesOn(end)) {
+        return end;
+    }
 
     // The Japanese font comes before the texts it is to show.
     if (isJapaneseLanguage(session.language.name)) {
@@ -180,12 +188,13 @@ StepEnd runStartupSequence(Session& session) {
         !goesOn(end)) {
         return end;
     }
-    if (const StepEnd end = loadSizeTables(session); !goesOn(end)) return end;
+    if (const StepEnd end = loadSizeTables(treeRunOf(session)); !goesOn(end)) return end;
 
     if (session.destination.commandLinePath.empty()) {
         // Interactive mode: the user chooses the folder, the target's configuration names the
         // package.
-        if (const StepEnd end = chooseDestination(session); !goesOn(end)) return end;
+        if (const StepEnd end = chooseDestination(destinationRunOf(session)); !goesOn(end))
+            return end;
         logEvent("destination", session.destination.root);
         session.record.summary.folders({}, session.destination.root);
     } else {
@@ -194,10 +203,11 @@ StepEnd runStartupSequence(Session& session) {
         if (folderExists(session.fileSystem, session.destination.commandLinePath) == 0) {
             const std::string& text = session.language.texts.missingFolderMessage;
             if (text.empty()) {
-                return endWithFailure(session,
+                return endWithFailure(session.services(), session.record,
                                       session.destination.commandLinePath + " does not exist.");
             }
-            return endWithFailure(session, text, session.destination.commandLinePath);
+            return endWithFailure(session.services(), session.record, text,
+                                  session.destination.commandLinePath);
         }
         session.package.id =
             trimBlanks(readInstallValue(session.registry.currentUser, layout::kPackageIdValue));
@@ -207,12 +217,12 @@ StepEnd runStartupSequence(Session& session) {
     session.source.ppdDir =
         recordDestination(session.services(), session.package, session.destination,
                           session.language.name, session.source.root);
-    copyXML(session);
+    copyXML(copyRunOf(session));
 
-    const ListState state = ifIccTrcListHavingAll(session);
+    const ListState state = ifIccTrcListHavingAll(session.registry.currentUser, session.package);
     if (state == ListState::AllInBoth) {
         // The user chooses in the tree; from here on the window's handlers end the run.
-        if (const StepEnd end = buildModelTree(session); !goesOn(end)) return end;
+        if (const StepEnd end = buildModelTree(treeRunOf(session)); !goesOn(end)) return end;
         // The load is over: the main window shows, as a loaded window does.
         session.ui.setMainWindowVisible(true);
         session.ui.waitForUser();
@@ -220,12 +230,13 @@ StepEnd runStartupSequence(Session& session) {
     }
     if (state == ListState::Named) {
         session.ui.setMainWindowVisible(false);
-        return installOnNext(session);  // installs and ends the run
+        return installOnNext(copyRunOf(session),
+                             session.modelTree.get());  // installs and ends the run
     }
     // The lists disagree about "ALL": the PPD files still go in, then the run fails. A file
     // that cannot be copied is passed over; the log says why.
     if (folderExists(session.fileSystem, session.source.ppdDir) == 1 && session.given.dryRun) {
-        planFolderFiles(session, session.source.ppdDir,
+        planFolderFiles(copyRunOf(session), session.source.ppdDir,
                         session.fileSystem.resolvePath(session.destination.ppdDir()));
     } else if (folderExists(session.fileSystem, session.source.ppdDir) == 1) {
         std::vector<FileCopyFailure> failures;
@@ -236,7 +247,7 @@ StepEnd runStartupSequence(Session& session) {
                      fileFailureMessage(failure.source, failure.destination, failure.error));
         }
     }
-    return endWithFailure(session, "Config File setting error");
+    return endWithFailure(session.services(), session.record, "Config File setting error");
 }
 
 }  // namespace chromaset

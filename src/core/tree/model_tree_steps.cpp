@@ -32,14 +32,14 @@ constexpr char kCountFunction[] = "GetQelInfoCount";
 constexpr char kFillFunction[] = "GetQelInfo";
 constexpr char kCleanUpFunction[] = "CleanUp";
 
-ModelTree& modelOf(Session& session) {
-    if (!session.modelTree) {
-        FileSystem& files = session.fileSystem;
+ModelTree& modelOf(const TreeRun& run) {
+    if (!run.modelTree) {
+        FileSystem& files = run.services.fileSystem;
         // Set names are compared by the file system's fold, as the folders they name are.
-        session.modelTree = std::make_unique<ModelTree>(
+        run.modelTree = std::make_unique<ModelTree>(
             [&files](std::string_view name) { return files.foldedName(name); });
     }
-    return *session.modelTree;
+    return *run.modelTree;
 }
 
 // The folders directly in the destination's ICC and density folders, listed once when the
@@ -88,11 +88,11 @@ class FolderSnapshot {
     std::unordered_map<std::string, bool, NameHash, std::equal_to<>> exact_;
 };
 
-InstalledSets installedSetsOf(Session& session) {
+InstalledSets installedSetsOf(const TreeRun& run) {
     InstalledSets installed;
-    installed.iccDestDir = session.destination.iccDir();
-    installed.densityDestDir = session.destination.densityDir();
-    const FileSystem& files = session.fileSystem;
+    installed.iccDestDir = run.destination.iccDir();
+    installed.densityDestDir = run.destination.densityDir();
+    const FileSystem& files = run.services.fileSystem;
     auto icc = std::make_shared<FolderSnapshot>(files, installed.iccDestDir);
     auto density = std::make_shared<FolderSnapshot>(files, installed.densityDestDir);
     installed.folderExists = [&files, icc, density](const std::string& path) {
@@ -107,9 +107,9 @@ InstalledSets installedSetsOf(Session& session) {
 // Each function of the library is looked for on its own, so that one that is missing fails
 // its own call alone: no count, no records, or no clean-up.
 template <typename Function>
-Function libraryFunction(Session& session, const std::string& path, const char* name,
+Function libraryFunction(const TreeRun& run, const std::string& path, const char* name,
                          std::vector<std::unique_ptr<ComponentLibrary>>& keep) {
-    std::unique_ptr<ComponentLibrary> library = session.components.load(path, {name});
+    std::unique_ptr<ComponentLibrary> library = run.services.components.load(path, {name});
     if (!library) return nullptr;
     auto function = reinterpret_cast<Function>(library->function(name));
     keep.push_back(std::move(library));
@@ -118,18 +118,18 @@ Function libraryFunction(Session& session, const std::string& path, const char* 
 
 }  // namespace
 
-StepEnd loadSizeTables(Session& session) {
-    ModelTree& model = modelOf(session);
-    const std::string folder =
-        session.source.root + "Install" + kSep + "ICC" + kSep + "ICCData" + kSep;
+StepEnd loadSizeTables(const TreeRun& run) {
+    ModelTree& model = modelOf(run);
+    const std::string folder = run.source.root + "Install" + kSep + "ICC" + kSep + "ICCData" + kSep;
     const std::pair<const char*, SizeTable*> files[] = {{"iccsize.txt", &model.iccSizeTable},
                                                         {"trcsize.txt", &model.trcSizeTable}};
     for (const auto& [name, table] : files) {
         const std::string path = folder + name;
-        if (fileExists(session.fileSystem, path) == 0) continue;
+        if (fileExists(run.services.fileSystem, path) == 0) continue;
         // Outside input: what is read of the file and of each line is bounded.
-        SourceTextFile file = readSourceTextFile(session.fileSystem, path, session.language.name,
-                                                 session.textDecoder, kSizeListBounds.fileBytes);
+        SourceTextFile file =
+            readSourceTextFile(run.services.fileSystem, path, run.language.name,
+                               run.services.textDecoder, kSizeListBounds.fileBytes);
         if (!file.text) continue;
         TextLineReader lines(std::move(*file.text), kSizeListBounds.lineBytes);
         addSizeLines(*table, lines);
@@ -137,7 +137,8 @@ StepEnd loadSizeTables(Session& session) {
             const std::string message = sourceTextLimitMessage(path, file.cut, lines.cutLines(),
                                                                kSizeListBounds, "passed over");
             logEvent("warning", message);
-            if (const StepEnd end = session.ui.showMessage(message, std::string(kApplicationTitle));
+            if (const StepEnd end =
+                    run.services.ui.showMessage(message, std::string(kApplicationTitle));
                 !goesOn(end)) {
                 return end;
             }
@@ -146,9 +147,9 @@ StepEnd loadSizeTables(Session& session) {
     return StepEnd::Continue;
 }
 
-StepEnd buildModelTree(Session& session) {
-    UserInterface& ui = session.ui;
-    ModelTree& model = modelOf(session);
+StepEnd buildModelTree(const TreeRun& run) {
+    UserInterface& ui = run.services.ui;
+    ModelTree& model = modelOf(run);
     ui.beginBusyCursor();
     if (!ui.loadCheckStateImages()) {
         if (const StepEnd end = ui.showMessage("Error reading checkbox state bitmaps", "Error!");
@@ -159,21 +160,22 @@ StepEnd buildModelTree(Session& session) {
         return StepEnd::RunEnded;
     }
 
-    const std::string outputDriversPath = session.destination.root + "OutputDrivers";
-    const std::string programPath = session.destination.root + "Program";
+    const std::string outputDriversPath = run.destination.root + "OutputDrivers";
+    const std::string programPath = run.destination.root + "Program";
     for (const std::string& folder : {outputDriversPath, programPath}) {
-        if (folderExists(session.fileSystem, folder + kSep) != 1) {
-            return endWithFailure(session, session.language.texts.invalidFolderMessage);
+        if (folderExists(run.services.fileSystem, folder + kSep) != 1) {
+            return endWithFailure(run.services, run.record,
+                                  run.language.texts.invalidFolderMessage);
         }
     }
 
     const std::string libraryPath =
-        session.components.componentPath(kModelLibraryFile, kModelLibraryVariable);
+        run.services.components.componentPath(kModelLibraryFile, kModelLibraryVariable);
     std::vector<std::unique_ptr<ComponentLibrary>> loaded;
-    const auto count = libraryFunction<CountFunction>(session, libraryPath, kCountFunction, loaded);
-    const auto fill = libraryFunction<FillFunction>(session, libraryPath, kFillFunction, loaded);
+    const auto count = libraryFunction<CountFunction>(run, libraryPath, kCountFunction, loaded);
+    const auto fill = libraryFunction<FillFunction>(run, libraryPath, kFillFunction, loaded);
     const auto cleanUp =
-        libraryFunction<CleanUpFunction>(session, libraryPath, kCleanUpFunction, loaded);
+        libraryFunction<CleanUpFunction>(run, libraryPath, kCleanUpFunction, loaded);
 
     int32_t records = count ? count(outputDriversPath.c_str(), programPath.c_str()) : 0;
     if (records > kMaxModelInfoCount) {
@@ -182,52 +184,51 @@ StepEnd buildModelTree(Session& session) {
                              " are shown");
         records = kMaxModelInfoCount;
     }
-    if (records < 1) return endWithFailure(session, "qel info list is empty");
+    if (records < 1) return endWithFailure(run.services, run.record, "qel info list is empty");
 
     const std::unique_ptr<ComponentBuffer> buffer =
-        session.components.zeroedBuffer(static_cast<size_t>(records) * kModelInfoRecordSize);
+        run.services.components.zeroedBuffer(static_cast<size_t>(records) * kModelInfoRecordSize);
     if (fill) fill(outputDriversPath.c_str(), buffer->data(), records);
-    addModelRecords(model, session.language.texts.rootNodeText, buffer->data(), records,
-                    installedSetsOf(session));
+    addModelRecords(model, run.language.texts.rootNodeText, buffer->data(), records,
+                    installedSetsOf(run));
 
     // The view takes the finished tree: one reset instead of a row insertion per node.
     ui.showModelTree(model.tree);
     ui.repaintMainWindow();
     ui.endBusyCursor();
     if (cleanUp) cleanUp();
-    updateSelectionSize(session);
+    updateSelectionSize(run);
     return StepEnd::Continue;
 }
 
-void toggleModelTreeNode(Session& session, NodeId node) {
-    ModelTree& model = modelOf(session);
+void toggleModelTreeNode(const TreeRun& run, NodeId node) {
+    ModelTree& model = modelOf(run);
     if (node < 0 || static_cast<size_t>(node) >= model.tree.nodeCount()) return;
     model.tree.toggleNodeCheck(node);
-    session.ui.repaintMainWindow();
-    updateSelectionSize(session);
+    run.services.ui.repaintMainWindow();
+    updateSelectionSize(run);
 }
 
-void resetModelTree(Session& session) {
-    resetToDefault(modelOf(session), installedSetsOf(session));
-    updateSelectionSize(session);
+void resetModelTree(const TreeRun& run) {
+    resetToDefault(modelOf(run), installedSetsOf(run));
+    updateSelectionSize(run);
 }
 
-void updateSelectionSize(Session& session) {
-    ModelTree& model = modelOf(session);
+void updateSelectionSize(const TreeRun& run) {
+    ModelTree& model = modelOf(run);
     std::optional<uint64_t> freeBytes;
     uint64_t bytes = 0;
-    if (!session.destination.root.empty() &&
-        session.fileSystem.freeSpaceOf(session.destination.root, bytes)) {
+    if (!run.destination.root.empty() &&
+        run.services.fileSystem.freeSpaceOf(run.destination.root, bytes)) {
         freeBytes = bytes;
     }
     const FixedNumberFormat english(",", ".");
-    const NumberFormat& format =
-        session.language.numberFormat ? *session.language.numberFormat : english;
+    const NumberFormat& format = run.language.numberFormat ? *run.language.numberFormat : english;
     const SelectionSize size = selectionSize(
-        session.language.texts.sizeLabelPrefix, selectedBytes(model), freeBytes, format,
-        [&](std::string_view pattern) { return session.ui.translatedPattern(pattern); });
-    session.ui.setMainText(MainText::SizeLabel, size.label);
-    session.ui.setFreeSpace(size.freeSpace.value_or(""), size.doesNotFit);
+        run.language.texts.sizeLabelPrefix, selectedBytes(model), freeBytes, format,
+        [&](std::string_view pattern) { return run.services.ui.translatedPattern(pattern); });
+    run.services.ui.setMainText(MainText::SizeLabel, size.label);
+    run.services.ui.setFreeSpace(size.freeSpace.value_or(""), size.doesNotFit);
 }
 
 }  // namespace chromaset

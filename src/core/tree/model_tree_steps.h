@@ -16,22 +16,39 @@ inline constexpr char kModelLibraryFile[] = "libqelinfo.so";
 #endif
 inline constexpr char kModelLibraryVariable[] = "CHROMASET_MODEL_LIBRARY";
 
+// What the tree's steps work with: the services, the values they read, the run record (which
+// the failure exit writes) and the tree they make and change.
+struct TreeRun {
+    const Services& services;
+    const SourceFolders& source;            // where the size tables are
+    const DestinationFolders& destination;  // what is installed there already, its free space
+    const LanguageAndTexts& language;       // the texts, the size files' code page, the separators
+    RunRecord& record;
+    std::unique_ptr<ModelTree>& modelTree;  // made by the first step that needs it
+};
+
+// The tree steps' share of a run's state.
+inline TreeRun treeRunOf(Session& session) {
+    return {session.services(), session.source, session.destination,
+            session.language,   session.record, session.modelTree};
+}
+
 // Reads "iccsize.txt" and "trcsize.txt" of the source's Install/ICC/ICCData folder into the
 // size tables; a file that is missing or cannot be read leaves its table empty. A file cut at
 // its bounds is shown in a message; RunEnded when the run ended while it was open.
-StepEnd loadSizeTables(Session& session);
+StepEnd loadSizeTables(const TreeRun& run);
 
 // Builds ModelTreeView: the check pictures, the destination's OutputDrivers and Program folders
 // (missing: invalidFolderMessage and the failure exit), the records of the library (none:
 // "qel info list is empty" and the failure exit), the nodes with their initial states, and
 // the size label. RunEnded when one of these ended the run.
-StepEnd buildModelTree(Session& session);
+StepEnd buildModelTree(const TreeRun& run);
 
 // A toggle of one node by the user, then the size label.
-void toggleModelTreeNode(Session& session, NodeId node);
+void toggleModelTreeNode(const TreeRun& run, NodeId node);
 // Reset: every set's initial state from the destination as it is now, then the size label.
-void resetModelTree(Session& session);
+void resetModelTree(const TreeRun& run);
 // The size label (and the free space under it) for the current selection.
-void updateSelectionSize(Session& session);
+void updateSelectionSize(const TreeRun& run);
 
 }  // namespace chromaset
