@@ -87,7 +87,7 @@ std::unique_ptr<Session> CancelSandbox::newSession(QtFrontEnd& frontEnd, const f
 }
 
 StepEnd CancelEvents::progressCancelClicked() {
-    progressCancel(session_.ui, session_.language.texts);
+    progressCancel(session_.services().ui, session_.language.texts);
     answered = Clock::now();
     return confirmYes(session_.services(), session_.record);
 }
@@ -97,7 +97,7 @@ StepEnd CancelEvents::confirmYesClicked() {
 }
 
 StepEnd CancelEvents::confirmNoClicked() {
-    confirmNo(session_.ui);
+    confirmNo(session_.services().ui);
     return StepEnd::Continue;
 }
 

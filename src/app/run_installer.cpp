@@ -71,7 +71,8 @@ int runInstaller(const RunContext& context, UserInterface& frontEnd,
         if (goesOn(end)) static_cast<void>(installer.load());
     } catch (const std::exception& error) {
         // Even the failure exit failed (its message could not be shown): still no success.
-        writeResultValue(session.registry.currentUser, session.record, layout::kResultFailed);
+        writeResultValue(session.services().registry.currentUser, session.record,
+                         layout::kResultFailed);
         std::fprintf(stderr, "Chromaset: %s\n", error.what());
     }
     const std::string outcome = session.record.resultWritten.empty()

@@ -30,9 +30,10 @@ StepEnd Installer::load() {
 }
 
 StepEnd Installer::mainCancelClicked() {
-    writeResultValue(session_.registry.currentUser, session_.record, layout::kResultFailed);
+    writeResultValue(session_.services().registry.currentUser, session_.record,
+                     layout::kResultFailed);
     logEvent("outcome", "cancelled on the main window");
-    session_.ui.setMainWindowVisible(false);
+    session_.services().ui.setMainWindowVisible(false);
     return StepEnd::RunEnded;
 }
 
@@ -41,13 +42,13 @@ StepEnd Installer::nextClicked() {
         guarded([&] { return installOnNext(copyRunOf(session_), session_.modelTree.get()); });
     if (end != StepEnd::BackToSelection) return end;
     // Nothing was copied: the user changes the selection and presses Next again.
-    session_.ui.setNextEnabled(true);
+    session_.services().ui.setNextEnabled(true);
     return StepEnd::Continue;
 }
 
 StepEnd Installer::progressCancelClicked() {
     return guarded([&] {
-        progressCancel(session_.ui, session_.language.texts);
+        progressCancel(session_.services().ui, session_.language.texts);
         return StepEnd::Continue;
     });
 }
@@ -62,7 +63,7 @@ StepEnd Installer::terminationRequested(const std::string& signalName) {
 
 StepEnd Installer::confirmNoClicked() {
     return guarded([&] {
-        confirmNo(session_.ui);
+        confirmNo(session_.services().ui);
         return StepEnd::Continue;
     });
 }

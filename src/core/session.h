@@ -122,21 +122,7 @@ struct RunRecord {
 struct Session {
     Session(Registry registryHives, UserInterface& frontEnd, FileSystem& files,
             const TextDecoder& decoder, ComponentLoader& componentLoader, const Machine& host)
-        : registry(registryHives),
-          ui(frontEnd),
-          fileSystem(files),
-          textDecoder(decoder),
-          components(componentLoader),
-          machine(host),
-          services_{registryHives, frontEnd, files, decoder, componentLoader, host} {}
-
-    // The services, as Services holds them.
-    Registry registry;
-    UserInterface& ui;
-    FileSystem& fileSystem;
-    const TextDecoder& textDecoder;
-    ComponentLoader& components;
-    const Machine& machine;
+        : services_{registryHives, frontEnd, files, decoder, componentLoader, host} {}
 
     GivenValues given;
     SourceFolders source;
@@ -150,7 +136,7 @@ struct Session {
 
     RunRecord record;
 
-    // The same services as one group, for the steps that take them so.
+    // The services the steps reach the outside through.
     const Services& services() const { return services_; }
 
   private:

@@ -34,7 +34,8 @@ TEST_P(ListStatesTest, AnswersByWhichListsHoldAll) {
     const ListsCase& c = GetParam();
     if (!c.icc.empty()) setList("INSTALL_ICC_FOLDERNAME", c.icc);
     if (!c.trc.empty()) setList("INSTALL_TRC_FOLDERNAME", c.trc);
-    EXPECT_EQ(ifIccTrcListHavingAll(session->registry.currentUser, session->package), c.expected);
+    EXPECT_EQ(ifIccTrcListHavingAll(session->services().registry.currentUser, session->package),
+              c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListStatesTest,
@@ -56,7 +57,7 @@ TEST_F(ListInspectionTest, CountIsRoundedHalfToEven) {
             setRaw(list, "3", "c");
             setRaw(list, "4", "ALL");
         }
-        EXPECT_EQ(ifIccTrcListHavingAll(session->registry.currentUser, session->package),
+        EXPECT_EQ(ifIccTrcListHavingAll(session->services().registry.currentUser, session->package),
                   expectAll ? ListState::AllInBoth : ListState::Named)
             << num;
     }
@@ -67,7 +68,7 @@ TEST_F(ListInspectionTest, EntriesPastTheCountAreNeverRead) {
         setRaw(list, "NUM", "2");
         setRaw(list, "3", "ALL");
     }
-    EXPECT_EQ(ifIccTrcListHavingAll(session->registry.currentUser, session->package),
+    EXPECT_EQ(ifIccTrcListHavingAll(session->services().registry.currentUser, session->package),
               ListState::Named);
 }
 

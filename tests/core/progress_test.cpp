@@ -24,9 +24,10 @@ class PercentSequenceTest : public ProgressTest,
 
 TEST_P(PercentSequenceTest, ShowsThePercentageAfterEachFile) {
     const PercentCase& c = GetParam();
-    EXPECT_EQ(openProgressWindow(session->ui, session->record.progress, c.total),
+    EXPECT_EQ(openProgressWindow(session->services().ui, session->record.progress, c.total),
               StepEnd::Continue);
-    for (int i = 0; i < c.total; ++i) advanceProgress(session->ui, session->record.progress, 1);
+    for (int i = 0; i < c.total; ++i)
+        advanceProgress(session->services().ui, session->record.progress, 1);
     EXPECT_EQ(ui.percents, c.expected);
     EXPECT_EQ(ui.progressValue, c.total);
 }
@@ -37,29 +38,32 @@ INSTANTIATE_TEST_SUITE_P(
                       PercentCase{7, {"14%", "28%", "42%", "57%", "71%", "85%", "100%"}}));
 
 TEST_F(ProgressTest, StepPastTheMaximumStopsOneShort) {
-    EXPECT_EQ(openProgressWindow(session->ui, session->record.progress, 4), StepEnd::Continue);
-    advanceProgress(session->ui, session->record.progress, 3);
-    advanceProgress(session->ui, session->record.progress, 2);
+    EXPECT_EQ(openProgressWindow(session->services().ui, session->record.progress, 4),
+              StepEnd::Continue);
+    advanceProgress(session->services().ui, session->record.progress, 3);
+    advanceProgress(session->services().ui, session->record.progress, 2);
     EXPECT_EQ(ui.progressValue, 3);
     EXPECT_EQ(ui.percents.back(), "75%");
 }
 
 TEST_F(ProgressTest, OpeningRaisesBothWindowsAndDisablesNext) {
-    EXPECT_EQ(openProgressWindow(session->ui, session->record.progress, 2), StepEnd::Continue);
+    EXPECT_EQ(openProgressWindow(session->services().ui, session->record.progress, 2),
+              StepEnd::Continue);
     EXPECT_FALSE(ui.nextEnabled);
     EXPECT_EQ(ui.calls, (std::vector<std::string>{"topmost main 0", "progress shown",
                                                   "topmost progress 0", "next disabled"}));
     const std::string label = "RGB/srgb.icc";
-    advanceProgress(session->ui, session->record.progress, 1, &label);
+    advanceProgress(session->services().ui, session->record.progress, 1, &label);
     EXPECT_EQ(ui.progressLabel, label);
 }
 
 TEST_F(ProgressTest, CancelThenNoLetsCopyingGoOnWithTheProgressWindowTopmost) {
     session->language.texts.cancelQuestionText = "Really?";
-    EXPECT_EQ(openProgressWindow(session->ui, session->record.progress, 2), StepEnd::Continue);
+    EXPECT_EQ(openProgressWindow(session->services().ui, session->record.progress, 2),
+              StepEnd::Continue);
     ui.calls.clear();
-    progressCancel(session->ui, session->language.texts);
-    confirmNo(session->ui);
+    progressCancel(session->services().ui, session->language.texts);
+    confirmNo(session->services().ui);
     EXPECT_EQ(ui.calls,
               (std::vector<std::string>{"topmost progress 0", "confirmation shown: Really?",
                                         "topmost confirmation -1", "confirmation closed",
@@ -67,7 +71,8 @@ TEST_F(ProgressTest, CancelThenNoLetsCopyingGoOnWithTheProgressWindowTopmost) {
 }
 
 TEST_F(ProgressTest, YesEndsTheProgramWithResultTwo) {
-    EXPECT_EQ(openProgressWindow(session->ui, session->record.progress, 2), StepEnd::Continue);
+    EXPECT_EQ(openProgressWindow(session->services().ui, session->record.progress, 2),
+              StepEnd::Continue);
     EXPECT_EQ(confirmYes(session->services(), session->record), StepEnd::RunEnded);
     EXPECT_EQ(session->record.resultWritten, "2");
     EXPECT_EQ(installValue("ICCInstallerRetValue"), "2");
@@ -94,7 +99,7 @@ TEST_F(ProgressTest, ASignalEndsTheRunAndTheLogSaysWhereItWas) {
         session->record.resultWritten.clear();
         session->record.filesCopied = c.filesCopied;
         if (c.progressOpen) {
-            EXPECT_EQ(openProgressWindow(session->ui, session->record.progress, 2),
+            EXPECT_EQ(openProgressWindow(session->services().ui, session->record.progress, 2),
                       StepEnd::Continue);
         }
         EXPECT_EQ(endOnTerminationSignal(session->services(), session->record, "SIGTERM"),

@@ -89,7 +89,7 @@ TEST_F(AnsweringWaitTest, CancelIsAnsweredDuringALongCopyAndYesActsAfterThatFile
         if (!answered && ui.percents.size() == 2) {
             answered = true;
             EXPECT_FALSE(files.heldDone());
-            progressCancel(gated->ui, gated->language.texts);
+            progressCancel(gated->services().ui, gated->language.texts);
             EXPECT_TRUE(
                 ui.called("confirmation shown: " + gated->language.texts.cancelQuestionText));
             files.release();
@@ -111,8 +111,8 @@ TEST_F(AnsweringWaitTest, NoDuringALongCopyLetsTheCopyEndNormally) {
     ui.onWaitingEvents = [&](int) {
         if (ui.percents.size() != 2) return;
         ++waits;
-        if (waits == 1) progressCancel(gated->ui, gated->language.texts);
-        if (waits == 3) confirmNo(gated->ui);
+        if (waits == 1) progressCancel(gated->services().ui, gated->language.texts);
+        if (waits == 3) confirmNo(gated->services().ui);
         if (waits == 5) files.release();
     };
     EXPECT_FALSE(runGatedCopy());
@@ -134,10 +134,10 @@ TEST_F(AnsweringWaitTest, CancelIsAnsweredWhileAChangedSourceIsCopiedAgain) {
         if (++waits == 500) files.release();
         if (!answered && files.heldCalls() == 2 && !files.heldDone()) {
             answered = true;
-            progressCancel(gated->ui, gated->language.texts);
+            progressCancel(gated->services().ui, gated->language.texts);
             EXPECT_TRUE(
                 ui.called("confirmation shown: " + gated->language.texts.cancelQuestionText));
-            confirmNo(gated->ui);
+            confirmNo(gated->services().ui);
             files.release();
         }
     };

@@ -104,7 +104,7 @@ TEST_F(CopyAheadTest, CancelAfterFileKLeavesExactlyTheFoldersWhoseLastFileWasPas
             reset();
             ui.onPendingEvents = [&](int call) {
                 if (call == static_cast<int>(k)) {
-                    progressCancel(session->ui, session->language.texts);
+                    progressCancel(session->services().ui, session->language.texts);
                     ui.actOn(confirmYes(session->services(), session->record));
                 }
             };

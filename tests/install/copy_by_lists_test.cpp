@@ -179,7 +179,7 @@ TEST_F(CopyByListsTest, ConfirmedCancelKeepsCompleteFoldersOnly) {
         ui = RecordingUi{};
         ui.onPendingEvents = [&](int call) {
             if (call == c.afterFile) {
-                progressCancel(session->ui, session->language.texts);
+                progressCancel(session->services().ui, session->language.texts);
                 ui.actOn(confirmYes(session->services(), session->record));
             }
         };
@@ -195,8 +195,8 @@ TEST_F(CopyByListsTest, ConfirmedCancelKeepsCompleteFoldersOnly) {
 TEST_F(CopyByListsTest, CancelAnsweredNoLetsTheCopyFinish) {
     typicalSource();
     ui.onPendingEvents = [&](int call) {
-        if (call == 2) progressCancel(session->ui, session->language.texts);
-        if (call == 4) confirmNo(session->ui);
+        if (call == 2) progressCancel(session->services().ui, session->language.texts);
+        if (call == 4) confirmNo(session->services().ui);
     };
     EXPECT_FALSE(runCopy());
     EXPECT_EQ(ui.percents.back(), "100%");

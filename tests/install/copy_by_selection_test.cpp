@@ -282,7 +282,8 @@ TEST_F(CopyBySelectionTest, AFileThatCannotBeCopiedEndsWithTwoAndLeavesNoHalfFol
     memory.addFile(source + "ICCProfile/IccB/b1.icc", "b1");
     memory.addFile(source + "ICCProfile/IccB/b2.icc", "b2");
     memory.failWhen(MemoryFileSystem::Call::copy, "b2.icc", std::errc::io_error);
-    Session inMemory(session->registry, ui, memory, textDecoder, components, memoryMachine);
+    Session inMemory(session->services().registry, ui, memory, textDecoder, components,
+                     memoryMachine);
     inMemory.source.iccDir = session->source.iccDir;
     inMemory.source.densityDir = session->source.densityDir;
     inMemory.source.ppdDir = session->source.ppdDir;
@@ -320,7 +321,7 @@ TEST_F(CopyBySelectionTest, ASelectionWithoutRoomGoesBackToTheTreeOnlyWhereTheUs
         memory.setFreeSpace(4096);
         ChoosingUi choosing;
         choosing.canChoose = c.canChoose;
-        Session inMemory(session->registry, choosing, memory, textDecoder, components,
+        Session inMemory(session->services().registry, choosing, memory, textDecoder, components,
                          memoryMachine);
         inMemory.source.iccDir = session->source.iccDir;
         inMemory.destination.root = dest;
@@ -343,7 +344,8 @@ TEST_F(CopyBySelectionTest, CopiesAheadIntoLaterSetsAndDropsThatWorkForASetSwitc
     memory.addFile(source + "ICCProfile/IccA/a2.icc", "a2");
     memory.addFile(source + "ICCProfile/IccB/b1.icc", "b1");
     memory.addFile(source + "density/TrcY/y1.trc", "y1");
-    Session inMemory(session->registry, ui, memory, textDecoder, components, memoryMachine);
+    Session inMemory(session->services().registry, ui, memory, textDecoder, components,
+                     memoryMachine);
     inMemory.source.iccDir = session->source.iccDir;
     inMemory.source.densityDir = session->source.densityDir;
     inMemory.destination.root = dest;

@@ -134,8 +134,8 @@ bool CopyFixture::runCopy() {
 }
 
 std::unique_ptr<Session> CopyFixture::sessionOver(FileSystem& files) {
-    auto other =
-        std::make_unique<Session>(session->registry, ui, files, textDecoder, components, machine);
+    auto other = std::make_unique<Session>(session->services().registry, ui, files, textDecoder,
+                                           components, machine);
     other->source.root = session->source.root;
     other->source.iccDir = session->source.iccDir;
     other->source.densityDir = session->source.densityDir;

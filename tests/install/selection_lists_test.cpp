@@ -37,7 +37,7 @@ TEST_F(SelectionListsTest, AllStaysFirstAndTheSelectedSetsFollowInTreeOrder) {
     auto model = twoModels();
     toggleSet(*model, "Bz");
     toggleSet(*model, "Ax");
-    iccSetRegOnSelect(session->registry.currentUser, session->package, *model);
+    iccSetRegOnSelect(session->services().registry.currentUser, session->package, *model);
     EXPECT_EQ(iccList(), (std::vector<std::string>{"3", "ALL", "IccAx", "IccBz", "-1", "-1"}));
     EXPECT_EQ(trcList(), (std::vector<std::string>{"3", "ALL", "TrcAx", "TrcBz", "-1", "-1"}));
 }
@@ -47,7 +47,7 @@ TEST_F(SelectionListsTest, AllWithBlanksOrInLowerCaseCountsAsAll) {
     setTrcList({"X", "all "});
     auto model = twoModels();
     toggleSet(*model, "Ay");
-    iccSetRegOnSelect(session->registry.currentUser, session->package, *model);
+    iccSetRegOnSelect(session->services().registry.currentUser, session->package, *model);
     EXPECT_EQ(iccList(), (std::vector<std::string>{"2", "ALL", "IccAy", "-1", "-1", "-1"}));
     EXPECT_EQ(trcList(), (std::vector<std::string>{"2", "ALL", "TrcAy", "-1", "-1", "-1"}));
 }
@@ -56,7 +56,7 @@ TEST_F(SelectionListsTest, NoAllAndNothingSelectedEmptiesTheLists) {
     setIccList({"X", "Y"});
     setTrcList({"T"});
     auto model = twoModels();
-    iccSetRegOnSelect(session->registry.currentUser, session->package, *model);
+    iccSetRegOnSelect(session->services().registry.currentUser, session->package, *model);
     EXPECT_EQ(iccList(), (std::vector<std::string>{"0", "-1", "-1", "-1", "-1", "-1"}));
     EXPECT_EQ(trcList(), (std::vector<std::string>{"0", "-1", "-1", "-1", "-1", "-1"}));
 }
@@ -65,7 +65,7 @@ TEST_F(SelectionListsTest, WithoutRecordsTheEntriesGoAndTheOldCountsStay) {
     setIccList({"X", "ALL"});
     setTrcList({"T", "U", "V"});
     auto model = makeModelTree({});
-    iccSetRegOnSelect(session->registry.currentUser, session->package, *model);
+    iccSetRegOnSelect(session->services().registry.currentUser, session->package, *model);
     EXPECT_EQ(iccList(), (std::vector<std::string>{"2", "ALL", "-1", "-1", "-1", "-1"}));
     EXPECT_EQ(trcList(), (std::vector<std::string>{"3", "-1", "-1", "-1", "-1", "-1"}));
 }
@@ -78,7 +78,7 @@ TEST_F(SelectionListsTest, ASelectedSetOfAPartlySelectedModelIsWrittenModelsAndR
     ASSERT_EQ(stateOf(*model, "A"), CheckState::Some);
     toggleSet(*model, "Bz");
     ASSERT_EQ(stateOf(*model, "B"), CheckState::All);
-    iccSetRegOnSelect(session->registry.currentUser, session->package, *model);
+    iccSetRegOnSelect(session->services().registry.currentUser, session->package, *model);
     EXPECT_EQ(iccList(), (std::vector<std::string>{"3", "ALL", "IccAy", "IccBz", "-1", "-1"}));
 }
 
@@ -89,7 +89,7 @@ TEST_F(SelectionListsTest, ASharedFolderIsWrittenOnceForEachSet) {
         makeModelTree({{"A", "x", "Shared", "TrcAx", ""}, {"A", "y", "Shared", "TrcAy", ""}});
     toggleSet(*model, "Ax");
     toggleSet(*model, "Ay");
-    iccSetRegOnSelect(session->registry.currentUser, session->package, *model);
+    iccSetRegOnSelect(session->services().registry.currentUser, session->package, *model);
     EXPECT_EQ(iccList(), (std::vector<std::string>{"3", "ALL", "Shared", "Shared", "-1", "-1"}));
     EXPECT_EQ(trcList(), (std::vector<std::string>{"3", "ALL", "TrcAx", "TrcAy", "-1", "-1"}));
 }
@@ -100,7 +100,7 @@ TEST_F(SelectionListsTest, AMissingCountReadsNoEntriesAndTheSelectionStillGoesIn
     setTrcList({"ALL"});
     auto model = twoModels();
     toggleSet(*model, "Ax");
-    iccSetRegOnSelect(session->registry.currentUser, session->package, *model);
+    iccSetRegOnSelect(session->services().registry.currentUser, session->package, *model);
     // Entry 1 is overwritten by the selection; nothing was read, so no "ALL" leads.
     EXPECT_EQ(iccList(), (std::vector<std::string>{"1", "IccAx", "-1", "-1", "-1", "-1"}));
     EXPECT_EQ(trcList(), (std::vector<std::string>{"2", "ALL", "TrcAx", "-1", "-1", "-1"}));

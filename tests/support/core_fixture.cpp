@@ -43,8 +43,8 @@ void CoreFixture::TearDown() {
 void CoreFixture::useMemoryFiles() {
     memory = std::make_unique<MemoryFileSystem>();
     memory->addFolder(session->given.currentFolder);
-    auto moved = std::make_unique<Session>(session->registry, ui, *memory, textDecoder, components,
-                                           memoryMachine);
+    auto moved = std::make_unique<Session>(session->services().registry, ui, *memory, textDecoder,
+                                           components, memoryMachine);
     moved->given.currentFolder = session->given.currentFolder;
     session = std::move(moved);
 }

@@ -156,7 +156,7 @@ StepEnd runStartupSequence(Session& session) {
     // success. The program writes it at its first moment; only a run that was not handed it
     // written writes it here. A run whose outcome cannot be reported installs nothing.
     if (session.record.resultWritten != layout::kResultFailed) {
-        if (const std::error_code error = writeResultValue(session.registry.currentUser,
+        if (const std::error_code error = writeResultValue(session.services().registry.currentUser,
                                                            session.record, layout::kResultFailed)) {
             return endWithFailure(session.services(), session.record,
                                   resultWriteFailureMessage(error, false));
@@ -200,7 +200,7 @@ StepEnd runStartupSequence(Session& session) {
     } else {
         // Installer mode installs only into a folder that exists; nothing is created for one
         // that does not.
-        if (folderExists(session.fileSystem, session.destination.commandLinePath) == 0) {
+        if (folderExists(session.services().fileSystem, session.destination.commandLinePath) == 0) {
             const std::string& text = session.language.texts.missingFolderMessage;
             if (text.empty()) {
                 return endWithFailure(session.services(), session.record,
@@ -209,8 +209,8 @@ StepEnd runStartupSequence(Session& session) {
             return endWithFailure(session.services(), session.record, text,
                                   session.destination.commandLinePath);
         }
-        session.package.id =
-            trimBlanks(readInstallValue(session.registry.currentUser, layout::kPackageIdValue));
+        session.package.id = trimBlanks(
+            readInstallValue(session.services().registry.currentUser, layout::kPackageIdValue));
         session.destination.root = session.destination.commandLinePath;
     }
 
@@ -219,29 +219,31 @@ StepEnd runStartupSequence(Session& session) {
                           session.language.name, session.source.root);
     copyXML(copyRunOf(session));
 
-    const ListState state = ifIccTrcListHavingAll(session.registry.currentUser, session.package);
+    const ListState state =
+        ifIccTrcListHavingAll(session.services().registry.currentUser, session.package);
     if (state == ListState::AllInBoth) {
         // The user chooses in the tree; from here on the window's handlers end the run.
         if (const StepEnd end = buildModelTree(treeRunOf(session)); !goesOn(end)) return end;
         // The load is over: the main window shows, as a loaded window does.
-        session.ui.setMainWindowVisible(true);
-        session.ui.waitForUser();
+        session.services().ui.setMainWindowVisible(true);
+        session.services().ui.waitForUser();
         return StepEnd::RunEnded;
     }
     if (state == ListState::Named) {
-        session.ui.setMainWindowVisible(false);
+        session.services().ui.setMainWindowVisible(false);
         return installOnNext(copyRunOf(session),
                              session.modelTree.get());  // installs and ends the run
     }
     // The lists disagree about "ALL": the PPD files still go in, then the run fails. A file
     // that cannot be copied is passed over; the log says why.
-    if (folderExists(session.fileSystem, session.source.ppdDir) == 1 && session.given.dryRun) {
+    if (folderExists(session.services().fileSystem, session.source.ppdDir) == 1 &&
+        session.given.dryRun) {
         planFolderFiles(copyRunOf(session), session.source.ppdDir,
-                        session.fileSystem.resolvePath(session.destination.ppdDir()));
-    } else if (folderExists(session.fileSystem, session.source.ppdDir) == 1) {
+                        session.services().fileSystem.resolvePath(session.destination.ppdDir()));
+    } else if (folderExists(session.services().fileSystem, session.source.ppdDir) == 1) {
         std::vector<FileCopyFailure> failures;
-        copyFolderFiles(session.fileSystem, session.source.ppdDir, session.destination.ppdDir(),
-                        failures);
+        copyFolderFiles(session.services().fileSystem, session.source.ppdDir,
+                        session.destination.ppdDir(), failures);
         for (const FileCopyFailure& failure : failures) {
             logEvent("skip",
                      fileFailureMessage(failure.source, failure.destination, failure.error));
