@@ -58,15 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     chromaset::fuzz::FuzzSession fuzz;
     chromaset::Session& session = fuzz.session;
-    session.sourceRoot = root;
+    session.source.root = root;
     const std::string readLanguage = namesItsOwnFile(language) ? language : "English";
-    const std::string file = chromaset::startupTextPath(session, readLanguage);
+    const std::string file = chromaset::startupTextPath(session.source.root, readLanguage);
     chromaset::fuzz::writeScratchFile(file, bytes);
 
-    chromaset::loadStartupTexts(session, language);
+    // The texts are what is checked; a message the load showed does not end anything here.
+    static_cast<void>(chromaset::loadStartupTexts(session.services(), session.source.root, language,
+                                                  session.language.texts));
     unlink(file.c_str());
 
-    const chromaset::StartupTexts& t = session.texts;
+    const chromaset::StartupTexts& t = session.language.texts;
     for (const std::string& text : fuzz.ui.mainTexts) checkText(text);
     for (const std::string* text :
          {&t.pickerText0, &t.pickerText1, &t.pickerText2, &t.missingFolderMessage,

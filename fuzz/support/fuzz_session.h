@@ -22,6 +22,7 @@
 #include "core/util/registry/registry.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/text/icu_text_decoder.h"
+#include "support/memory_machine.h"
 #include "support/memory_registry.h"
 
 namespace chromaset::fuzz {
@@ -41,7 +42,10 @@ class TextsUi : public UserInterface {
     std::string mainTexts[8];
     int messages = 0;
 
-    void showMessage(const std::string&, const std::string&) override { ++messages; }
+    StepEnd showMessage(const std::string&, const std::string&) override {
+        ++messages;
+        return StepEnd::Continue;
+    }
     void setMainText(MainText which, const std::string& text) override {
         mainTexts[static_cast<int>(which)] = text;
     }
@@ -56,7 +60,7 @@ class TextsUi : public UserInterface {
     void closeProgressWindow() override {}
     void showConfirmation(const ConfirmationTexts&) override {}
     void closeConfirmation() override {}
-    void processPendingEvents() override {}
+    StepEnd processPendingEvents() override { return StepEnd::Continue; }
 };
 
 // A folder made once per process (in /dev/shm where there is one, for speed) and removed
@@ -102,7 +106,9 @@ struct FuzzSession {
     PosixFileSystem fileSystem;
     IcuTextDecoder textDecoder;
     NoComponents components;
-    Session session{Registry{*currentUser, *localMachine}, ui, fileSystem, textDecoder, components};
+    test::MemoryMachine machine;
+    Session session{
+        Registry{*currentUser, *localMachine}, ui, fileSystem, textDecoder, components, machine};
 };
 
 }  // namespace chromaset::fuzz
