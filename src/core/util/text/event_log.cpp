@@ -32,9 +32,13 @@ std::string stampedLine(std::string_view kind, std::string_view text,
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
         1000;
     // localtime_r reads the time zone once; std::localtime looks at its file again for
-    // every line.
+    // every line. Windows's C runtime has the same call as localtime_s.
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &seconds);
+#else
     localtime_r(&seconds, &local);
+#endif
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
     char millisText[8];

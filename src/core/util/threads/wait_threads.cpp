@@ -20,7 +20,8 @@ class WaitThreads {
     static WaitThreads& instance() {
         static const bool made = [] {
             current = new WaitThreads;
-            ::pthread_atfork(nullptr, nullptr, [] { current = new WaitThreads; });
+            // Where there is no fork (Windows) the registration is a no-op.
+            static_cast<void>(pthread_atfork(nullptr, nullptr, [] { current = new WaitThreads; }));
             return true;
         }();
         (void)made;
