@@ -222,6 +222,40 @@ TEST_F(RegistryUtilTest, WritesAndDeletesAreLoggedWithOneSpellingOfTheKey) {
             "registry: delete \"HKCU\\Software\\Corvane\\Install\" value \"resultValue\""}));
 }
 
+// A key reader reads from one state of the hive: what another process writes meanwhile is
+// not seen half. Its reads are those of readRegValue, the missing key's included.
+TEST_F(RegistryUtilTest, KeyReaderSeesOneStateWhileAnotherHiveWrites) {
+    ASSERT_EQ(writeRegValue(kKey, *hive, "NUM", "1"), kRegSuccess);
+    ASSERT_EQ(writeRegValue(kKey, *hive, "1", "old"), kRegSuccess);
+    std::unique_ptr<RegistryHive> other = openSqliteHive(folder / "hkcu.sqlite");
+    {
+        RegistryKeyReader reader(kKey, *hive);
+        EXPECT_EQ(reader.read("NUM"), "1");
+        // Another connection rewrites the list in one transaction while the reader reads.
+        {
+            RegistryTransaction rewrite(*other);
+            ASSERT_FALSE(rewrite.begun());
+            writeRegValue(kKey, *other, "NUM", "2");
+            writeRegValue(kKey, *other, "1", "new");
+            writeRegValue(kKey, *other, "2", "added");
+            ASSERT_FALSE(rewrite.commit());
+        }
+        EXPECT_EQ(reader.read("1"), "old");
+        EXPECT_EQ(reader.read("2"), "-1");
+        EXPECT_EQ(reader.read(""), "-1");
+    }
+    RegistryKeyReader after(kKey, *hive);
+    EXPECT_EQ(after.read("NUM"), "2");
+    EXPECT_EQ(after.read("1"), "new");
+    EXPECT_EQ(after.read("2"), "added");
+    RegistryKeyReader missing("Software\\Nowhere", *hive);
+    EXPECT_EQ(missing.read("NUM"), "-1");
+    // A write while readers are open is kept: it ends their shared state.
+    EXPECT_EQ(writeRegValue(kKey, *hive, "3", "more"), kRegSuccess);
+    EXPECT_EQ(readRegValue(kKey, *other, "3"), "more");
+    EXPECT_EQ(after.read("3"), "more");
+}
+
 TEST(StripTrailingNuls, RemovesOnlyTheNulsAtTheEnd) {
     EXPECT_EQ(stripTrailingNuls("abc\0\0"s), "abc");
     EXPECT_EQ(stripTrailingNuls("\0\0"s), "");

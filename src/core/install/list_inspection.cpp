@@ -15,12 +15,13 @@ bool isAllEntry(std::string_view entry) {
 }
 
 bool listHoldsAll(RegistryHive& currentUser, std::string_view listKey) {
-    RegistryHive& hive = currentUser;
-    const int16_t count = countFromText(readRegValue(listKey, hive, layout::kListCountValue));
+    // The count and the entries from one state of the list.
+    RegistryKeyReader list(listKey, currentUser);
+    const int16_t count = countFromText(list.read(layout::kListCountValue));
     bool found = false;
     // Every entry is read; there is no early stop.
     for (int32_t index = 1; index <= count; ++index) {
-        if (isAllEntry(readRegValue(listKey, hive, std::to_string(index)))) found = true;
+        if (isAllEntry(list.read(std::to_string(index)))) found = true;
     }
     return found;
 }

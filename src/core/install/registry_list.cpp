@@ -9,10 +9,18 @@
 
 namespace chromaset {
 
-int16_t listEntryCount(RegistryHive& currentUser, std::string_view listKey) {
-    const int16_t count =
-        countFromText(readRegValue(listKey, currentUser, layout::kListCountValue));
+namespace {
+
+int16_t entryCountOf(RegistryKeyReader& list) {
+    const int16_t count = countFromText(list.read(layout::kListCountValue));
     return count > 0 ? count : 0;
+}
+
+}  // namespace
+
+int16_t listEntryCount(RegistryHive& currentUser, std::string_view listKey) {
+    RegistryKeyReader list(listKey, currentUser);
+    return entryCountOf(list);
 }
 
 std::string listedFolderName(std::string text) {
@@ -22,12 +30,13 @@ std::string listedFolderName(std::string text) {
 }
 
 std::vector<std::string> readListEntries(RegistryHive& currentUser, std::string_view listKey) {
-    const int16_t count = listEntryCount(currentUser, listKey);
+    // The count and the entries from one state of the list.
+    RegistryKeyReader list(listKey, currentUser);
+    const int16_t count = entryCountOf(list);
     std::vector<std::string> entries;
     entries.reserve(static_cast<size_t>(count));
     for (int32_t index = 1; index <= count; ++index) {
-        entries.push_back(
-            listedFolderName(readRegValue(listKey, currentUser, std::to_string(index))));
+        entries.push_back(listedFolderName(list.read(std::to_string(index))));
     }
     return entries;
 }

@@ -11,6 +11,12 @@
 namespace chromaset {
 
 void RegistryListPlan::restart() {
+    next_ = 0;
+    if (!read_) readLists();
+}
+
+void RegistryListPlan::readLists() {
+    read_ = true;
     struct FolderList {
         std::string key;
         const char* label;
@@ -23,8 +29,6 @@ void RegistryListPlan::restart() {
         {layout::listKey(run_.package.id, layout::kTrcListName), "TRC", run_.source.densityDir,
          run_.destination.densityDir()},
     };
-    items_.clear();
-    next_ = 0;
     const FileSystem& files = run_.services.fileSystem;
     for (const FolderList& list : lists) {
         for (const ListedFolder& entry :
@@ -33,8 +37,7 @@ void RegistryListPlan::restart() {
             if (folderExists(files, list.sourceDir + name) == 0) {
                 // Nothing to install; a folder there already is no concern of this run.
                 const std::string number = std::to_string(entry.entry);
-                if (folderExists(files, list.destDir + name) == 0 &&
-                    warned_.insert(std::string(list.label) + " " + number).second) {
+                if (folderExists(files, list.destDir + name) == 0) {
                     warn(run_.services.ui,
                          std::string(list.label) + " list entry " + number + " \"" + name + "\"" +
                              (name == kRegReadFailed ? " (a missing entry reads so)" : "") +

@@ -3,7 +3,6 @@
 // order, then every folder of its TRC (density) list, then the files of the PPD source folder.
 #pragma once
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -18,15 +17,19 @@ namespace chromaset {
 class RegistryListPlan : public CopyPlan {
   public:
     explicit RegistryListPlan(const CopyRun& run) : run_(run) {}
-    // Reads both lists again: each walk sees them as they are when it starts.
+    // The first walk reads both lists; every walk gives the items that read made, so that
+    // the walk that counts and the walk that copies agree, and tens of thousands of entries
+    // are read once a run.
     void restart() override;
     std::optional<CopyItem> next() override;
 
   private:
+    void readLists();
+
     CopyRun run_;
+    bool read_ = false;
     std::vector<CopyItem> items_;
     size_t next_ = 0;
-    std::set<std::string> warned_;  // the entries warned of, by list and number
 };
 
 }  // namespace chromaset

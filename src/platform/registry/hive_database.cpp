@@ -363,6 +363,8 @@ int32_t HiveDatabase::makeSchema(bool forWrite) {
 }
 
 int32_t HiveDatabase::ready(bool forWrite, bool partOfWrite) {
+    // A write ends a read transaction first: rolling it back at its end would lose the write.
+    if (forWrite || partOfWrite) endReads();
     writing_ = forWrite || partOfWrite;
     if (db_ && schemaReady_) return forWrite && readOnly_ ? kRegAccessDenied : kRegSuccess;
     if (!db_) {
@@ -430,6 +432,7 @@ sqlite3_stmt* HiveDatabase::pathStatement(std::size_t depth) {
 }
 
 int32_t HiveDatabase::begin() {
+    endReads();
     if (depth_ > 0) return kRegInvalidParameter;
     const int32_t result = exec("BEGIN IMMEDIATE");
     if (result == kRegSuccess) {
@@ -437,6 +440,23 @@ int32_t HiveDatabase::begin() {
         explicit_ = true;
     }
     return result;
+}
+
+void HiveDatabase::beginReads() {
+    if (depth_ > 0) return;
+    if (exec("BEGIN") == kRegSuccess) {
+        depth_ = 1;
+        explicit_ = true;
+        reads_ = true;
+    }
+}
+
+void HiveDatabase::endReads() {
+    if (!reads_) return;
+    reads_ = false;
+    rollbackIfOpen();
+    depth_ = 0;
+    explicit_ = false;
 }
 
 void HiveDatabase::rollbackIfOpen() {
@@ -469,6 +489,7 @@ void HiveDatabase::rollback() {
 }
 
 int32_t HiveDatabase::beginOperation() {
+    endReads();
     if (explicit_) return kRegSuccess;
     const int32_t result = exec("BEGIN IMMEDIATE");
     if (result == kRegSuccess) depth_ = 1;

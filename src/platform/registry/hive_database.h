@@ -69,6 +69,10 @@ class HiveDatabase {
     int32_t commit();
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
+    // A read transaction that the single operations join; nothing is written in it. Nothing
+    // happens inside another transaction.
+    void beginReads();
+    void endReads();
     // Write transaction for one operation: begins unless an explicit one is open.
     int32_t beginOperation();
     int32_t endOperation(int32_t status);
@@ -118,6 +122,7 @@ class HiveDatabase {
     bool writing_ = false;  // the operation under way writes
     int depth_ = 0;
     bool explicit_ = false;
+    bool reads_ = false;  // the explicit transaction is beginReads'
     bool keepLog_ = false;
     bool unsynced_ = false;  // commits made since the last flush
     uint64_t generation_ = 0;

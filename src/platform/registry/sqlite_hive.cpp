@@ -169,6 +169,17 @@ int32_t SqliteHive::begin() {
     return db_->begin();
 }
 
+void SqliteHive::beginReads() {
+    std::lock_guard lock(db_->mutex());
+    // A hive that cannot be read yet (no file) is read as before, each read at once.
+    if (db_->ready(false) == kRegSuccess) db_->beginReads();
+}
+
+void SqliteHive::endReads() {
+    std::lock_guard lock(db_->mutex());
+    db_->endReads();
+}
+
 int32_t SqliteHive::prepareCommit() {
     std::lock_guard lock(db_->mutex());
     return db_->prepareCommit();

@@ -40,6 +40,9 @@ class SqliteHive : public RegistryHive {
     int32_t beginTransaction() override { return begin(); }
     int32_t commitTransaction() override { return commit(); }
     void rollbackTransaction() override { rollback(); }
+    // One read transaction: the reads share one snapshot and one lock of the log's index.
+    void beginReads() override;
+    void endReads() override;
 
     // One transaction around many operations (an import, a package's registration): they all
     // happen or none. It takes the hive's write lock at once, so that what it reads stays

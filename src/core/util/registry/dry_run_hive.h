@@ -33,6 +33,9 @@ class DryRunHive : public RegistryHive {
                     std::unique_ptr<RegistryKey>& key) override;
     int32_t deleteKeyTree(std::string_view path) override;
     void flush() override {}
+    // Its reads are the base hive's where no write of its own covers them.
+    void beginReads() override { base_.beginReads(); }
+    void endReads() override { base_.endReads(); }
 
   private:
     friend class DryRunKey;

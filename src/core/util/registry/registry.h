@@ -86,6 +86,13 @@ class RegistryHive {
     virtual int32_t commitTransaction() { return kRegSuccess; }
     virtual void rollbackTransaction() {}
 
+    // Many reads from one state of the hive, from beginReads to endReads: another process's
+    // write is seen by all of them or by none. A write in between ends that state, and the
+    // reads after it are each at once. A hive without transactions reads each at once (the
+    // defaults).
+    virtual void beginReads() {}
+    virtual void endReads() {}
+
     // The root's short name ("HKCU"), with which the log spells the hive's keys; empty for a
     // hive that has none.
     const std::string& rootName() const { return rootName_; }

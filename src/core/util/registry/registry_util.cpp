@@ -152,14 +152,35 @@ int32_t readOpenKeyValue(RegistryKey* key, std::string_view name, std::string& v
     return -1;
 }
 
+namespace {
+
+std::string readValueOfKey(RegistryKey* key, std::string_view name) {
+    std::string value;
+    readOpenKeyValue(key, name, value);
+    value = stripTrailingNuls(std::move(value));
+    return value.empty() ? std::string(kRegReadFailed) : value;
+}
+
+}  // namespace
+
 std::string readRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name) {
     std::unique_ptr<RegistryKey> key;
     hive.openKey(keyPath, kKeyReadWriteAccess, key);
-    std::string value;
-    readOpenKeyValue(key.get(), name, value);
-    key.reset();
-    value = stripTrailingNuls(std::move(value));
-    return value.empty() ? std::string(kRegReadFailed) : value;
+    return readValueOfKey(key.get(), name);
+}
+
+RegistryKeyReader::RegistryKeyReader(std::string_view keyPath, RegistryHive& hive) : hive_(hive) {
+    hive_.beginReads();
+    hive_.openKey(keyPath, kKeyReadWriteAccess, key_);
+}
+
+RegistryKeyReader::~RegistryKeyReader() {
+    key_.reset();
+    hive_.endReads();
+}
+
+std::string RegistryKeyReader::read(std::string_view name) {
+    return readValueOfKey(key_.get(), name);
 }
 
 void deleteRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name) {

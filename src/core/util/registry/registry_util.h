@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -40,6 +41,23 @@ bool hasSubKey(std::string_view keyPath, RegistryHive& hive, std::string_view na
 std::string readRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name);
 void deleteRegValue(std::string_view keyPath, RegistryHive& hive, std::string_view name);
 void createRegKey(std::string_view keyPath, RegistryHive& hive);
+
+// Reads values of one key as readRegValue reads each, through one open key and from one state
+// of the hive (RegistryHive::beginReads): a list of thousands of entries is read at the cost
+// of one read, and never half before and half after another process rewrites it.
+class RegistryKeyReader {
+  public:
+    RegistryKeyReader(std::string_view keyPath, RegistryHive& hive);
+    ~RegistryKeyReader();
+    RegistryKeyReader(const RegistryKeyReader&) = delete;
+    RegistryKeyReader& operator=(const RegistryKeyReader&) = delete;
+
+    std::string read(std::string_view name);
+
+  private:
+    RegistryHive& hive_;
+    std::unique_ptr<RegistryKey> key_;
+};
 
 // Several operations of one hive made one (RegistryHive::beginTransaction): begun when made,
 // rolled back when it goes without a commit.
