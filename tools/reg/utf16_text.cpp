@@ -1,74 +1,49 @@
 // SPDX-License-Identifier: MIT
+// The conversion walks the text with ICU's UTF-8 and UTF-16 macros. They are header-only, so
+// the tool neither links nor loads ICU's library for them, and the Windows build, which has no
+// ICU library, compiles the same code from ICU's headers alone.
 #include "utf16_text.h"
+
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 #include <cstdint>
 
 namespace chromaset {
 namespace {
 
-void appendUnit(std::string& out, uint32_t unit) {
+// A byte that is not part of valid UTF-8 travels as this plus the byte (0x80..0xFF, as every
+// byte below 0x80 is valid on its own).
+constexpr UChar32 kByteEscape = 0xDC00;
+
+// The bytes as U8_NEXT reads them.
+const uint8_t* unsignedBytes(std::string_view text) {
+    return reinterpret_cast<const uint8_t*>(text.data());
+}
+
+void appendUnit(std::string& out, uint16_t unit) {
     out += static_cast<char>(unit & 0xFF);
     out += static_cast<char>(unit >> 8);
 }
 
-void appendUtf8(std::string& out, uint32_t point) {
-    if (point < 0x80) {
-        out += static_cast<char>(point);
-    } else if (point < 0x800) {
-        out += static_cast<char>(0xC0 | (point >> 6));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else if (point < 0x10000) {
-        out += static_cast<char>(0xE0 | (point >> 12));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (point >> 18));
-        out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
+// The UTF-16 code units of little-endian bytes, read in place for U16_NEXT.
+struct LittleEndianUnits {
+    std::string_view bytes;
+    uint16_t operator[](std::size_t i) const {
+        return static_cast<uint16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                     static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
     }
-}
-
-// The code point of the valid UTF-8 sequence at text[i] and its length; 0 when the bytes
-// there are not one (overlong forms, surrogates and points past U+10FFFF are not).
-std::size_t utf8Sequence(std::string_view text, std::size_t i, uint32_t& point) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t extra;
-    if (c < 0x80) {
-        point = c;
-        return 1;
-    } else if ((c & 0xE0) == 0xC0) {
-        extra = 1;
-        point = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        extra = 2;
-        point = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        extra = 3;
-        point = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + extra >= text.size()) return 0;
-    for (std::size_t k = 1; k <= extra; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        point = point << 6 | (next & 0x3F);
-    }
-    static constexpr uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-    if (point < kMinimum[extra] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-        return 0;
-    return extra + 1;
-}
+};
 
 }  // namespace
 
 bool isUtf8(std::string_view bytes) {
-    uint32_t point = 0;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t length = utf8Sequence(bytes, i, point);
-        if (length == 0) return false;
-        i += length;
+    const uint8_t* text = unsignedBytes(bytes);
+    const std::size_t length = bytes.size();
+    for (std::size_t i = 0; i < length;) {
+        UChar32 point;
+        U8_NEXT(text, i, length, point);
+        if (point < 0) return false;
     }
     return true;
 }
@@ -76,21 +51,24 @@ bool isUtf8(std::string_view bytes) {
 std::string utf8ToUtf16le(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size() * 2);
-    for (std::size_t i = 0; i < utf8.size();) {
-        uint32_t point = 0;
-        const std::size_t length = utf8Sequence(utf8, i, point);
-        if (length == 0) {
-            appendUnit(out, 0xDC00 + static_cast<unsigned char>(utf8[i]));
-            ++i;
+    const uint8_t* text = unsignedBytes(utf8);
+    const std::size_t length = utf8.size();
+    for (std::size_t i = 0; i < length;) {
+        const std::size_t start = i;
+        UChar32 point;
+        U8_NEXT(text, i, length, point);
+        if (point < 0) {
+            // U8_NEXT steps over the longest start of a sequence that cannot be completed (a
+            // lead byte and the trail bytes it accepts). None of those trail bytes could start
+            // a sequence, so each byte of it is escaped on its own.
+            for (std::size_t k = start; k < i; ++k)
+                appendUnit(out, static_cast<uint16_t>(kByteEscape + text[k]));
             continue;
         }
-        if (point >= 0x10000) {
-            appendUnit(out, 0xD800 + ((point - 0x10000) >> 10));
-            appendUnit(out, 0xDC00 + ((point - 0x10000) & 0x3FF));
-        } else {
-            appendUnit(out, point);
-        }
-        i += length;
+        uint16_t units[U16_MAX_LENGTH];
+        int32_t count = 0;
+        U16_APPEND_UNSAFE(units, count, point);
+        for (int32_t k = 0; k < count; ++k) appendUnit(out, units[k]);
     }
     return out;
 }
@@ -102,25 +80,22 @@ bool utf16leToUtf8(std::string_view utf16, std::string& utf8, int& line) {
         line = 0;
         return false;
     }
-    auto unit = [&](std::size_t i) {
-        return static_cast<uint32_t>(static_cast<unsigned char>(utf16[2 * i]) |
-                                     static_cast<unsigned char>(utf16[2 * i + 1]) << 8);
-    };
+    utf8.reserve(utf16.size() / 2);
+    const LittleEndianUnits units{utf16};
     const std::size_t count = utf16.size() / 2;
-    for (std::size_t i = 0; i < count; ++i) {
-        uint32_t point = unit(i);
-        if (point >= 0xD800 && point <= 0xDBFF && i + 1 < count && unit(i + 1) >= 0xDC00 &&
-            unit(i + 1) <= 0xDFFF) {
-            point = 0x10000 + ((point - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
-            ++i;
-        } else if (point >= 0xDC80 && point <= 0xDCFF) {
-            utf8 += static_cast<char>(point - 0xDC00);  // a byte that was not UTF-8
+    for (std::size_t i = 0; i < count;) {
+        UChar32 point;
+        U16_NEXT(units, i, count, point);  // a surrogate without its partner comes alone
+        if (U_IS_SURROGATE(point)) {
+            if (point < kByteEscape + 0x80 || point > kByteEscape + 0xFF) return false;
+            utf8 += static_cast<char>(point - kByteEscape);  // a byte that was not UTF-8
             continue;
-        } else if (point >= 0xD800 && point <= 0xDFFF) {
-            return false;
         }
         if (point == '\n') ++line;
-        appendUtf8(utf8, point);
+        uint8_t bytes[U8_MAX_LENGTH];
+        int32_t length = 0;
+        U8_APPEND_UNSAFE(bytes, length, point);
+        utf8.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
     }
     return true;
 }
