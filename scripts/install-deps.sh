@@ -12,7 +12,7 @@
 #                               sources and Wine to run the tests
 set -euo pipefail
 
-windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools googletest wine wine64 cmake ninja-build)
+windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools googletest libicu-dev wine wine64 cmake ninja-build)
 build=(g++ cmake ninja-build pkg-config libsqlite3-dev libicu-dev liblcms2-dev)
 gui=(qt6-base-dev qt6-l10n-tools libgl-dev)
 case "${1:-}" in
