@@ -9,7 +9,7 @@
 #   install-deps.sh --runtime   only what an unattended (headless) run of a built program needs:
 #                               no compiler, no Qt (the window module is not loaded there)
 #   install-deps.sh --windows   only the Windows job's: the mingw-w64 cross tools, GoogleTest's
-#                               sources and Wine to run the tests
+#                               sources, ICU's headers and Wine to run the tests
 set -euo pipefail
 
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools googletest libicu-dev wine wine64 cmake ninja-build)
