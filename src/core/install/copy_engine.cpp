@@ -247,6 +247,8 @@ class PlanCopy {
         }
         dropGuesses();
         plan_.endLookAhead();
+        // The items taken after the guesses are guesses too.
+        itemsToPlan_.clear();
         if (actual) {
             planItem(std::move(*actual));
         } else {
@@ -275,31 +277,66 @@ class PlanCopy {
     }
 
     // Plans items and queues files until the window is full or the plan is done. Nothing is
-    // planned past a folder that cannot be begun: the run ends there.
+    // planned past a folder that cannot be begun: the run ends there. The files of the folder
+    // planned last are queued at once; new items only once the window is half empty (or
+    // nothing is planned), a batch of them in one job: handing each folder to a thread of its
+    // own costs more than planning it.
     void planAhead() {
-        // Once the user has confirmed an end, nothing more is planned: it only waits.
-        while (!wait_.endSeen() && workers_.untaken() < std::max<size_t>(tuning_.aheadFiles, 1) &&
-               workers_.bytesAhead() < std::max<uint64_t>(tuning_.aheadBytes, 1)) {
+        for (;;) {
+            // Once the user has confirmed an end, nothing more is planned: it only waits.
+            if (wait_.endSeen()) return;
+            queueFilesOfLast();
             if (!queue_.empty()) {
-                PlannedItem& last = queue_.back();
-                if (last.deferred) return;
-                if (last.kind == CopyItem::Kind::newFolder) {
-                    if (last.beginFailure && !last.files.empty()) return;
-                    if (!last.beginFailure && last.tickets.size() < last.files.size()) {
-                        const std::string& file = last.files[last.tickets.size()];
-                        last.tickets.push_back(workers_.submit(
-                            last.source + file, copier_.stagingPathOf(last.id, file)));
-                        continue;
-                    }
-                }
-                // A plan that may still change is asked for its next item only when the
-                // user's side reaches it; until then its look ahead is copied as a guess.
-                if (plan_.choiceMayChange()) {
-                    std::optional<CopyItem> guess = plan_.lookAhead();
-                    if (!guess) return;
-                    planItem(std::move(*guess), true);
-                    continue;
-                }
+                if (!windowOpen() || !windowHalfEmpty() || !mayPlanPastLast()) return;
+            }
+            takeItemsFromPlan();
+            if (itemsToPlan_.empty()) return;
+            wait_.run([this] { planTakenItems(); });
+        }
+    }
+
+    bool windowOpen() const {
+        return workers_.untaken() < std::max<size_t>(tuning_.aheadFiles, 1) &&
+               workers_.bytesAhead() < std::max<uint64_t>(tuning_.aheadBytes, 1);
+    }
+    bool windowHalfEmpty() const {
+        return workers_.untaken() <= tuning_.aheadFiles / 2 &&
+               workers_.bytesAhead() <= tuning_.aheadBytes / 2;
+    }
+    // False when the item planned last is to be planned at its turn, or cannot be begun and
+    // ends the run there, or still has files to queue.
+    bool mayPlanPastLast() const {
+        const PlannedItem& last = queue_.back();
+        if (last.deferred) return false;
+        if (last.kind != CopyItem::Kind::newFolder) return true;
+        if (last.beginFailure) return last.files.empty();
+        return last.tickets.size() == last.files.size();
+    }
+    // Queues the files of the folder planned last while the window has room.
+    void queueFilesOfLast() {
+        if (queue_.empty()) return;
+        PlannedItem& last = queue_.back();
+        if (last.deferred || last.kind != CopyItem::Kind::newFolder || last.beginFailure) return;
+        while (last.tickets.size() < last.files.size() && windowOpen()) {
+            const std::string& file = last.files[last.tickets.size()];
+            last.tickets.push_back(
+                workers_.submit(last.source + file, copier_.stagingPathOf(last.id, file)));
+        }
+    }
+
+    // The plan is asked on this thread (a plan may show a warning); a batch of its items is
+    // then planned on the disk in one job. A plan that may still change is asked for its
+    // next item only when the user's side reaches it; until then its look ahead is copied as
+    // a guess.
+    void takeItemsFromPlan() {
+        constexpr size_t kBatch = 32;
+        while (itemsToPlan_.size() < kBatch) {
+            const bool first = queue_.empty() && itemsToPlan_.empty();
+            if (!first && plan_.choiceMayChange()) {
+                std::optional<CopyItem> guess = plan_.lookAhead();
+                if (!guess) return;
+                itemsToPlan_.push_back({std::move(*guess), true});
+                continue;
             }
             if (planDone_) return;
             std::optional<CopyItem> item = plan_.next();
@@ -307,8 +344,23 @@ class PlanCopy {
                 planDone_ = true;
                 return;
             }
-            planItem(std::move(*item));
+            itemsToPlan_.push_back({std::move(*item), false});
         }
+    }
+
+    // On the planning job's thread: plans the items taken, in order, queuing each folder's
+    // files, until the window is full. It reads nothing the windows' handlers change.
+    void planTakenItems() {
+        while (!itemsToPlan_.empty()) {
+            if (!queue_.empty()) {
+                queueFilesOfLast();
+                if (!windowOpen() || !mayPlanPastLast()) return;
+            }
+            ItemToPlan next = std::move(itemsToPlan_.front());
+            itemsToPlan_.pop_front();
+            planItemOnDisk(std::move(next.item), next.guessed);
+        }
+        queueFilesOfLast();
     }
 
     // `guessed`: the item comes from a look ahead; it then always takes one place in the
@@ -435,11 +487,9 @@ class PlanCopy {
         return StepEnd::Continue;
     }
 
-    // A folder's completion, which may put completed folders in place, while the windows
-    // answer.
-    StagingResult finishOnDisk(StagedFolderCopy::FolderId id) {
-        return wait_.run([&] { return copier_.finishFolder(id); });
-    }
+    // A folder's completion: the copier commits in the background, so this only books it
+    // and hands a full batch to its commit thread.
+    StagingResult finishOnDisk(StagedFolderCopy::FolderId id) { return copier_.finishFolder(id); }
 
     // The copy of a file as of its turn. A source that changed or went since its copy was
     // made is copied again now; a copy that failed is tried once more now, with everything
@@ -579,6 +629,12 @@ class PlanCopy {
     // The single files this run copied: source and destination folder, folded.
     std::set<std::string> singleFilesCopied_;
     std::deque<PlannedItem> queue_;
+    // Items taken from the plan and not planned yet.
+    struct ItemToPlan {
+        CopyItem item;
+        bool guessed = false;
+    };
+    std::deque<ItemToPlan> itemsToPlan_;
     bool planDone_ = false;
 };
 
