@@ -95,16 +95,21 @@ CopyTotals countFiles(const FileSystem& files, CopyPlan& plan) {
     const auto firstTime = [&](const std::string& destination) {
         return counted.insert(files.foldedName(withoutTrailingSeparators(destination))).second;
     };
+    // Whether each single file named (a PPD file that many sets share) is there, by its
+    // source and destination texts: it is looked for once.
+    std::map<std::string, bool> singleFiles;
     plan.restart();
     while (std::optional<CopyItem> item = plan.next()) {
         if (item->kind == CopyItem::Kind::singleFile) {
-            if (fileExists(files, item->source) == 1) {
-                totals.files += 1;
-                if (firstTime(ensureTrailingSeparator(item->destination) +
-                              fileNameOfPath(item->source))) {
+            auto [known, fresh] = singleFiles.try_emplace(item->source + '\n' + item->destination);
+            if (fresh) {
+                known->second = fileExists(files, item->source) == 1;
+                if (known->second && firstTime(ensureTrailingSeparator(item->destination) +
+                                               fileNameOfPath(item->source))) {
                     totals.bytes += inWholeBlocks(files.fileSize(files.resolvePath(item->source)));
                 }
             }
+            if (known->second) totals.files += 1;
             continue;
         }
         if (item->kind == CopyItem::Kind::newFolder && present.installed(item->destination)) {
@@ -642,12 +647,15 @@ class PlanCopy {
 // replaced files.
 std::set<std::string> foldersWrittenBy(const FileSystem& files, CopyPlan& plan) {
     std::set<std::string> folders;
+    // Items name few folders, each many times: each text is resolved once.
+    std::set<std::string> seen;
     plan.restart();
     while (std::optional<CopyItem> item = plan.next()) {
         const std::string destination = withoutTrailingSeparators(item->destination);
         if (destination.empty()) continue;
-        folders.insert(files.resolvePath(
-            item->kind == CopyItem::Kind::newFolder ? parentFolderOf(destination) : destination));
+        std::string folder =
+            item->kind == CopyItem::Kind::newFolder ? parentFolderOf(destination) : destination;
+        if (seen.insert(folder).second) folders.insert(files.resolvePath(folder));
     }
     return folders;
 }

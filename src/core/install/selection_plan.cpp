@@ -37,8 +37,11 @@ void SelectionPlan::restart() {
 std::optional<CopyItem> SelectionPlan::advance(Walk& walk) {
     while (walk.items.empty()) {
         if (walk.nextRecord >= model_.modelInfoList.size()) return std::nullopt;
-        const ModelInfoRecord& record = model_.modelInfoList[walk.nextRecord++];
-        if (recordSelected(model_, record)) addItemsOf(record, walk.items);
+        const size_t index = walk.nextRecord++;
+        if (recordSelected(model_, model_.modelInfoList[index])) {
+            const std::vector<CopyItem>& items = itemsOf(index);
+            walk.items.assign(items.begin(), items.end());
+        }
     }
     CopyItem item = std::move(walk.items.front());
     walk.items.pop_front();
@@ -67,7 +70,19 @@ void SelectionPlan::endLookAhead() {
     lookedAt_ = 0;
 }
 
-void SelectionPlan::addItemsOf(const ModelInfoRecord& record, std::deque<CopyItem>& items) {
+const std::vector<CopyItem>& SelectionPlan::itemsOf(size_t recordIndex) {
+    if (itemsOfRecord_.size() != model_.modelInfoList.size()) {
+        itemsOfRecord_.assign(model_.modelInfoList.size(), std::nullopt);
+    }
+    std::optional<std::vector<CopyItem>>& items = itemsOfRecord_[recordIndex];
+    if (!items) {
+        items.emplace();
+        addItemsOf(model_.modelInfoList[recordIndex], *items);
+    }
+    return *items;
+}
+
+void SelectionPlan::addItemsOf(const ModelInfoRecord& record, std::vector<CopyItem>& items) {
     FileSystem& files = run_.services.fileSystem;
     struct Folder {
         const std::string& name;
@@ -107,7 +122,10 @@ void SelectionPlan::addItemsOf(const ModelInfoRecord& record, std::deque<CopyIte
     const std::string& ppd = record.ppdFileName;
     if (run_.source.ppdDir.empty() || !usableName(ppd, "PPD file", record)) return;
     const std::string source = ensureTrailingSeparator(run_.source.ppdDir) + ppd;
-    if (fileExists(files, source) != 1) return;
+    // Many sets share a PPD file: it is looked for once.
+    auto [known, fresh] = ppdFound_.try_emplace(source);
+    if (fresh) known->second = fileExists(files, source) == 1;
+    if (!known->second) return;
     CopyItem item;
     item.kind = CopyItem::Kind::singleFile;
     item.source = source;

@@ -8,8 +8,11 @@
 
 #include <cstddef>
 #include <deque>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/install/copy_plan.h"
 #include "core/install/copy_run.h"
@@ -35,8 +38,10 @@ class SelectionPlan : public CopyPlan {
 
     std::optional<CopyItem> advance(Walk& walk);
     // The items of one selected record: its folders whose source exists, its PPD file when
-    // it is at the source.
-    void addItemsOf(const ModelInfoRecord& record, std::deque<CopyItem>& items);
+    // it is at the source. The source is looked at once a run for each record: the walks
+    // that count and copy, and the looks ahead, reuse what the first one found.
+    const std::vector<CopyItem>& itemsOf(size_t recordIndex);
+    void addItemsOf(const ModelInfoRecord& record, std::vector<CopyItem>& items);
 
     CopyRun run_;
     const ModelTree& model_;
@@ -44,6 +49,8 @@ class SelectionPlan : public CopyPlan {
     Walk look_;  // ahead of walk_ by `lookedAt_` items
     size_t lookedAt_ = 0;
     std::set<std::string> warned_;  // the source folders warned of as missing
+    std::vector<std::optional<std::vector<CopyItem>>> itemsOfRecord_;
+    std::map<std::string, bool> ppdFound_;  // whether each PPD file named is at the source
 };
 
 // True when the tree shows the record's set node as "All".
