@@ -42,8 +42,8 @@ void CancelDuringLargeFile(benchmark::State& state) {
         fs::create_directories(target);
         // A front end that has not ended, and the run's state, for each round.
         QtFrontEnd frontEnd;
-        const std::unique_ptr<Session> session = sandbox.newSession(frontEnd, target);
-        bench::CancelEvents events(*session);
+        const std::unique_ptr<bench::CopyGroups> copy = sandbox.newCopy(frontEnd, target);
+        bench::CancelEvents events(copy->services, copy->language.texts, copy->record);
         frontEnd.setEvents(&events);
 
         Clock::time_point clickedAt;
@@ -53,7 +53,7 @@ void CancelDuringLargeFile(benchmark::State& state) {
             clickedAt = bench::queueCancelClick(frontEnd);
         });
         // The cancel ends the copy; how it ended is the benchmark's to time, not to check.
-        static_cast<void>(iccCopyOnRegList(copyRunOf(*session)));
+        static_cast<void>(iccCopyOnRegList(copy->copyRun()));
         const Clock::time_point end = Clock::now();
         windowSystem.join();
         // A click that came after the copy's end is answered by nobody.

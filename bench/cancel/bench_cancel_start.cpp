@@ -132,8 +132,8 @@ int main(int argc, char** argv) {
         fs::create_directories(target);
         const int delay = delays[round % std::size(delays)];
         TimedFrontEnd frontEnd;
-        const std::unique_ptr<Session> session = sandbox.newSession(frontEnd, target);
-        bench::CancelEvents events(*session);
+        const std::unique_ptr<bench::CopyGroups> copy = sandbox.newCopy(frontEnd, target);
+        bench::CancelEvents events(copy->services, copy->language.texts, copy->record);
         frontEnd.setEvents(&events);
 
         std::atomic<bool> done{false};
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
         });
         const Clock::time_point start = Clock::now();
         // The cancel ends the copy; how it ended is the benchmark's to time, not to check.
-        static_cast<void>(iccCopyOnRegList(copyRunOf(*session)));
+        static_cast<void>(iccCopyOnRegList(copy->copyRun()));
         const Clock::time_point end = Clock::now();
         done = true;
         windowSystem.join();

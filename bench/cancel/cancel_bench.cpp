@@ -75,29 +75,29 @@ void CancelSandbox::listIccFolders(const std::vector<std::string>& names) {
                   "0");
 }
 
-std::unique_ptr<Session> CancelSandbox::newSession(QtFrontEnd& frontEnd, const fs::path& target) {
-    auto session = std::make_unique<Session>(Registry{*user_, *machine_}, frontEnd, files_,
-                                             decoder_, components_, host_);
-    session->source.iccDir = (root_ / "source" / "ICCProfile").string() + "/";
-    session->source.densityDir = (root_ / "source" / "density").string() + "/";
-    session->source.ppdDir = (root_ / "source" / "ppd").string() + "/";
-    session->package.id = "PKG";
-    session->destination.root = target.string() + "/";
-    return session;
+std::unique_ptr<CopyGroups> CancelSandbox::newCopy(QtFrontEnd& frontEnd, const fs::path& target) {
+    auto copy = std::make_unique<CopyGroups>(
+        Services{Registry{*user_, *machine_}, frontEnd, files_, decoder_, components_, host_});
+    copy->source.iccDir = (root_ / "source" / "ICCProfile").string() + "/";
+    copy->source.densityDir = (root_ / "source" / "density").string() + "/";
+    copy->source.ppdDir = (root_ / "source" / "ppd").string() + "/";
+    copy->package.id = "PKG";
+    copy->destination.root = target.string() + "/";
+    return copy;
 }
 
 StepEnd CancelEvents::progressCancelClicked() {
-    progressCancel(session_.services().ui, session_.language.texts);
+    progressCancel(services_.ui, texts_);
     answered = Clock::now();
-    return confirmYes(session_.services(), session_.record);
+    return confirmYes(services_, record_);
 }
 
 StepEnd CancelEvents::confirmYesClicked() {
-    return confirmYes(session_.services(), session_.record);
+    return confirmYes(services_, record_);
 }
 
 StepEnd CancelEvents::confirmNoClicked() {
-    confirmNo(session_.services().ui);
+    confirmNo(services_.ui);
     return StepEnd::Continue;
 }
 

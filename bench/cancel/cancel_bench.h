@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What the cancel benchmarks share: a sandbox with a source of ICC folders and the hives that
-// list them, a run's state over the real file system and hives for the real Qt front end, the
+// list them, a copy's groups over the real file system and hives for the real Qt front end, the
 // progress window's buttons wired as the installer wires them, and a click on its Cancel
 // queued into the window thread as the window system would send it.
 #pragma once
@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/session.h"
+#include "core/install/copy_run.h"
+#include "core/run_values.h"
+#include "core/services.h"
 #include "core/ui/ui_events.h"
 #include "core/util/registry/registry.h"
 #include "platform/components/dl_component_loader.h"
@@ -31,6 +33,22 @@ void prepareQt(bool alwaysOffscreen);
 // `bytes` bytes in a new file, its folders made.
 void writeFile(const std::filesystem::path& path, std::size_t bytes);
 
+// What a copy by lists works with: the services over the sandbox and a front end, the values
+// the copy reads and the record it adds to.
+struct CopyGroups {
+    explicit CopyGroups(const Services& reached) : services(reached) {}
+
+    const Services services;
+    GivenValues given;
+    SourceFolders source;
+    DestinationFolders destination;
+    Package package;
+    LanguageAndTexts language;
+    RunRecord record;
+
+    CopyRun copyRun() { return {services, given, source, destination, package, language, record}; }
+};
+
 // A new folder of the system's temporary folder (CHROMASET_BENCH_DIR overrides), removed with
 // all it holds when the sandbox goes: the source's ICC folders, the hives with the package's
 // list of them, the file system and the components.
@@ -45,8 +63,8 @@ class CancelSandbox {
     std::filesystem::path iccFolder(const std::string& name) const;
     // The package's ICC list names these folders of the source, its density list none.
     void listIccFolders(const std::vector<std::string>& names);
-    // A run's state for a copy by lists into `target` with `frontEnd`.
-    std::unique_ptr<Session> newSession(QtFrontEnd& frontEnd, const std::filesystem::path& target);
+    // The groups of a copy by lists into `target` with `frontEnd`.
+    std::unique_ptr<CopyGroups> newCopy(QtFrontEnd& frontEnd, const std::filesystem::path& target);
 
   private:
     std::filesystem::path root_;
@@ -61,7 +79,8 @@ class CancelSandbox {
 // came up; that confirmation is answered Yes at once.
 class CancelEvents : public UiEvents {
   public:
-    explicit CancelEvents(Session& session) : session_(session) {}
+    CancelEvents(const Services& services, const StartupTexts& texts, RunRecord& record)
+        : services_(services), texts_(texts), record_(record) {}
     StepEnd mainCancelClicked() override { return StepEnd::Continue; }
     StepEnd nextClicked() override { return StepEnd::Continue; }
     StepEnd progressCancelClicked() override;
@@ -70,7 +89,9 @@ class CancelEvents : public UiEvents {
     Clock::time_point answered;
 
   private:
-    Session& session_;
+    const Services& services_;
+    const StartupTexts& texts_;  // the confirmation's
+    RunRecord& record_;
 };
 
 // From another thread: a click on the progress window's Cancel, queued into the window

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/session.h"
+#include "core/run_values.h"
+#include "core/services.h"
 #include "core/tree/model_tree.h"
 #include "core/tree/model_tree_steps.h"
 #include "core/tree/selection_size.h"
@@ -213,22 +214,26 @@ void BM_BuildModelTree(benchmark::State& state) {
     IcuTextDecoder decoder;
     DlComponentLoader loader;
     const PosixMachine host;
-    Session session(Registry{*user, *machine}, ui, files, decoder, loader, host);
-    session.source.root = folder.root();
-    session.destination.root = folder.root();
-    session.language.texts.rootNodeText = "Printers";
-    session.language.texts.sizeLabelPrefix = "Size: ";
+    const Services services{Registry{*user, *machine}, ui, files, decoder, loader, host};
+    SourceFolders source;
+    source.root = folder.root();
+    DestinationFolders destination;
+    destination.root = folder.root();
+    LanguageAndTexts language;
+    language.texts.rootNodeText = "Printers";
+    language.texts.sizeLabelPrefix = "Size: ";
+    RunRecord record;
+    std::unique_ptr<ModelTree> modelTree;
+    const TreeRun run{services, source, destination, language, record, modelTree};
     for (auto _ : state) {
         state.PauseTiming();
-        session.modelTree.reset();
-        if (loadSizeTables(treeRunOf(session)) != StepEnd::Continue)
-            state.SkipWithError("size tables");
+        modelTree.reset();
+        if (loadSizeTables(run) != StepEnd::Continue) state.SkipWithError("size tables");
         state.ResumeTiming();
-        if (buildModelTree(treeRunOf(session)) != StepEnd::Continue)
-            state.SkipWithError("tree not built");
-        benchmark::DoNotOptimize(session.modelTree->modelInfoCount());
+        if (buildModelTree(run) != StepEnd::Continue) state.SkipWithError("tree not built");
+        benchmark::DoNotOptimize(modelTree->modelInfoCount());
     }
-    if (session.modelTree->modelInfoCount() != kSets) state.SkipWithError("not every set shown");
+    if (modelTree->modelInfoCount() != kSets) state.SkipWithError("not every set shown");
     reportPeakMemory(state);
     unsetenv("CHROMASET_MODEL_LIBRARY");
 }

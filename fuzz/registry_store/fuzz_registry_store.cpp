@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_session.h"
+#include "fuzz_services.h"
 #include "reg_code_page.h"
 #include "reg_commands.h"
 #include "reg_file.h"

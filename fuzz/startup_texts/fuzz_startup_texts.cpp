@@ -16,7 +16,7 @@
 #include "core/ui/startup_texts.h"
 #include "core/util/text/contained_name.h"
 #include "core/util/text/source_text.h"
-#include "fuzz_session.h"
+#include "fuzz_services.h"
 
 namespace {
 
@@ -56,19 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return folder;
     }();
 
-    chromaset::fuzz::FuzzSession fuzz;
-    chromaset::Session& session = fuzz.session;
-    session.source.root = root;
+    chromaset::fuzz::FuzzServices fuzz;
     const std::string readLanguage = namesItsOwnFile(language) ? language : "English";
-    const std::string file = chromaset::startupTextPath(session.source.root, readLanguage);
+    const std::string file = chromaset::startupTextPath(root, readLanguage);
     chromaset::fuzz::writeScratchFile(file, bytes);
 
     // The texts are what is checked; a message the load showed does not end anything here.
-    static_cast<void>(chromaset::loadStartupTexts(session.services(), session.source.root, language,
-                                                  session.language.texts));
+    chromaset::StartupTexts t;
+    static_cast<void>(chromaset::loadStartupTexts(fuzz.services, root, language, t));
     unlink(file.c_str());
 
-    const chromaset::StartupTexts& t = session.language.texts;
     for (const std::string& text : fuzz.ui.mainTexts) checkText(text);
     for (const std::string* text :
          {&t.pickerText0, &t.pickerText1, &t.pickerText2, &t.missingFolderMessage,

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "core/installer.h"
-#include "core/session.h"
+#include "core/run_values.h"
+#include "core/services.h"
 #include "core/startup/end_with_failure.h"
 #include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
@@ -42,23 +44,21 @@ int runInstaller(const RunContext& context, UserInterface& frontEnd,
     }
     const Registry registry = context.dryRun ? Registry{*dryUser, *dryMachine} : context.registry;
     FileSystem& files = context.dryRun ? static_cast<FileSystem&>(*readOnly) : context.fileSystem;
-    Session session(registry, frontEnd, files, context.textDecoder, context.components,
-                    context.machine);
-    summary = &session.record.summary;
-    session.given.dryRun = context.dryRun;
-    setActivityObserver(&session.record.summary);
-    session.given.currentFolder = context.currentFolder;
-    session.given.commandLineText = absoluteCommandLine(context.arguments, context.currentFolder);
+    GivenValues given;
+    given.dryRun = context.dryRun;
+    given.currentFolder = context.currentFolder;
+    given.commandLineText = absoluteCommandLine(context.arguments, context.currentFolder);
     // The size label's separators come from the user's locale.
 #ifdef _WIN32
     const Win32NumberFormat numberFormat;
 #else
     const IcuNumberFormat numberFormat;
 #endif
-    session.language.numberFormat = &numberFormat;
-    if (context.failureWrittenAtStart)
-        session.record.resultWritten = std::string(layout::kResultFailed);
-    Installer installer(session);
+    Installer installer(Services{registry, frontEnd, files, context.textDecoder, context.components,
+                                 context.machine},
+                        std::move(given), &numberFormat, context.failureWrittenAtStart);
+    summary = &installer.summary();
+    setActivityObserver(&installer.summary());
     connect(installer);
     try {
         // One that came while the front end was made (the window module loads for a while).
@@ -71,23 +71,22 @@ int runInstaller(const RunContext& context, UserInterface& frontEnd,
         if (goesOn(end)) static_cast<void>(installer.load());
     } catch (const std::exception& error) {
         // Even the failure exit failed (its message could not be shown): still no success.
-        writeResultValue(session.services().registry.currentUser, session.record,
-                         layout::kResultFailed);
+        installer.writeFailedResult();
         std::fprintf(stderr, "Chromaset: %s\n", error.what());
     }
-    const std::string outcome = session.record.resultWritten.empty()
+    const std::string outcome = installer.resultWritten().empty()
                                     ? std::string("no result value written")
-                                    : "result value " + session.record.resultWritten;
+                                    : "result value " + installer.resultWritten();
     logEvent("outcome",
              context.dryRun ? "dry run, nothing written; a real run's " + outcome : outcome);
     setActivityObserver(nullptr);
-    if (context.dryRun && !session.destination.root.empty()) {
+    if (context.dryRun && !installer.destinationRoot().empty()) {
         // The free space is part of a dry run's account even when nothing is to be copied.
         uint64_t freeBytes = 0;
-        if (files.freeSpaceOf(session.destination.root, freeBytes))
-            session.record.summary.space(0, freeBytes);
+        if (files.freeSpaceOf(installer.destinationRoot(), freeBytes))
+            installer.summary().space(0, freeBytes);
     }
-    if (context.summary) *context.summary = session.record.summary.snapshot();
+    if (context.summary) *context.summary = installer.summary().snapshot();
     return installer.exitStatus();
 }
 

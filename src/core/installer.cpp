@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "core/install/install_dispatcher.h"
 #include "core/install/progress.h"
@@ -15,79 +16,95 @@
 
 namespace chromaset {
 
+Installer::Installer(const Services& services, GivenValues given, const NumberFormat* numberFormat,
+                     bool failureWrittenAtStart)
+    : services_(services), given_(std::move(given)) {
+    language_.numberFormat = numberFormat;
+    if (failureWrittenAtStart) record_.resultWritten = std::string(layout::kResultFailed);
+}
+
+StartupRun Installer::startupRun() {
+    return {services_, given_, source_, destination_, package_, language_, modelTree_, record_};
+}
+
+CopyRun Installer::copyRun() {
+    return {services_, given_, source_, destination_, package_, language_, record_};
+}
+
+TreeRun Installer::treeRun() {
+    return {services_, source_, destination_, language_, record_, modelTree_};
+}
+
 template <typename Step>
 StepEnd Installer::guarded(Step step) {
     try {
         return step();
     } catch (const std::exception& error) {
-        return endWithFailure(session_.services(), session_.record,
-                              std::string("Unexpected error: ") + error.what());
+        return endWithFailure(services_, record_, std::string("Unexpected error: ") + error.what());
     }
 }
 
 StepEnd Installer::load() {
-    return guarded([&] { return runStartupSequence(session_); });
+    return guarded([&] { return runStartupSequence(startupRun()); });
 }
 
 StepEnd Installer::mainCancelClicked() {
-    writeResultValue(session_.services().registry.currentUser, session_.record,
-                     layout::kResultFailed);
+    writeResultValue(services_.registry.currentUser, record_, layout::kResultFailed);
     logEvent("outcome", "cancelled on the main window");
-    session_.services().ui.setMainWindowVisible(false);
+    services_.ui.setMainWindowVisible(false);
     return StepEnd::RunEnded;
 }
 
 StepEnd Installer::nextClicked() {
-    const StepEnd end =
-        guarded([&] { return installOnNext(copyRunOf(session_), session_.modelTree.get()); });
+    const StepEnd end = guarded([&] { return installOnNext(copyRun(), modelTree_.get()); });
     if (end != StepEnd::BackToSelection) return end;
     // Nothing was copied: the user changes the selection and presses Next again.
-    session_.services().ui.setNextEnabled(true);
+    services_.ui.setNextEnabled(true);
     return StepEnd::Continue;
 }
 
 StepEnd Installer::progressCancelClicked() {
     return guarded([&] {
-        progressCancel(session_.services().ui, session_.language.texts);
+        progressCancel(services_.ui, language_.texts);
         return StepEnd::Continue;
     });
 }
 
 StepEnd Installer::confirmYesClicked() {
-    return confirmYes(session_.services(), session_.record);
+    return confirmYes(services_, record_);
 }
 
 StepEnd Installer::terminationRequested(const std::string& signalName) {
-    return endOnTerminationSignal(session_.services(), session_.record, signalName);
+    return endOnTerminationSignal(services_, record_, signalName);
 }
 
 StepEnd Installer::confirmNoClicked() {
     return guarded([&] {
-        confirmNo(session_.services().ui);
+        confirmNo(services_.ui);
         return StepEnd::Continue;
     });
 }
 
 StepEnd Installer::treeToggleRequested(int32_t node) {
     return guarded([&] {
-        toggleModelTreeNode(treeRunOf(session_), node);
+        toggleModelTreeNode(treeRun(), node);
         return StepEnd::Continue;
     });
 }
 
 StepEnd Installer::resetClicked() {
     return guarded([&] {
-        resetModelTree(treeRunOf(session_));
+        resetModelTree(treeRun());
         return StepEnd::Continue;
     });
 }
 
 StepEnd Installer::selectionRequested(const std::string& text, std::vector<std::string>& problems) {
     return guarded([&] {
-        if (!session_.modelTree) return StepEnd::Continue;
+        if (!modelTree_) return StepEnd::Continue;
         const SelectionRequest request = parseSelectionRequest(text);
         problems = request.problems;
-        for (std::string& unmatched : applySelectionRequest(*session_.modelTree, request)) {
+        for (std::string& unmatched : applySelectionRequest(*modelTree_, request)) {
             problems.push_back(std::move(unmatched));
         }
         for (const std::string& problem : problems) logEvent("selection", problem);
@@ -95,8 +112,12 @@ StepEnd Installer::selectionRequested(const std::string& text, std::vector<std::
     });
 }
 
+void Installer::writeFailedResult() {
+    writeResultValue(services_.registry.currentUser, record_, layout::kResultFailed);
+}
+
 int Installer::exitStatus() const {
-    return session_.record.resultWritten == layout::kResultSucceeded ? 0 : 2;
+    return record_.resultWritten == layout::kResultSucceeded ? 0 : 2;
 }
 
 }  // namespace chromaset

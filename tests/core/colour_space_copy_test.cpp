@@ -14,11 +14,11 @@ class ColourSpaceCopyTest : public CoreFixture {
     void SetUp() override {
         CoreFixture::SetUp();
         useMemoryFiles();
-        session->package.id = "PKG";
-        session->source.root = path("src/");
-        session->source.iccDir = path("src/ICCProfile/");
-        session->source.xmlDir = path("src/XML Descriptions/");
-        session->destination.root = path("target/");
+        runState->package.id = "PKG";
+        runState->source.root = path("src/");
+        runState->source.iccDir = path("src/ICCProfile/");
+        runState->source.xmlDir = path("src/XML Descriptions/");
+        runState->destination.root = path("target/");
     }
     void setXmlRaw(const std::string& name, const std::string& value) {
         writeRegValue("Software\\Corvane\\Install\\PKG\\Install\\INSTALL_XML_FILENAME",
@@ -32,7 +32,7 @@ TEST_F(ColourSpaceCopyTest, CopiesMissingColourSpaceFoldersOnly) {
     writeFile("src/ICCProfile/RGB/sub/inner.icc", "i");
     writeFile("src/ICCProfile/Gray/gray.icc", "gray");
     makeFolder("target/ICCProFile/Gray");  // existing, empty: left alone
-    copyRgbCmykGray(copyRunOf(*session));
+    copyRgbCmykGray(runState->copyRun());
     EXPECT_EQ(readFile("target/ICCProFile/RGB/srgb.icc"), "rgb");
     EXPECT_FALSE(exists("target/ICCProFile/RGB/.hidden"));
     EXPECT_FALSE(exists("target/ICCProFile/RGB/sub"));
@@ -47,7 +47,7 @@ TEST_F(ColourSpaceCopyTest, CopiesMissingColourSpaceFoldersOnly) {
 TEST_F(ColourSpaceCopyTest, ReusesADestinationFolderSpelledInAnotherCase) {
     writeFile("src/ICCProfile/CMYK/coated.icc", "cmyk");
     makeFolder("target/ICCProfile");
-    copyRgbCmykGray(copyRunOf(*session));
+    copyRgbCmykGray(runState->copyRun());
     EXPECT_EQ(readFile("target/ICCProfile/CMYK/coated.icc"), "cmyk");
     EXPECT_FALSE(exists("target/ICCProFile"));
 }
@@ -58,7 +58,7 @@ TEST_F(ColourSpaceCopyTest, XmlListCopiesOnlyMissingNamedFiles) {
     writeFile("src/XML Descriptions/c.xml", "new c");
     writeFile("target/XML Descriptions/a.xml", "old a");
     setList("INSTALL_XML_FILENAME", {"a.xml", std::string("b.xml\0junk", 10)});
-    copyXML(copyRunOf(*session));
+    copyXML(runState->copyRun());
     EXPECT_EQ(readFile("target/XML Descriptions/a.xml"), "old a");
     EXPECT_EQ(readFile("target/XML Descriptions/b.xml"), "new b");
     EXPECT_FALSE(exists("target/XML Descriptions/c.xml"));
@@ -69,14 +69,14 @@ TEST_F(ColourSpaceCopyTest, XmlAllCopiesTheWholeFolderReplacingFiles) {
     writeFile("src/XML Descriptions/c.xml", "new c");
     writeFile("target/XML Descriptions/a.xml", "old a");
     setList("INSTALL_XML_FILENAME", {"x.xml", "all"});
-    copyXML(copyRunOf(*session));
+    copyXML(runState->copyRun());
     EXPECT_EQ(readFile("target/XML Descriptions/a.xml"), "new a");
     EXPECT_EQ(readFile("target/XML Descriptions/c.xml"), "new c");
 }
 
 TEST_F(ColourSpaceCopyTest, XmlAllWithoutSourceFolderCreatesNothing) {
     setList("INSTALL_XML_FILENAME", {"ALL"});
-    copyXML(copyRunOf(*session));
+    copyXML(runState->copyRun());
     EXPECT_FALSE(exists("target/XML Descriptions"));
 }
 
@@ -99,7 +99,7 @@ TEST_P(XmlCountTest, CountDecidesWhatIsRead) {
     setXmlRaw("1", "a.xml");
     setXmlRaw("2", "b.xml");
     setXmlRaw("3", "c.xml");
-    copyXML(copyRunOf(*session));
+    copyXML(runState->copyRun());
     EXPECT_EQ(exists("target/XML Descriptions/a.xml"), c.copiesFirst);
     EXPECT_EQ(exists("target/XML Descriptions/b.xml"), c.copiesSecond);
     EXPECT_FALSE(exists("target/XML Descriptions/c.xml"));
@@ -117,14 +117,14 @@ TEST_F(ColourSpaceCopyTest, XmlNamesLeadingOutOfTheFolderNameNothing) {
     writeFile("secret.xml", "secret");
     writeFile("src/XML Descriptions/ok.xml", "ok");
     setList("INSTALL_XML_FILENAME", {"../../secret.xml", path("secret.xml"), "ok.xml"});
-    copyXML(copyRunOf(*session));
+    copyXML(runState->copyRun());
     EXPECT_EQ(readFile("target/XML Descriptions/ok.xml"), "ok");
     EXPECT_FALSE(exists("target/XML Descriptions/secret.xml"));
 }
 
 TEST_F(ColourSpaceCopyTest, MissingEntryCreatesTheFolderButCopiesNothing) {
     setXmlRaw("NUM", "1");
-    copyXML(copyRunOf(*session));
+    copyXML(runState->copyRun());
     EXPECT_TRUE(exists("target/XML Descriptions"));
     EXPECT_TRUE(namesIn("target/XML Descriptions").empty());
 }

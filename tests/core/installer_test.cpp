@@ -23,14 +23,14 @@ class InstallerTest : public CoreFixture {};
 
 TEST_F(InstallerTest, AnErrorNoStepHandlesEndsAsAFailureWithTheErrorShown) {
     FailingUi failing;
-    Session run(Registry{*currentUser, *localMachine}, failing, fileSystem, textDecoder, components,
-                machine);
-    run.given.currentFolder = session->given.currentFolder;
-    run.given.commandLineText = path("target");
+    GivenValues given = runState->given;
+    given.commandLineText = path("target");
     makeSource("src");
     setInstallValue("isInstLaunchICC", "1");
     setInstallValue("iccinstallerPath", path("src"));
-    Installer installer(run);
+    Installer installer(Services{Registry{*currentUser, *localMachine}, failing, fileSystem,
+                                 textDecoder, components, machine},
+                        given);
     EXPECT_EQ(installer.load(), StepEnd::RunEnded);
     ASSERT_EQ(failing.messages.size(), 1u);
     EXPECT_EQ(failing.messages[0].text, "Unexpected error: the window went away");
@@ -39,7 +39,7 @@ TEST_F(InstallerTest, AnErrorNoStepHandlesEndsAsAFailureWithTheErrorShown) {
 }
 
 TEST_F(InstallerTest, MainCancelWritesTwoAndEnds) {
-    Installer installer(*session);
+    Installer installer(runState->services, runState->given);
     EXPECT_EQ(installer.mainCancelClicked(), StepEnd::RunEnded);
     EXPECT_EQ(installValue("ICCInstallerRetValue"), "2");
     EXPECT_FALSE(ui.mainVisible);

@@ -59,10 +59,11 @@ class JapaneseFondTest : public CoreFixture {
   protected:
     void SetUp() override {
         CoreFixture::SetUp();
-        session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, fontUi,
-                                            fileSystem, textDecoder, components, machine);
-        session->source.root = path("src/");
-        session->language.name = "Japanese";
+        runState =
+            std::make_unique<RunState>(Services{Registry{*currentUser, *localMachine}, fontUi,
+                                                fileSystem, textDecoder, components, machine});
+        runState->source.root = path("src/");
+        runState->language.name = "Japanese";
     }
     std::string fontFile() const { return path("src/Install/ICC/japanese.txt"); }
 
@@ -71,7 +72,7 @@ class JapaneseFondTest : public CoreFixture {
 
 TEST_F(JapaneseFondTest, GivesTheFontOutInTheSpecifiedOrderAndThePickerNinePoints) {
     writeFile("src/Install/ICC/japanese.txt", "Noto Sans CJK JP\r\n10.5\r\nignored\r\n");
-    EXPECT_EQ(applyJapaneseFond(session->services(), session->source.root, session->language),
+    EXPECT_EQ(applyJapaneseFond(runState->services, runState->source.root, runState->language),
               StepEnd::Continue);
     EXPECT_TRUE(fontUi.messages.empty());
     EXPECT_EQ(fontUi.fontCalls, (std::vector<std::string>{"main name Noto Sans CJK JP",
@@ -104,11 +105,11 @@ TEST_F(JapaneseFondTest, GivesTheFontOutInTheSpecifiedOrderAndThePickerNinePoint
                                                           "wait Cancel name Noto Sans CJK JP",
                                                           "wait Cancel size 10.5",
                                                           "picker Noto Sans CJK JP 9"}));
-    EXPECT_EQ(session->language.uiFontName, "Noto Sans CJK JP");
+    EXPECT_EQ(runState->language.uiFontName, "Noto Sans CJK JP");
 }
 
 TEST_F(JapaneseFondTest, MissingFileShowsBothMessagesInOrder) {
-    EXPECT_EQ(applyJapaneseFond(session->services(), session->source.root, session->language),
+    EXPECT_EQ(applyJapaneseFond(runState->services, runState->source.root, runState->language),
               StepEnd::Continue);
     ASSERT_EQ(fontUi.messages.size(), 2u);
     EXPECT_EQ(fontUi.messages[0].text, "ERROR: missing file " + fontFile());
@@ -117,7 +118,7 @@ TEST_F(JapaneseFondTest, MissingFileShowsBothMessagesInOrder) {
     EXPECT_EQ(fontUi.messages[1].title, "Invalid font name");  // the last failure
     EXPECT_EQ(fontUi.fontCalls.front(), "main name ");
     EXPECT_EQ(fontUi.fontCalls.back(), "picker  9");
-    EXPECT_EQ(session->language.uiFontName, "");
+    EXPECT_EQ(runState->language.uiFontName, "");
 }
 
 TEST_F(JapaneseFondTest, FileContentsAndTheirMessages) {
@@ -137,12 +138,12 @@ TEST_F(JapaneseFondTest, FileContentsAndTheirMessages) {
         SCOPED_TRACE(c.content);
         fontUi.messages.clear();
         writeFile("src/Install/ICC/japanese.txt", c.content);
-        EXPECT_EQ(applyJapaneseFond(session->services(), session->source.root, session->language),
+        EXPECT_EQ(applyJapaneseFond(runState->services, runState->source.root, runState->language),
                   StepEnd::Continue);
         std::vector<std::string> shown;
         for (const auto& m : fontUi.messages) shown.push_back(m.text + "|" + m.title);
         EXPECT_EQ(shown, c.messages);
-        EXPECT_EQ(session->language.uiFontName, c.uiFontName);
+        EXPECT_EQ(runState->language.uiFontName, c.uiFontName);
     }
 }
 
@@ -150,9 +151,9 @@ TEST_F(JapaneseFondTest, ANameInTheLanguagesCodePageIsDecoded) {
     // "ＭＳ ゴシック" in code page 932.
     writeFile("src/Install/ICC/japanese.txt",
               "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e\r\n9\r\n");
-    EXPECT_EQ(applyJapaneseFond(session->services(), session->source.root, session->language),
+    EXPECT_EQ(applyJapaneseFond(runState->services, runState->source.root, runState->language),
               StepEnd::Continue);
-    EXPECT_EQ(session->language.uiFontName,
+    EXPECT_EQ(runState->language.uiFontName,
               "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF");
 }
 

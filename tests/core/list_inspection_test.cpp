@@ -13,7 +13,7 @@ class ListInspectionTest : public CoreFixture {
   protected:
     void SetUp() override {
         CoreFixture::SetUp();
-        session->package.id = "PKG";
+        runState->package.id = "PKG";
     }
     void setRaw(const std::string& list, const std::string& name, const std::string& value) {
         writeRegValue("Software\\Corvane\\Install\\PKG\\Install\\" + list, *currentUser, name,
@@ -34,7 +34,7 @@ TEST_P(ListStatesTest, AnswersByWhichListsHoldAll) {
     const ListsCase& c = GetParam();
     if (!c.icc.empty()) setList("INSTALL_ICC_FOLDERNAME", c.icc);
     if (!c.trc.empty()) setList("INSTALL_TRC_FOLDERNAME", c.trc);
-    EXPECT_EQ(ifIccTrcListHavingAll(session->services().registry.currentUser, session->package),
+    EXPECT_EQ(ifIccTrcListHavingAll(runState->services.registry.currentUser, runState->package),
               c.expected);
 }
 
@@ -57,7 +57,7 @@ TEST_F(ListInspectionTest, CountIsRoundedHalfToEven) {
             setRaw(list, "3", "c");
             setRaw(list, "4", "ALL");
         }
-        EXPECT_EQ(ifIccTrcListHavingAll(session->services().registry.currentUser, session->package),
+        EXPECT_EQ(ifIccTrcListHavingAll(runState->services.registry.currentUser, runState->package),
                   expectAll ? ListState::AllInBoth : ListState::Named)
             << num;
     }
@@ -68,7 +68,7 @@ TEST_F(ListInspectionTest, EntriesPastTheCountAreNeverRead) {
         setRaw(list, "NUM", "2");
         setRaw(list, "3", "ALL");
     }
-    EXPECT_EQ(ifIccTrcListHavingAll(session->services().registry.currentUser, session->package),
+    EXPECT_EQ(ifIccTrcListHavingAll(runState->services.registry.currentUser, runState->package),
               ListState::Named);
 }
 

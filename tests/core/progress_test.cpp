@@ -24,10 +24,10 @@ class PercentSequenceTest : public ProgressTest,
 
 TEST_P(PercentSequenceTest, ShowsThePercentageAfterEachFile) {
     const PercentCase& c = GetParam();
-    EXPECT_EQ(openProgressWindow(session->services().ui, session->record.progress, c.total),
+    EXPECT_EQ(openProgressWindow(runState->services.ui, runState->record.progress, c.total),
               StepEnd::Continue);
     for (int i = 0; i < c.total; ++i)
-        advanceProgress(session->services().ui, session->record.progress, 1);
+        advanceProgress(runState->services.ui, runState->record.progress, 1);
     EXPECT_EQ(ui.percents, c.expected);
     EXPECT_EQ(ui.progressValue, c.total);
 }
@@ -38,32 +38,32 @@ INSTANTIATE_TEST_SUITE_P(
                       PercentCase{7, {"14%", "28%", "42%", "57%", "71%", "85%", "100%"}}));
 
 TEST_F(ProgressTest, StepPastTheMaximumStopsOneShort) {
-    EXPECT_EQ(openProgressWindow(session->services().ui, session->record.progress, 4),
+    EXPECT_EQ(openProgressWindow(runState->services.ui, runState->record.progress, 4),
               StepEnd::Continue);
-    advanceProgress(session->services().ui, session->record.progress, 3);
-    advanceProgress(session->services().ui, session->record.progress, 2);
+    advanceProgress(runState->services.ui, runState->record.progress, 3);
+    advanceProgress(runState->services.ui, runState->record.progress, 2);
     EXPECT_EQ(ui.progressValue, 3);
     EXPECT_EQ(ui.percents.back(), "75%");
 }
 
 TEST_F(ProgressTest, OpeningRaisesBothWindowsAndDisablesNext) {
-    EXPECT_EQ(openProgressWindow(session->services().ui, session->record.progress, 2),
+    EXPECT_EQ(openProgressWindow(runState->services.ui, runState->record.progress, 2),
               StepEnd::Continue);
     EXPECT_FALSE(ui.nextEnabled);
     EXPECT_EQ(ui.calls, (std::vector<std::string>{"topmost main 0", "progress shown",
                                                   "topmost progress 0", "next disabled"}));
     const std::string label = "RGB/srgb.icc";
-    advanceProgress(session->services().ui, session->record.progress, 1, &label);
+    advanceProgress(runState->services.ui, runState->record.progress, 1, &label);
     EXPECT_EQ(ui.progressLabel, label);
 }
 
 TEST_F(ProgressTest, CancelThenNoLetsCopyingGoOnWithTheProgressWindowTopmost) {
-    session->language.texts.cancelQuestionText = "Really?";
-    EXPECT_EQ(openProgressWindow(session->services().ui, session->record.progress, 2),
+    runState->language.texts.cancelQuestionText = "Really?";
+    EXPECT_EQ(openProgressWindow(runState->services.ui, runState->record.progress, 2),
               StepEnd::Continue);
     ui.calls.clear();
-    progressCancel(session->services().ui, session->language.texts);
-    confirmNo(session->services().ui);
+    progressCancel(runState->services.ui, runState->language.texts);
+    confirmNo(runState->services.ui);
     EXPECT_EQ(ui.calls,
               (std::vector<std::string>{"topmost progress 0", "confirmation shown: Really?",
                                         "topmost confirmation -1", "confirmation closed",
@@ -71,12 +71,12 @@ TEST_F(ProgressTest, CancelThenNoLetsCopyingGoOnWithTheProgressWindowTopmost) {
 }
 
 TEST_F(ProgressTest, YesEndsTheProgramWithResultTwo) {
-    EXPECT_EQ(openProgressWindow(session->services().ui, session->record.progress, 2),
+    EXPECT_EQ(openProgressWindow(runState->services.ui, runState->record.progress, 2),
               StepEnd::Continue);
-    EXPECT_EQ(confirmYes(session->services(), session->record), StepEnd::RunEnded);
-    EXPECT_EQ(session->record.resultWritten, "2");
+    EXPECT_EQ(confirmYes(runState->services, runState->record), StepEnd::RunEnded);
+    EXPECT_EQ(runState->record.resultWritten, "2");
     EXPECT_EQ(installValue("ICCInstallerRetValue"), "2");
-    EXPECT_FALSE(session->record.progress.open);
+    EXPECT_FALSE(runState->record.progress.open);
 }
 
 // A signal to end is a cancel at any point of the run; the log says which signal came and
@@ -96,18 +96,18 @@ TEST_F(ProgressTest, ASignalEndsTheRunAndTheLogSaysWhereItWas) {
         SCOPED_TRACE(c.outcome);
         std::remove(log.c_str());
         ASSERT_TRUE(openEventLog(log));
-        session->record.resultWritten.clear();
-        session->record.filesCopied = c.filesCopied;
+        runState->record.resultWritten.clear();
+        runState->record.filesCopied = c.filesCopied;
         if (c.progressOpen) {
-            EXPECT_EQ(openProgressWindow(session->services().ui, session->record.progress, 2),
+            EXPECT_EQ(openProgressWindow(runState->services.ui, runState->record.progress, 2),
                       StepEnd::Continue);
         }
-        EXPECT_EQ(endOnTerminationSignal(session->services(), session->record, "SIGTERM"),
+        EXPECT_EQ(endOnTerminationSignal(runState->services, runState->record, "SIGTERM"),
                   StepEnd::RunEnded);
         openEventLog("");
-        EXPECT_EQ(session->record.resultWritten, "2");
+        EXPECT_EQ(runState->record.resultWritten, "2");
         EXPECT_EQ(result(), "2");
-        EXPECT_FALSE(session->record.progress.open);
+        EXPECT_FALSE(runState->record.progress.open);
         const std::string text = readFile("run.log");
         EXPECT_NE(text.find(std::string(c.outcome) + "\n"), std::string::npos) << text;
         EXPECT_EQ(text.find("by the user"), std::string::npos) << text;

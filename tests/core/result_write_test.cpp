@@ -37,29 +37,29 @@ TEST_P(ResultWriteTest, AResultThatCannotBeStoredEndsTheRunAsAFailureAndSaysWhy)
                       std::string(layout::kResultValue), std::string(c.refused) + '\0', c.status,
                       -1, 0});
     currentUser = std::move(memory);
-    session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, ui, fileSystem,
-                                        textDecoder, components, machine);
-    session->given.currentFolder = path("cwd");
+    runState = std::make_unique<RunState>(Services{Registry{*currentUser, *localMachine}, ui,
+                                                   fileSystem, textDecoder, components, machine});
+    runState->given.currentFolder = path("cwd");
     makeSource("src");
     writeFile("src/ICCProfile/A/a.icc", "a");
     writeFile("src/XML Descriptions/x.xml", "x");
     setInstallValue("isInstLaunchICC", "2");
     setInstallValue("iccinstallerPath", path("src"));
     setInstallValue("PackageID", "PKG");
-    session->package.id = "PKG";
+    runState->package.id = "PKG";
     setList("INSTALL_ICC_FOLDERNAME", {"A"});
     setList("INSTALL_XML_FILENAME", {"ALL"});
     setInstallValue("ICCInstallerRetValue", "1");  // an earlier run's success
     std::filesystem::create_directories(path("target"));
-    session->given.commandLineText = path("target");
+    runState->given.commandLineText = path("target");
 
-    EXPECT_EQ(runStartupSequence(*session), StepEnd::RunEnded);
+    EXPECT_EQ(runStartupSequence(runState->startupRun()), StepEnd::RunEnded);
     ASSERT_EQ(ui.messages.size(), 1u);
     const std::string& message = ui.messages[0].text;
     EXPECT_NE(message.find("ICCInstallerRetValue cannot be written"), std::string::npos) << message;
     EXPECT_NE(message.find(c.reason), std::string::npos) << message;
     EXPECT_NE(message.find(c.outcome), std::string::npos) << message;
-    EXPECT_NE(session->record.resultWritten, "1");  // the exit status says failed
+    EXPECT_NE(runState->record.resultWritten, "1");  // the exit status says failed
     EXPECT_EQ(exists("target/ICCProFile/A/a.icc"), c.installed);
     EXPECT_EQ(exists("target/XML Descriptions/x.xml"), c.installed);
     EXPECT_EQ(installValue("ICCInstallerRetValue"), c.stored);

@@ -36,10 +36,10 @@ TEST_P(SourceChoiceTest, FindsTheInstallationSource) {
     makeSource(c.sourceAt);
     if (c.launchMode) setInstallValue("isInstLaunchICC", c.launchMode);
     if (c.sourcePath) setInstallValue("iccinstallerPath", path(c.sourcePath));
-    session->given.commandLineText = path("target");
+    runState->given.commandLineText = path("target");
     runStartupToEnd();
-    EXPECT_EQ(session->source.root, path(c.expectedSource)) << c.name;
-    EXPECT_EQ(session->source.iccDir, path(c.expectedSource) + "ICCProfile/");
+    EXPECT_EQ(runState->source.root, path(c.expectedSource)) << c.name;
+    EXPECT_EQ(runState->source.iccDir, path(c.expectedSource) + "ICCProfile/");
 }
 
 // The current folder is <sandbox>/cwd, so its parent is the sandbox itself.
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StartupSequenceTest, MissingProgramFileNamesTheFirstCandidate) {
     setInstallValue("isInstLaunchICC", "2");
     setInstallValue("iccinstallerPath", path("nowhere"));
-    session->given.commandLineText = path("target");
+    runState->given.commandLineText = path("target");
     EXPECT_TRUE(runStartupToEnd());
     EXPECT_EQ(lastMessage(), path("nowhere/") + "Install/ICC/Hueport.exe is missing");
     EXPECT_EQ(ui.messages.back().title, "Chromaset");
@@ -70,7 +70,7 @@ TEST_F(StartupSequenceTest, MissingIccFolderEndsWithFailure) {
     writeFile("src/Install/ICC/Hueport.exe");
     setInstallValue("isInstLaunchICC", "1");
     setInstallValue("iccinstallerPath", path("src"));
-    session->given.commandLineText = path("target");
+    runState->given.commandLineText = path("target");
     EXPECT_TRUE(runStartupToEnd());
     EXPECT_EQ(lastMessage(), path("src/") + "Install/ICC folder do not exist.");
     EXPECT_EQ(result(), "2");
@@ -80,7 +80,7 @@ TEST_F(StartupSequenceTest, ResultIsWrittenBeforeTheFailureMessageShows) {
     setInstallValue("isInstLaunchICC", "2");
     std::string resultWhileShown;
     ui.onMessage = [&](const RecordingUi::Message&) { resultWhileShown = result(); };
-    session->given.commandLineText = path("target");
+    runState->given.commandLineText = path("target");
     runStartupToEnd();
     EXPECT_EQ(resultWhileShown, "2");
 }
@@ -94,8 +94,8 @@ class InstallerModeTest : public StartupSequenceTest {
         setInstallValue("iccinstallerPath", path("src"));
         setInstallValue("PackageID", "PKG");
         setInstallValue("SelectedLanguage", "German");
-        session->package.id = "PKG";
-        session->given.commandLineText = path("target");
+        runState->package.id = "PKG";
+        runState->given.commandLineText = path("target");
         makeFolder("target");
     }
 };
@@ -136,7 +136,7 @@ TEST_F(InstallerModeTest, RecordsTheDestinationAndFallsBackToTheEnglishPpdFolder
     runStartupToEnd();
     EXPECT_EQ(readRegValue("Software\\Corvane\\Install\\PKG", *currentUser, "destPath"),
               path("target/"));
-    EXPECT_EQ(session->source.ppdDir, path("src/install/PPDFolder/English/Lumen/"));
+    EXPECT_EQ(runState->source.ppdDir, path("src/install/PPDFolder/English/Lumen/"));
 }
 
 TEST_F(InstallerModeTest, UsesTheLanguagePpdFolderWhenItExists) {
@@ -144,7 +144,7 @@ TEST_F(InstallerModeTest, UsesTheLanguagePpdFolderWhenItExists) {
                   " Lumen ");
     writeFile("src/Install/PPDFolder/German/Lumen/a.ppd");
     runStartupToEnd();
-    EXPECT_EQ(session->source.ppdDir, path("src/install/PPDFolder/German/Lumen/"));
+    EXPECT_EQ(runState->source.ppdDir, path("src/install/PPDFolder/German/Lumen/"));
 }
 
 TEST_F(InstallerModeTest, PpdFolderLeadingOutOfTheSourceNamesNothing) {
@@ -153,7 +153,7 @@ TEST_F(InstallerModeTest, PpdFolderLeadingOutOfTheSourceNamesNothing) {
     writeFile("outside/secret.ppd");
     setList("INSTALL_ICC_FOLDERNAME", {"ALL"});
     runStartupToEnd();
-    EXPECT_EQ(session->source.ppdDir, "");
+    EXPECT_EQ(runState->source.ppdDir, "");
     EXPECT_FALSE(exists("target/PPD/secret.ppd"));
 }
 
@@ -202,7 +202,7 @@ TEST_F(InstallerModeTest, ListsThatDisagreeWithoutPpdFolderStillFail) {
 TEST_F(InstallerModeTest, MissingPackageIdUsesTheMinusOneKey) {
     setInstallValue("PackageID", "");
     runStartupToEnd();
-    EXPECT_EQ(session->package.id, "-1");
+    EXPECT_EQ(runState->package.id, "-1");
     EXPECT_EQ(readRegValue("Software\\Corvane\\Install\\-1", *currentUser, "destPath"),
               path("target/"));
 }

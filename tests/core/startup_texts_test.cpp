@@ -13,7 +13,7 @@ class StartupTextsTest : public CoreFixture {
     void SetUp() override {
         CoreFixture::SetUp();
         useMemoryFiles();
-        session->source.root = path("src/");
+        runState->source.root = path("src/");
     }
     void writeTexts(const std::string& language, const std::string& content) {
         writeFile("src/Install/ICC/ICCData/" + language + " ICC Startup.txt", content);
@@ -27,10 +27,10 @@ class StartupTextsTest : public CoreFixture {
 
 TEST_F(StartupTextsTest, EveryLineReachesItsTargets) {
     writeTexts("German", numbered("de", 30));
-    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "German",
-                               session->language.texts),
+    EXPECT_EQ(loadStartupTexts(runState->services, runState->source.root, "German",
+                               runState->language.texts),
               StepEnd::Continue);
-    const StartupTexts& t = session->language.texts;
+    const StartupTexts& t = runState->language.texts;
     EXPECT_EQ(ui.mainText(MainText::Caption), "de1");
     EXPECT_EQ(ui.mainText(MainText::Instruction), "de2");
     EXPECT_EQ(ui.mainText(MainText::Next), "de5");
@@ -66,8 +66,8 @@ TEST_F(StartupTextsTest, AHugeLineIsCutAndSaidSo) {
         SCOPED_TRACE(c.what);
         writeTexts("English", c.content);
         ui = RecordingUi();
-        EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "English",
-                                   session->language.texts),
+        EXPECT_EQ(loadStartupTexts(runState->services, runState->source.root, "English",
+                                   runState->language.texts),
                   StepEnd::Continue);
         ASSERT_EQ(ui.messages.size(), 1u);
         const std::string& message = ui.messages[0].text;
@@ -85,18 +85,18 @@ TEST_F(StartupTextsTest, AHugeLineIsCutAndSaidSo) {
 // What lies after the 24th line is never used, so a bound that falls there says nothing.
 TEST_F(StartupTextsTest, ALongTailAfterTheUsedLinesIsNoFault) {
     writeTexts("English", numbered("en", 24) + std::string(size_t{2} << 20, 'z'));
-    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "English",
-                               session->language.texts),
+    EXPECT_EQ(loadStartupTexts(runState->services, runState->source.root, "English",
+                               runState->language.texts),
               StepEnd::Continue);
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(session->language.texts.noButtonText, "en24");
+    EXPECT_EQ(runState->language.texts.noButtonText, "en24");
 }
 
 TEST_F(StartupTextsTest, MissingLanguageFallsBackToEnglish) {
     writeTexts("English", numbered("en", 24));
     for (const char* language : {"German", "-1"}) {
-        EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, language,
-                                   session->language.texts),
+        EXPECT_EQ(loadStartupTexts(runState->services, runState->source.root, language,
+                                   runState->language.texts),
                   StepEnd::Continue);
         EXPECT_EQ(ui.mainText(MainText::Caption), "en1") << language;
     }
@@ -104,38 +104,38 @@ TEST_F(StartupTextsTest, MissingLanguageFallsBackToEnglish) {
 
 TEST_F(StartupTextsTest, ShortFileRepeatsItsLastLine) {
     writeTexts("English", numbered("en", 5));
-    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "English",
-                               session->language.texts),
+    EXPECT_EQ(loadStartupTexts(runState->services, runState->source.root, "English",
+                               runState->language.texts),
               StepEnd::Continue);
     EXPECT_EQ(ui.mainText(MainText::Next), "en5");
     EXPECT_EQ(ui.mainText(MainText::Cancel), "en5");
     EXPECT_EQ(ui.mainText(MainText::CertifiedNote), "en5");
-    EXPECT_EQ(session->language.texts.noButtonText, "en5");
+    EXPECT_EQ(runState->language.texts.noButtonText, "en5");
 }
 
 TEST_F(StartupTextsTest, LineFeedsAloneMakeOneLineAndBlanksAreKept) {
     writeTexts("English", "first  \nsecond\n");
-    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "English",
-                               session->language.texts),
+    EXPECT_EQ(loadStartupTexts(runState->services, runState->source.root, "English",
+                               runState->language.texts),
               StepEnd::Continue);
     EXPECT_EQ(ui.mainText(MainText::Caption), "first  \nsecond\n");
-    EXPECT_EQ(session->language.texts.noButtonText, "first  \nsecond\n");
+    EXPECT_EQ(runState->language.texts.noButtonText, "first  \nsecond\n");
 }
 
 TEST_F(StartupTextsTest, NoFileAtAllLeavesEveryTextEmpty) {
     ui.setMainText(MainText::Caption, "Certified Chromaset");
-    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "English",
-                               session->language.texts),
+    EXPECT_EQ(loadStartupTexts(runState->services, runState->source.root, "English",
+                               runState->language.texts),
               StepEnd::Continue);
     EXPECT_EQ(ui.mainText(MainText::Caption), "");
-    EXPECT_EQ(session->language.texts.cancelQuestionText, "");
+    EXPECT_EQ(runState->language.texts.cancelQuestionText, "");
 }
 
 TEST_F(StartupTextsTest, JapaneseFileInItsCodePageShowsAsJapanese) {
     // "プリンター" in code page 932, then a second line.
     writeTexts("Japanese", "\x83\x76\x83\x8A\x83\x93\x83\x5E\x81\x5B\r\nOK\r\n");
-    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "Japanese",
-                               session->language.texts),
+    EXPECT_EQ(loadStartupTexts(runState->services, runState->source.root, "Japanese",
+                               runState->language.texts),
               StepEnd::Continue);
     EXPECT_EQ(ui.mainText(MainText::Caption), "プリンター");
     EXPECT_EQ(ui.mainText(MainText::Instruction), "OK");
@@ -143,8 +143,8 @@ TEST_F(StartupTextsTest, JapaneseFileInItsCodePageShowsAsJapanese) {
 
 TEST_F(StartupTextsTest, WesternFileInCodePage1252IsDecoded) {
     writeTexts("French", std::string("S\xE9lection \x80\r\n"));
-    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "French",
-                               session->language.texts),
+    EXPECT_EQ(loadStartupTexts(runState->services, runState->source.root, "French",
+                               runState->language.texts),
               StepEnd::Continue);
     EXPECT_EQ(ui.mainText(MainText::Caption), "Sélection €");
 }
@@ -152,8 +152,8 @@ TEST_F(StartupTextsTest, WesternFileInCodePage1252IsDecoded) {
 TEST_F(StartupTextsTest, LanguageLeadingOutOfTheSourceUsesEnglish) {
     writeTexts("English", numbered("en", 24));
     writeFile("evil ICC Startup.txt", numbered("evil", 24));
-    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "../../../../evil",
-                               session->language.texts),
+    EXPECT_EQ(loadStartupTexts(runState->services, runState->source.root, "../../../../evil",
+                               runState->language.texts),
               StepEnd::Continue);
     EXPECT_EQ(ui.mainText(MainText::Caption), "en1");
 }

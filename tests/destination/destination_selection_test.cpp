@@ -123,14 +123,14 @@ class DestinationTest : public CoreFixture {
     void SetUp() override {
         CoreFixture::SetUp();
         makeSource();
-        session->source.root = path("source/");
-        session->source.iccDir = path("source/ICCProfile/");
-        session->package.id = "HOST-ID";
-        session->language.texts.pickerText0 = "Choose the folder";
-        session->language.texts.pickerText1 = "Cancel";
-        session->language.texts.pickerText2 = "OK";
-        session->language.texts.missingFolderMessage = "The folder does not exist.";
-        session->language.texts.invalidFolderMessage = " is not a folder of the application.";
+        runState->source.root = path("source/");
+        runState->source.iccDir = path("source/ICCProfile/");
+        runState->package.id = "HOST-ID";
+        runState->language.texts.pickerText0 = "Choose the folder";
+        runState->language.texts.pickerText1 = "Cancel";
+        runState->language.texts.pickerText2 = "OK";
+        runState->language.texts.missingFolderMessage = "The folder does not exist.";
+        runState->language.texts.invalidFolderMessage = " is not a folder of the application.";
         ui.onMessage = [this](const RecordingUi::Message& message) {
             log.push_back("message " + message.title + ": " + message.text);
         };
@@ -150,7 +150,7 @@ class DestinationTest : public CoreFixture {
     // Runs the branch; true when it ended the run.
     bool run(const char* library = QUORVEL_LIBRARY) {
         const StepEnd end = chooseDestination(
-            destinationRunOf(*session), picker,
+            runState->destinationRun(), picker,
             [library](std::string&) { return std::optional(loadLibrary(library)); });
         return end == StepEnd::RunEnded;
     }
@@ -186,13 +186,13 @@ class DestinationTest : public CoreFixture {
 
     // The run's registry of the user becomes `hive`, with the settings SetUp made.
     void useCurrentUserHive(RegistryHive& hive) {
-        auto watched = std::make_unique<Session>(Registry{hive, *localMachine}, ui, fileSystem,
-                                                 textDecoder, components, machine);
-        watched->source.root = session->source.root;
-        watched->source.iccDir = session->source.iccDir;
-        watched->package.id = session->package.id;
-        watched->language.texts = session->language.texts;
-        session = std::move(watched);
+        auto watched = std::make_unique<RunState>(Services{
+            Registry{hive, *localMachine}, ui, fileSystem, textDecoder, components, machine});
+        watched->source.root = runState->source.root;
+        watched->source.iccDir = runState->source.iccDir;
+        watched->package.id = runState->package.id;
+        watched->language.texts = runState->language.texts;
+        runState = std::move(watched);
     }
 
     std::vector<std::string> log;
@@ -211,7 +211,7 @@ using Lines = std::vector<std::string>;
 
 TEST_F(DestinationTest, ProposesUserPathAndRegistersANewPackage) {
     const std::string target = makeTarget("app");
-    writeRegValue(session->package.key(), *currentUser, "UserPath", path("app"));
+    writeRegValue(runState->package.key(), *currentUser, "UserPath", path("app"));
     picker.answers.push_back({path("app")});
     EXPECT_FALSE(run());
 
@@ -219,8 +219,8 @@ TEST_F(DestinationTest, ProposesUserPathAndRegistersANewPackage) {
                           "Path=" + path("app"), "Show", "Text1=Cancel", "Text2=OK",
                           "Text0=Choose the folder", "Path=" + target}));
     EXPECT_EQ(ui.calls, (Lines{"main hidden", "main shown"}));
-    EXPECT_EQ(session->destination.root, target);
-    EXPECT_EQ(session->package.id, "PHOTO-2026");
+    EXPECT_EQ(runState->destination.root, target);
+    EXPECT_EQ(runState->package.id, "PHOTO-2026");
     EXPECT_EQ(list("PHOTO-2026", layout::kIccListName), (Lines{"2", "Glossy", "Matte"}));
     EXPECT_EQ(list("PHOTO-2026", layout::kTrcListName), (Lines{"1", "Glossy-TRC"}));
     EXPECT_EQ(list("PHOTO-2026", layout::kXmlListName),
@@ -236,7 +236,7 @@ TEST_F(DestinationTest, WithoutUserPathTheProgramFilesFolderIsProposed) {
     EXPECT_FALSE(run());
     ASSERT_GE(log.size(), 5u);
     EXPECT_EQ(log[3], "Path=" + path("programs") + "/");
-    EXPECT_EQ(session->destination.root, target);
+    EXPECT_EQ(runState->destination.root, target);
 }
 
 TEST_F(DestinationTest, InvalidFolderIsShownWithTheMessageAndProposedAgain) {
@@ -272,7 +272,7 @@ TEST_F(DestinationTest, InvalidFolderIsShownWithTheMessageAndProposedAgain) {
                           "Text2=OK",
                           "Text0=Choose the folder",
                           "Path=" + target}));
-    EXPECT_EQ(session->destination.root, target);
+    EXPECT_EQ(runState->destination.root, target);
 }
 
 TEST_F(DestinationTest, CancelCopiesColourSpacesOnlyIntoAnInstallationAndEndsWithTwo) {
@@ -293,7 +293,7 @@ TEST_F(DestinationTest, CancelCopiesColourSpacesOnlyIntoAnInstallationAndEndsWit
         picker.answers.push_back({path(folder), true});
         EXPECT_TRUE(run());
         EXPECT_EQ(installValue("ICCInstallerRetValue"), "2");
-        EXPECT_EQ(session->destination.root, path(folder) + "/");
+        EXPECT_EQ(runState->destination.root, path(folder) + "/");
         EXPECT_EQ(exists(folder + "/ICCProFile/RGB/srgb.icc"), c.copied);
         EXPECT_EQ(exists(folder + "/ICCProFile"), c.copied);
         EXPECT_TRUE(ui.messages.empty());
@@ -384,7 +384,7 @@ TEST_F(DestinationTest, AWriteThatFailsLeavesNoPartOfThePackage) {
     };
     picker.answers.push_back({target});
     EXPECT_FALSE(run());
-    EXPECT_EQ(session->package.id, "PHOTO-2026");
+    EXPECT_EQ(runState->package.id, "PHOTO-2026");
     EXPECT_EQ(subkeysOfInstallKey(), (Lines{}));
     EXPECT_EQ(list("PHOTO-2026", layout::kIccListName), (Lines{"-1"}));
 }
@@ -402,7 +402,7 @@ TEST_F(DestinationTest, APackageRegisteredMeanwhileKeepsTheOtherRunsLists) {
     };
     picker.answers.push_back({target});
     ASSERT_TRUE(openEventLog(path("run.log")));
-    const StepEnd end = chooseDestination(destinationRunOf(*session), picker, [](std::string&) {
+    const StepEnd end = chooseDestination(runState->destinationRun(), picker, [](std::string&) {
         hookedLibrary = loadLibrary(QUORVEL_LIBRARY);
         ConfigurationFunctions functions = hookedLibrary;
         functions.getListCount = listCountAfterHook;
@@ -450,8 +450,8 @@ TEST_F(DestinationTest, NegativeCountIsWrittenWithItsSignAndNoEntries) {
 
 TEST_F(DestinationTest, JapaneseInterfaceGivesThePickerItsFontAtNinePoints) {
     const std::string target = makeTarget("app");
-    session->language.name = "japanese";
-    session->language.uiFontName = "Noto Sans CJK JP ";
+    runState->language.name = "japanese";
+    runState->language.uiFontName = "Noto Sans CJK JP ";
     picker.answers.push_back({target});
     EXPECT_FALSE(run());
     ASSERT_GE(log.size(), 4u);
@@ -482,7 +482,7 @@ TEST_F(DestinationTest, LibraryThatCannotBeLoadedFailsAfterTheFolderIsChosen) {
     const std::string target = makeTarget("app");
     picker.answers.push_back({target});
     EXPECT_THROW(run("/nonexistent/libquorvel.so"), std::runtime_error);
-    EXPECT_EQ(session->destination.root, target);
+    EXPECT_EQ(runState->destination.root, target);
 }
 
 }  // namespace

@@ -43,10 +43,11 @@ class InteractiveStartTest : public CoreFixture {
                   "INSTALL_XML_FILENAME=photo.xml\n");
         writeFile("app/OutputDrivers/m.qel", "model\tM\n");
         writeFile("media/Install/readme", "");
-        session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, pickerUi,
-                                            fileSystem, textDecoder, loader, machine);
+        runState =
+            std::make_unique<RunState>(Services{Registry{*currentUser, *localMachine}, pickerUi,
+                                                fileSystem, textDecoder, loader, machine});
         // Started from the installation source's Install folder.
-        session->given.currentFolder = path("media/Install");
+        runState->given.currentFolder = path("media/Install");
     }
     void TearDown() override {
         unsetenv("CHROMASET_CONFIG_LIBRARY");
@@ -63,9 +64,9 @@ TEST_F(InteractiveStartTest, RegistersThePackageRecordsTheFolderAndInstalls) {
     // No host values at all: the proposal is the UserPath of the "-1" package.
     writeRegValue(layout::packageKey("-1"), *currentUser, "UserPath", path("app"));
     EXPECT_TRUE(runStartupToEnd());
-    EXPECT_EQ(session->source.root, path("media/"));
-    EXPECT_EQ(session->destination.root, path("app/"));
-    EXPECT_EQ(session->package.id, "PHOTO-2026");
+    EXPECT_EQ(runState->source.root, path("media/"));
+    EXPECT_EQ(runState->destination.root, path("app/"));
+    EXPECT_EQ(runState->package.id, "PHOTO-2026");
     const std::string key = layout::packageKey("PHOTO-2026");
     EXPECT_EQ(readRegValue(key, *currentUser, "destPath"), path("app/"));
     EXPECT_EQ(readRegValue(layout::listKey("PHOTO-2026", layout::kIccListName), *currentUser, "1"),
@@ -102,7 +103,7 @@ TEST_F(InteractiveStartTest, WithoutAPickerARefusedFolderEndsAsACancel) {
     EXPECT_TRUE(runStartupToEnd());
     ASSERT_EQ(pickerUi.messages.size(), 1u);
     EXPECT_EQ(pickerUi.messages[0].text,
-              path("plain/") + session->language.texts.invalidFolderMessage);
+              path("plain/") + runState->language.texts.invalidFolderMessage);
     EXPECT_EQ(result(), "2");
     // A cancel into a folder that is no installation writes nothing there.
     EXPECT_FALSE(exists("plain/ICCProFile"));

@@ -17,6 +17,7 @@
 #include "gui_helpers.h"
 #include "scripted_front_end.h"
 #include "support/core_fixture.h"
+#include "support/installer_parts.h"
 #include "ui/main_window.h"
 
 namespace chromaset::test {
@@ -30,21 +31,25 @@ class WindowInstallTest : public CoreFixture {
         CoreFixture::SetUp();
         frontEnd = std::make_unique<QtFrontEnd>();
         scripted = std::make_unique<ScriptedFrontEnd>(*frontEnd);
-        session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, *scripted,
-                                            fileSystem, textDecoder, components, machine);
-        installer = std::make_unique<Installer>(*session);
+        installer =
+            std::make_unique<Installer>(Services{Registry{*currentUser, *localMachine}, *scripted,
+                                                 fileSystem, textDecoder, components, machine},
+                                        runState->given);
         frontEnd->setEvents(installer.get());
-        session->source.root = path("src/");
-        session->source.iccDir = path("src/ICCProfile/");
-        session->source.densityDir = path("src/density/");
-        session->destination.root = path("target/");
-        session->package.id = "PKG";
-        session->source.launchMode = LaunchMode::InstallFromHostSource;
-        session->language.texts = {"", "", "", "", "", "", "", "Really cancel?", "Yes!", "No!"};
+        // The run taken up after its start-up: the groups it would have made.
+        parts = std::make_unique<InstallerParts>(*installer);
+        parts->source.root = path("src/");
+        parts->source.iccDir = path("src/ICCProfile/");
+        parts->source.densityDir = path("src/density/");
+        parts->destination.root = path("target/");
+        runState->package.id = "PKG";  // the package whose lists setList writes
+        parts->package = runState->package;
+        parts->source.launchMode = LaunchMode::InstallFromHostSource;
+        parts->language.texts = {"", "", "", "", "", "", "", "Really cancel?", "Yes!", "No!"};
     }
     void TearDown() override {
+        parts.reset();
         installer.reset();
-        session.reset();
         scripted.reset();
         frontEnd.reset();
         CoreFixture::TearDown();
@@ -57,7 +62,7 @@ class WindowInstallTest : public CoreFixture {
         }
     }
     // Runs the copy; true when the run was ended inside it.
-    bool copyEnded() { return iccCopyOnRegList(copyRunOf(*session)) == StepEnd::RunEnded; }
+    bool copyEnded() { return iccCopyOnRegList(parts->copyRun()) == StepEnd::RunEnded; }
     int confirmationCount() const {
         int count = 0;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -75,15 +80,16 @@ class WindowInstallTest : public CoreFixture {
     std::unique_ptr<QtFrontEnd> frontEnd;
     std::unique_ptr<ScriptedFrontEnd> scripted;
     std::unique_ptr<Installer> installer;
+    std::unique_ptr<InstallerParts> parts;
 };
 
 TEST_F(WindowInstallTest, StartupTextFileFillsTheMainWindow) {
     std::string texts;
     for (int i = 1; i <= 24; ++i) texts += "text " + std::to_string(i) + "\r\n";
     writeFile("src/Install/ICC/ICCData/English ICC Startup.txt", texts);
-    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "English",
-                               session->language.texts),
-              StepEnd::Continue);
+    EXPECT_EQ(
+        loadStartupTexts(parts->services, parts->source.root, "English", parts->language.texts),
+        StepEnd::Continue);
     MainWindow* window = frontEnd->mainWindow();
     const auto shown = [window](MainText which) -> QString {
         switch (which) {
@@ -120,9 +126,9 @@ TEST_F(WindowInstallTest, JapaneseStartupTextShowsAsJapanese) {
     // "プリンター" and "次へ" in code page 932.
     writeFile("src/Install/ICC/ICCData/Japanese ICC Startup.txt",
               "\x83\x76\x83\x8A\x83\x93\x83\x5E\x81\x5B\r\nx\r\nx\r\nx\r\n\x8E\x9F\x82\xD6\r\n");
-    EXPECT_EQ(loadStartupTexts(session->services(), session->source.root, "Japanese",
-                               session->language.texts),
-              StepEnd::Continue);
+    EXPECT_EQ(
+        loadStartupTexts(parts->services, parts->source.root, "Japanese", parts->language.texts),
+        StepEnd::Continue);
     MainWindow* window = frontEnd->mainWindow();
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8("プリンター"));
     EXPECT_EQ(window->findChild<QPushButton*>("Next")->text(), QString::fromUtf8("次へ"));

@@ -12,13 +12,13 @@
 #include <memory>
 
 #include "core/installer.h"
-#include "core/session.h"
 #include "core/tree/model_tree_steps.h"
 #include "platform/components/dl_component_loader.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/machine/posix_machine.h"
 #include "platform/registry/sqlite_hive.h"
 #include "platform/text/icu_text_decoder.h"
+#include "support/installer_parts.h"
 #include "ui/qt_front_end.h"
 
 namespace chromaset {
@@ -42,16 +42,19 @@ class FrontEndTree : public ::testing::Test {
         setenv("CHROMASET_MODEL_LIBRARY", QELINFO_LIBRARY, 1);
         currentUser = openSqliteHive(root + "/hkcu.sqlite");
         localMachine = openSqliteHive(root + "/hklm.sqlite");
-        session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, frontEnd, files,
-                                            decoder, components, machine);
-        session->source.root = root + "/source/";
-        session->destination.root = root + "/dest/";
-        session->language.texts.sizeLabelPrefix = "Size: ";
-        session->language.texts.rootNodeText = "Printers";
-        installer = std::make_unique<Installer>(*session);
+        installer =
+            std::make_unique<Installer>(Services{Registry{*currentUser, *localMachine}, frontEnd,
+                                                 files, decoder, components, machine},
+                                        GivenValues{});
+        // The run taken up after its start-up: the groups it would have made.
+        InstallerParts parts(*installer);
+        parts.source.root = root + "/source/";
+        parts.destination.root = root + "/dest/";
+        parts.language.texts.sizeLabelPrefix = "Size: ";
+        parts.language.texts.rootNodeText = "Printers";
         frontEnd.setEvents(installer.get());
-        EXPECT_EQ(loadSizeTables(treeRunOf(*session)), StepEnd::Continue);
-        EXPECT_EQ(buildModelTree(treeRunOf(*session)), StepEnd::Continue);
+        EXPECT_EQ(loadSizeTables(parts.treeRun()), StepEnd::Continue);
+        EXPECT_EQ(buildModelTree(parts.treeRun()), StepEnd::Continue);
         window = frontEnd.mainWindow();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -67,8 +70,8 @@ class FrontEndTree : public ::testing::Test {
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << text;
     }
-    NodeId node(const char* key) { return session->modelTree->tree.nodeByKey(key); }
-    CheckState state(const char* key) { return session->modelTree->tree.state(node(key)); }
+    NodeId node(const char* key) { return installer->modelTree()->tree.nodeByKey(key); }
+    CheckState state(const char* key) { return installer->modelTree()->tree.state(node(key)); }
     void click(const QPoint& point) {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
     }
@@ -82,7 +85,6 @@ class FrontEndTree : public ::testing::Test {
     PosixMachine machine;
     IcuTextDecoder decoder;
     DlComponentLoader components;
-    std::unique_ptr<Session> session;
     std::unique_ptr<Installer> installer;
     MainWindow* window = nullptr;
     ModelTreeView* view = nullptr;

@@ -73,13 +73,13 @@ class AnsweringWaitTest : public CopyFixture {
         sourceFile("ICCProfile/ModelB/f1.icc", "b1");
         setIccList({"ModelA", "ModelB"});
         setTrcList({});
-        gated = sessionOver(files);
+        gated = stateOver(files);
     }
-    bool runGatedCopy() { return iccCopyOnRegList(copyRunOf(*gated)) == StepEnd::RunEnded; }
+    bool runGatedCopy() { return iccCopyOnRegList(gated->copyRun()) == StepEnd::RunEnded; }
 
     // ModelA's last file, the third of four, is held.
     GatedFileSystem files{"ModelA/f3.icc"};
-    std::unique_ptr<Session> gated;
+    std::unique_ptr<RunState> gated;
 };
 
 TEST_F(AnsweringWaitTest, CancelIsAnsweredDuringALongCopyAndYesActsAfterThatFile) {
@@ -89,11 +89,11 @@ TEST_F(AnsweringWaitTest, CancelIsAnsweredDuringALongCopyAndYesActsAfterThatFile
         if (!answered && ui.percents.size() == 2) {
             answered = true;
             EXPECT_FALSE(files.heldDone());
-            progressCancel(gated->services().ui, gated->language.texts);
+            progressCancel(gated->services.ui, gated->language.texts);
             EXPECT_TRUE(
                 ui.called("confirmation shown: " + gated->language.texts.cancelQuestionText));
             files.release();
-            ui.actOn(confirmYes(gated->services(), gated->record));
+            ui.actOn(confirmYes(gated->services, gated->record));
         }
     };
     EXPECT_TRUE(runGatedCopy());
@@ -111,8 +111,8 @@ TEST_F(AnsweringWaitTest, NoDuringALongCopyLetsTheCopyEndNormally) {
     ui.onWaitingEvents = [&](int) {
         if (ui.percents.size() != 2) return;
         ++waits;
-        if (waits == 1) progressCancel(gated->services().ui, gated->language.texts);
-        if (waits == 3) confirmNo(gated->services().ui);
+        if (waits == 1) progressCancel(gated->services.ui, gated->language.texts);
+        if (waits == 3) confirmNo(gated->services.ui);
         if (waits == 5) files.release();
     };
     EXPECT_FALSE(runGatedCopy());
@@ -134,10 +134,10 @@ TEST_F(AnsweringWaitTest, CancelIsAnsweredWhileAChangedSourceIsCopiedAgain) {
         if (++waits == 500) files.release();
         if (!answered && files.heldCalls() == 2 && !files.heldDone()) {
             answered = true;
-            progressCancel(gated->services().ui, gated->language.texts);
+            progressCancel(gated->services.ui, gated->language.texts);
             EXPECT_TRUE(
                 ui.called("confirmation shown: " + gated->language.texts.cancelQuestionText));
-            confirmNo(gated->services().ui);
+            confirmNo(gated->services.ui);
             files.release();
         }
     };

@@ -57,7 +57,7 @@ class CopyAheadTest : public CopyFixture {
         ui = RecordingUi{};
     }
     bool runCopyWith(const StagingTuning& tuning) {
-        const StepEnd end = iccCopyOnRegList(copyRunOf(*session), tuning);
+        const StepEnd end = iccCopyOnRegList(runState->copyRun(), tuning);
         EXPECT_NE(end, StepEnd::BackToSelection);
         return end == StepEnd::RunEnded;
     }
@@ -104,8 +104,8 @@ TEST_F(CopyAheadTest, CancelAfterFileKLeavesExactlyTheFoldersWhoseLastFileWasPas
             reset();
             ui.onPendingEvents = [&](int call) {
                 if (call == static_cast<int>(k)) {
-                    progressCancel(session->services().ui, session->language.texts);
-                    ui.actOn(confirmYes(session->services(), session->record));
+                    progressCancel(runState->services.ui, runState->language.texts);
+                    ui.actOn(confirmYes(runState->services, runState->record));
                 }
             };
             EXPECT_TRUE(runCopyWith(tuning));

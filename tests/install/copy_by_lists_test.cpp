@@ -44,7 +44,7 @@ TEST_F(CopyByListsTest, NothingToCopyShowsNoWindowAndCreatesNothing) {
 TEST_F(CopyByListsTest, CopiesInListOrderWithTheLabelsAndPercentages) {
     typicalSource();
     EXPECT_FALSE(runCopy());
-    const std::string ppd = session->source.ppdDir;
+    const std::string ppd = runState->source.ppdDir;
     EXPECT_EQ(ui.labels,
               (std::vector<std::string>{
                   dest + "ICCProFile/ModelA", "ModelA/a1.icc", "ModelA/a2.icc",
@@ -109,7 +109,7 @@ TEST_F(CopyByListsTest, OnlyFoldersTheSourceHoldsAreMadeAndEachMissingOneIsWarne
     setIccList({"ModelA", "Empty", "Missing", "Installed", "Missing"});
     // Entry 2 of a list of 2 is missing: it reads "-1".
     setTrcList({"TrcA"});
-    writeRegValue(layout::listKey(session->package.id, layout::kTrcListName), *currentUser, "NUM",
+    writeRegValue(layout::listKey(runState->package.id, layout::kTrcListName), *currentUser, "NUM",
                   "2");
     EXPECT_FALSE(runCopy());
     EXPECT_EQ(ui.progressMaximum, 1);
@@ -179,8 +179,8 @@ TEST_F(CopyByListsTest, ConfirmedCancelKeepsCompleteFoldersOnly) {
         ui = RecordingUi{};
         ui.onPendingEvents = [&](int call) {
             if (call == c.afterFile) {
-                progressCancel(session->services().ui, session->language.texts);
-                ui.actOn(confirmYes(session->services(), session->record));
+                progressCancel(runState->services.ui, runState->language.texts);
+                ui.actOn(confirmYes(runState->services, runState->record));
             }
         };
         EXPECT_TRUE(runCopy());
@@ -195,8 +195,8 @@ TEST_F(CopyByListsTest, ConfirmedCancelKeepsCompleteFoldersOnly) {
 TEST_F(CopyByListsTest, CancelAnsweredNoLetsTheCopyFinish) {
     typicalSource();
     ui.onPendingEvents = [&](int call) {
-        if (call == 2) progressCancel(session->services().ui, session->language.texts);
-        if (call == 4) confirmNo(session->services().ui);
+        if (call == 2) progressCancel(runState->services.ui, runState->language.texts);
+        if (call == 4) confirmNo(runState->services.ui);
     };
     EXPECT_FALSE(runCopy());
     EXPECT_EQ(ui.percents.back(), "100%");

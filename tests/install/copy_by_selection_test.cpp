@@ -36,7 +36,7 @@ class CopyBySelectionTest : public CopyFixture {
     }
     // Runs the copy; true when it ended the run.
     bool copy(const StagingTuning& tuning = {}) {
-        const StepEnd end = iccCopyOnSelect(copyRunOf(*session), *model, tuning);
+        const StepEnd end = iccCopyOnSelect(runState->copyRun(), *model, tuning);
         EXPECT_NE(end, StepEnd::BackToSelection);
         return end == StepEnd::RunEnded;
     }
@@ -251,13 +251,13 @@ class PpdCountingFileSystem : public PosixFileSystem {
 // file's label and advances the bar.
 TEST_F(CopyBySelectionTest, APpdFileSharedBySeveralSetsIsCopiedOnce) {
     PpdCountingFileSystem counting;
-    std::unique_ptr<Session> countingSession = sessionOver(counting);
+    std::unique_ptr<RunState> countingState = stateOver(counting);
     model = makeModelTree({{"A", "x", "IccA", "TrcA", "ax.ppd"},
                            {"A", "y", "IccB", "TrcY", "ax.ppd"},
                            {"A", "w", "", "", "AX.PPD"},
                            {"B", "z", "", "", "bz.ppd"}});
     toggleSet(*model, "root");
-    EXPECT_EQ(iccCopyOnSelect(copyRunOf(*countingSession), *model, {}), StepEnd::Continue);
+    EXPECT_EQ(iccCopyOnSelect(countingState->copyRun(), *model, {}), StepEnd::Continue);
     EXPECT_EQ(counting.ppdCopies, 2);  // ax.ppd (AX.PPD is the same file) and bz.ppd
     // IccA (2), TrcA, ax.ppd; IccB, TrcY, ax.ppd; AX.PPD; bz.ppd.
     EXPECT_EQ(ui.progressMaximum, 9);
@@ -282,15 +282,15 @@ TEST_F(CopyBySelectionTest, AFileThatCannotBeCopiedEndsWithTwoAndLeavesNoHalfFol
     memory.addFile(source + "ICCProfile/IccB/b1.icc", "b1");
     memory.addFile(source + "ICCProfile/IccB/b2.icc", "b2");
     memory.failWhen(MemoryFileSystem::Call::copy, "b2.icc", std::errc::io_error);
-    Session inMemory(session->services().registry, ui, memory, textDecoder, components,
-                     memoryMachine);
-    inMemory.source.iccDir = session->source.iccDir;
-    inMemory.source.densityDir = session->source.densityDir;
-    inMemory.source.ppdDir = session->source.ppdDir;
+    RunState inMemory(
+        Services{runState->services.registry, ui, memory, textDecoder, components, memoryMachine});
+    inMemory.source.iccDir = runState->source.iccDir;
+    inMemory.source.densityDir = runState->source.densityDir;
+    inMemory.source.ppdDir = runState->source.ppdDir;
     inMemory.destination.root = dest;
     model = makeModelTree({{"A", "x", "IccA", "", ""}, {"B", "z", "IccB", "", ""}});
     toggleSet(*model, "root");
-    EXPECT_EQ(iccCopyOnSelect(copyRunOf(inMemory), *model), StepEnd::RunEnded);
+    EXPECT_EQ(iccCopyOnSelect(inMemory.copyRun(), *model), StepEnd::RunEnded);
     EXPECT_EQ(resultValue(), "2");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(
@@ -321,13 +321,13 @@ TEST_F(CopyBySelectionTest, ASelectionWithoutRoomGoesBackToTheTreeOnlyWhereTheUs
         memory.setFreeSpace(4096);
         ChoosingUi choosing;
         choosing.canChoose = c.canChoose;
-        Session inMemory(session->services().registry, choosing, memory, textDecoder, components,
-                         memoryMachine);
-        inMemory.source.iccDir = session->source.iccDir;
+        RunState inMemory(Services{runState->services.registry, choosing, memory, textDecoder,
+                                   components, memoryMachine});
+        inMemory.source.iccDir = runState->source.iccDir;
         inMemory.destination.root = dest;
         model = makeModelTree({{"A", "x", "IccA", "", ""}});
         toggleSet(*model, "root");
-        EXPECT_EQ(iccCopyOnSelect(copyRunOf(inMemory), *model), c.end);
+        EXPECT_EQ(iccCopyOnSelect(inMemory.copyRun(), *model), c.end);
         EXPECT_EQ(resultValue(), c.result);
         EXPECT_EQ(choosing.messages.size(), 1u);
         EXPECT_FALSE(choosing.called("progress shown"));
@@ -344,10 +344,10 @@ TEST_F(CopyBySelectionTest, CopiesAheadIntoLaterSetsAndDropsThatWorkForASetSwitc
     memory.addFile(source + "ICCProfile/IccA/a2.icc", "a2");
     memory.addFile(source + "ICCProfile/IccB/b1.icc", "b1");
     memory.addFile(source + "density/TrcY/y1.trc", "y1");
-    Session inMemory(session->services().registry, ui, memory, textDecoder, components,
-                     memoryMachine);
-    inMemory.source.iccDir = session->source.iccDir;
-    inMemory.source.densityDir = session->source.densityDir;
+    RunState inMemory(
+        Services{runState->services.registry, ui, memory, textDecoder, components, memoryMachine});
+    inMemory.source.iccDir = runState->source.iccDir;
+    inMemory.source.densityDir = runState->source.densityDir;
     inMemory.destination.root = dest;
     model = makeModelTree({{"A", "x", "IccA", "", ""}, {"A", "y", "IccB", "TrcY", ""}});
     toggleSet(*model, "A");
@@ -362,7 +362,7 @@ TEST_F(CopyBySelectionTest, CopiesAheadIntoLaterSetsAndDropsThatWorkForASetSwitc
         }
         toggleSet(*model, "Ay");
     };
-    EXPECT_EQ(iccCopyOnSelect(copyRunOf(inMemory), *model, StagingTuning{2, 64, 1 << 20}),
+    EXPECT_EQ(iccCopyOnSelect(inMemory.copyRun(), *model, StagingTuning{2, 64, 1 << 20}),
               StepEnd::Continue);
     EXPECT_TRUE(stagedAhead);
     EXPECT_EQ(memory.entriesBelow(dest),

@@ -77,20 +77,20 @@ void CopyFixture::SetUp() {
     // own tests.
     currentUser = std::make_unique<MemoryHive>();
     localMachine = std::make_unique<MemoryHive>();
-    session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, ui, fileSystem,
-                                        textDecoder, components, machine);
-    session->source.root = source;
-    session->source.iccDir = source + "ICCProfile/";
-    session->source.densityDir = source + "density/";
-    session->source.ppdDir = source + "install/PPDFolder/English/pkg/";
-    session->package.id = "PKG-1";
-    session->destination.root = dest;
+    runState = std::make_unique<RunState>(Services{Registry{*currentUser, *localMachine}, ui,
+                                                   fileSystem, textDecoder, components, machine});
+    runState->source.root = source;
+    runState->source.iccDir = source + "ICCProfile/";
+    runState->source.densityDir = source + "density/";
+    runState->source.ppdDir = source + "install/PPDFolder/English/pkg/";
+    runState->package.id = "PKG-1";
+    runState->destination.root = dest;
     writeRegValue(layout::kInstallKey, *currentUser, layout::kResultValue, "1");
 }
 
 void CopyFixture::TearDown() {
     if (mounted) umount2(dest.c_str(), MNT_DETACH);
-    session.reset();
+    runState.reset();
     currentUser.reset();
     localMachine.reset();
     std::error_code ignored;
@@ -108,7 +108,7 @@ void CopyFixture::sourceFile(const std::string& relative, const std::string& con
 }
 
 void CopyFixture::setList(const std::string& listName, const std::vector<std::string>& entries) {
-    const std::string key = layout::listKey(session->package.id, listName);
+    const std::string key = layout::listKey(runState->package.id, listName);
     writeRegValue(key, *currentUser, "NUM", std::to_string(entries.size()));
     for (size_t i = 0; i < entries.size(); ++i) {
         writeRegValue(key, *currentUser, std::to_string(i + 1), entries[i]);
@@ -128,21 +128,21 @@ std::string CopyFixture::resultValue() {
 }
 
 bool CopyFixture::runCopy() {
-    const StepEnd end = iccCopyOnRegList(copyRunOf(*session));
+    const StepEnd end = iccCopyOnRegList(runState->copyRun());
     EXPECT_NE(end, StepEnd::BackToSelection);
     return end == StepEnd::RunEnded;
 }
 
-std::unique_ptr<Session> CopyFixture::sessionOver(FileSystem& files) {
-    auto other = std::make_unique<Session>(session->services().registry, ui, files, textDecoder,
-                                           components, machine);
-    other->source.root = session->source.root;
-    other->source.iccDir = session->source.iccDir;
-    other->source.densityDir = session->source.densityDir;
-    other->source.ppdDir = session->source.ppdDir;
-    other->source.xmlDir = session->source.xmlDir;
-    other->package.id = session->package.id;
-    other->destination.root = session->destination.root;
+std::unique_ptr<RunState> CopyFixture::stateOver(FileSystem& files) {
+    auto other = std::make_unique<RunState>(
+        Services{runState->services.registry, ui, files, textDecoder, components, machine});
+    other->source.root = runState->source.root;
+    other->source.iccDir = runState->source.iccDir;
+    other->source.densityDir = runState->source.densityDir;
+    other->source.ppdDir = runState->source.ppdDir;
+    other->source.xmlDir = runState->source.xmlDir;
+    other->package.id = runState->package.id;
+    other->destination.root = runState->destination.root;
     return other;
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A sandbox for the copy: a temporary folder holding an installation source and a target
-// folder, the registry hives in memory, and a session over them.
+// folder, the registry hives in memory, and the groups of a run over them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "core/session.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/machine/posix_machine.h"
 #include "platform/text/icu_text_decoder.h"
 #include "support/memory_machine.h"
 #include "support/recording_components.h"
 #include "support/recording_ui.h"
+#include "support/run_state.h"
 
 namespace chromaset::test {
 
@@ -51,8 +51,8 @@ class CopyFixture : public ::testing::Test {
     // Puts a tmpfs of `kilobytes` at the destination, taken off again at the end; false when
     // this system does not let us.
     bool mountSmallDestination(int kilobytes);
-    // A session with the same folders, package and registry as `session`, over `files`.
-    std::unique_ptr<Session> sessionOver(FileSystem& files);
+    // The groups of a run with the same folders, package and registry as `runState`, over `files`.
+    std::unique_ptr<RunState> stateOver(FileSystem& files);
 
     std::string root;
     std::string source;  // the installation source, ending in "/"
@@ -62,10 +62,10 @@ class CopyFixture : public ::testing::Test {
     RecordingUi ui;
     PosixFileSystem fileSystem;
     PosixMachine machine;
-    MemoryMachine memoryMachine;  // the machine of a session on the in-memory file system
+    MemoryMachine memoryMachine;  // the machine of a run on the in-memory file system
     IcuTextDecoder textDecoder;
     RecordingComponents components;
-    std::unique_ptr<Session> session;
+    std::unique_ptr<RunState> runState;
     bool mounted = false;
 };
 

@@ -21,7 +21,7 @@ class CopyInMemoryTest : public CopyFixture {
     void SetUp() override {
         CopyFixture::SetUp();
         memory = std::make_unique<MemoryFileSystem>();
-        session = sessionOver(*memory);
+        runState = stateOver(*memory);
         memory->addFolder(dest);
         memory->addFile(source + "ICCProfile/ModelA/a1.icc", "a1");
         memory->addFile(source + "ICCProfile/ModelA/a2.icc", "a2");
@@ -80,7 +80,7 @@ TEST_F(CopyInMemoryTest, EveryFileIsCopiedOnceWhateverTheWindow) {
     StagingTuning tuning;
     tuning.workers = 2;
     tuning.aheadFiles = 8;
-    EXPECT_EQ(iccCopyOnRegList(copyRunOf(*session), tuning), StepEnd::Continue);
+    EXPECT_EQ(iccCopyOnRegList(runState->copyRun(), tuning), StepEnd::Continue);
     EXPECT_EQ(memory->listFiles(dest + "ICCProFile/ModelB").size(), 41u);
     int copies = 0;
     for (const std::string& line : memory->made()) {
@@ -182,7 +182,7 @@ TEST_F(CopyInMemoryTest, APlanThatChangesIsAskedForEachItemAtItsTurn) {
     ui.onPendingEvents = [&](int call) {
         if (call == 1) plan.wanted[1] = false;  // ModelB is dropped while ModelA is copied
     };
-    EXPECT_EQ(runCopyPlan(copyRunOf(*session), plan), StepEnd::Continue);
+    EXPECT_EQ(runCopyPlan(runState->copyRun(), plan), StepEnd::Continue);
     EXPECT_EQ(ui.progressMaximum, 3) << "counted as chosen when the copy began";
     EXPECT_EQ(ui.labels, (std::vector<std::string>{dest + "ICCProFile/ModelA", "ModelA/a1.icc",
                                                    "ModelA/a2.icc"}));

@@ -42,8 +42,8 @@ class FailureReasonTest : public CopyFixture {
     void SetUp() override {
         CopyFixture::SetUp();
         memory = std::make_unique<MemoryFileSystem>();
-        session = sessionOver(*memory);
-        session->source.xmlDir = source + "XML Descriptions/";
+        runState = stateOver(*memory);
+        runState->source.xmlDir = source + "XML Descriptions/";
         memory->addFolder(dest);
         memory->addFile(source + "ICCProfile/ModelA/a1.icc", "a1");
         memory->addFile(source + "ICCProfile/RGB/srgb.icc", "rgb");
@@ -155,24 +155,24 @@ TEST_F(FailureReasonTest, ACopyThatIsPassedOverLogsWhyItsFolderCouldNotBeMade) {
          [this] {
              CopyItem item;
              item.kind = CopyItem::Kind::singleFile;
-             item.source = session->source.ppdDir + "p1.ppd";
-             item.destination = session->destination.ppdDir();
+             item.source = runState->source.ppdDir + "p1.ppd";
+             item.destination = runState->destination.ppdDir();
              item.announcement = item.destination + "p1.ppd";
              FixedPlan plan({item});
-             EXPECT_EQ(runCopyPlan(copyRunOf(*session), plan), StepEnd::Continue);
+             EXPECT_EQ(runCopyPlan(runState->copyRun(), plan), StepEnd::Continue);
          }},
         {"listed XML file", "XML Descriptions", "photo.xml could not be copied",
          [this] {
              setList("INSTALL_XML_FILENAME", {"photo.xml"});
-             copyXML(copyRunOf(*session));
+             copyXML(runState->copyRun());
          }},
         {"all XML files", "XML Descriptions", "photo.xml could not be copied",
          [this] {
              setList("INSTALL_XML_FILENAME", {"ALL"});
-             copyXML(copyRunOf(*session));
+             copyXML(runState->copyRun());
          }},
         {"colour-space folders", "ICCProFile",
-         "ICCProFile/RGB: ", [this] { copyRgbCmykGray(copyRunOf(*session)); }},
+         "ICCProFile/RGB: ", [this] { copyRgbCmykGray(runState->copyRun()); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

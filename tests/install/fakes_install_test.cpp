@@ -30,8 +30,8 @@ class FakesInstallTest : public ::testing::Test {
     }
     // Runs the installation into /target; true when it ended the program as it should.
     bool install() {
-        auto session = run.session("/target");
-        return run.runStartup(*session);
+        auto runState = run.newState("/target");
+        return run.runStartup(*runState);
     }
     // The lines of the log that contain `part`.
     std::vector<std::string> logLinesWith(const std::string& part) const {

@@ -103,7 +103,7 @@ TEST_F(RecoveryTest, NamesAsLongAsTheFileSystemTakesInstall) {
     sourceFile("ICCProfile/" + ascii + "/a.icc", "a");
     sourceFile("ICCProfile/" + accented + "/b.icc", "b");
     sourceFile("density/" + ascii + "/t.trc", "t");
-    writeFile(session->source.ppdDir + std::string(251, 'p') + ".ppd", "p");
+    writeFile(runState->source.ppdDir + std::string(251, 'p') + ".ppd", "p");
     setIccList({ascii, accented});
     setTrcList({ascii});
     EXPECT_FALSE(runCopy()) << (ui.messages.empty() ? "" : ui.messages[0].text);

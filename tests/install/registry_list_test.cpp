@@ -38,7 +38,7 @@ TEST(NamesNothing, LeavesOutNamesThatLeadOutOfTheirFolder) {
 
 class RegistryListTest : public CopyFixture {
   protected:
-    std::string key() const { return layout::listKey(session->package.id, "LIST"); }
+    std::string key() const { return layout::listKey(runState->package.id, "LIST"); }
     void setValue(const std::string& name, const std::string& value) {
         writeRegValue(key(), *currentUser, name, value);
     }
@@ -54,23 +54,22 @@ TEST_F(RegistryListTest, CountRoundsHalfToEvenAndIsBounded) {
     };
     for (const auto& c : cases) {
         setValue("NUM", c.num);
-        EXPECT_EQ(listEntryCount(session->services().registry.currentUser, key()), c.count)
-            << c.num;
+        EXPECT_EQ(listEntryCount(runState->services.registry.currentUser, key()), c.count) << c.num;
     }
     writeRegValue(key(), *currentUser, "NUM", "");  // an empty value reads "-1"
-    EXPECT_EQ(listEntryCount(session->services().registry.currentUser, key()), 0);
+    EXPECT_EQ(listEntryCount(runState->services.registry.currentUser, key()), 0);
 }
 
 TEST_F(RegistryListTest, ReadsEntriesUpToTheCountOnly) {
     setValue("NUM", "3");
     for (const char* index : {"1", "3", "4", "5"}) setValue(index, std::string("e") + index);
     // Entry 2 is missing: it reads as "-1".
-    EXPECT_EQ(readListEntries(session->services().registry.currentUser, key()),
+    EXPECT_EQ(readListEntries(runState->services.registry.currentUser, key()),
               (std::vector<std::string>{"e1", "-1", "e3"}));
 }
 
 TEST_F(RegistryListTest, MissingListHasNoEntries) {
-    EXPECT_TRUE(readListEntries(session->services().registry.currentUser, key()).empty());
+    EXPECT_TRUE(readListEntries(runState->services.registry.currentUser, key()).empty());
 }
 
 TEST_F(RegistryListTest, ListedFoldersLeaveOutNamesThatNameNothing) {
@@ -79,7 +78,7 @@ TEST_F(RegistryListTest, ListedFoldersLeaveOutNamesThatNameNothing) {
     setValue("2", "../escape");
     setValue("3", "/etc");
     setValue("4", "cut\0tail"s);
-    EXPECT_EQ(readListedFolders(session->services().registry.currentUser, key(), "ICC"),
+    EXPECT_EQ(readListedFolders(runState->services.registry.currentUser, key(), "ICC"),
               (std::vector<std::string>{"good", "cut"}));
 }
 

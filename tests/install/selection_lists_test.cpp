@@ -14,7 +14,7 @@ class SelectionListsTest : public CopyFixture {
   protected:
     // The list's values "NUM", "1".."5" as they read now ("-1" for a missing one).
     std::vector<std::string> list(std::string_view listName) {
-        const std::string key = layout::listKey(session->package.id, listName);
+        const std::string key = layout::listKey(runState->package.id, listName);
         std::vector<std::string> values;
         for (const char* name : {"NUM", "1", "2", "3", "4", "5"}) {
             values.push_back(readRegValue(key, *currentUser, name));
@@ -37,7 +37,7 @@ TEST_F(SelectionListsTest, AllStaysFirstAndTheSelectedSetsFollowInTreeOrder) {
     auto model = twoModels();
     toggleSet(*model, "Bz");
     toggleSet(*model, "Ax");
-    iccSetRegOnSelect(session->services().registry.currentUser, session->package, *model);
+    iccSetRegOnSelect(runState->services.registry.currentUser, runState->package, *model);
     EXPECT_EQ(iccList(), (std::vector<std::string>{"3", "ALL", "IccAx", "IccBz", "-1", "-1"}));
     EXPECT_EQ(trcList(), (std::vector<std::string>{"3", "ALL", "TrcAx", "TrcBz", "-1", "-1"}));
 }
@@ -47,7 +47,7 @@ TEST_F(SelectionListsTest, AllWithBlanksOrInLowerCaseCountsAsAll) {
     setTrcList({"X", "all "});
     auto model = twoModels();
     toggleSet(*model, "Ay");
-    iccSetRegOnSelect(session->services().registry.currentUser, session->package, *model);
+    iccSetRegOnSelect(runState->services.registry.currentUser, runState->package, *model);
     EXPECT_EQ(iccList(), (std::vector<std::string>{"2", "ALL", "IccAy", "-1", "-1", "-1"}));
     EXPECT_EQ(trcList(), (std::vector<std::string>{"2", "ALL", "TrcAy", "-1", "-1", "-1"}));
 }
@@ -56,7 +56,7 @@ TEST_F(SelectionListsTest, NoAllAndNothingSelectedEmptiesTheLists) {
     setIccList({"X", "Y"});
     setTrcList({"T"});
     auto model = twoModels();
-    iccSetRegOnSelect(session->services().registry.currentUser, session->package, *model);
+    iccSetRegOnSelect(runState->services.registry.currentUser, runState->package, *model);
     EXPECT_EQ(iccList(), (std::vector<std::string>{"0", "-1", "-1", "-1", "-1", "-1"}));
     EXPECT_EQ(trcList(), (std::vector<std::string>{"0", "-1", "-1", "-1", "-1", "-1"}));
 }
@@ -65,7 +65,7 @@ TEST_F(SelectionListsTest, WithoutRecordsTheEntriesGoAndTheOldCountsStay) {
     setIccList({"X", "ALL"});
     setTrcList({"T", "U", "V"});
     auto model = makeModelTree({});
-    iccSetRegOnSelect(session->services().registry.currentUser, session->package, *model);
+    iccSetRegOnSelect(runState->services.registry.currentUser, runState->package, *model);
     EXPECT_EQ(iccList(), (std::vector<std::string>{"2", "ALL", "-1", "-1", "-1", "-1"}));
     EXPECT_EQ(trcList(), (std::vector<std::string>{"3", "-1", "-1", "-1", "-1", "-1"}));
 }
@@ -78,7 +78,7 @@ TEST_F(SelectionListsTest, ASelectedSetOfAPartlySelectedModelIsWrittenModelsAndR
     ASSERT_EQ(stateOf(*model, "A"), CheckState::Some);
     toggleSet(*model, "Bz");
     ASSERT_EQ(stateOf(*model, "B"), CheckState::All);
-    iccSetRegOnSelect(session->services().registry.currentUser, session->package, *model);
+    iccSetRegOnSelect(runState->services.registry.currentUser, runState->package, *model);
     EXPECT_EQ(iccList(), (std::vector<std::string>{"3", "ALL", "IccAy", "IccBz", "-1", "-1"}));
 }
 
@@ -89,18 +89,18 @@ TEST_F(SelectionListsTest, ASharedFolderIsWrittenOnceForEachSet) {
         makeModelTree({{"A", "x", "Shared", "TrcAx", ""}, {"A", "y", "Shared", "TrcAy", ""}});
     toggleSet(*model, "Ax");
     toggleSet(*model, "Ay");
-    iccSetRegOnSelect(session->services().registry.currentUser, session->package, *model);
+    iccSetRegOnSelect(runState->services.registry.currentUser, runState->package, *model);
     EXPECT_EQ(iccList(), (std::vector<std::string>{"3", "ALL", "Shared", "Shared", "-1", "-1"}));
     EXPECT_EQ(trcList(), (std::vector<std::string>{"3", "ALL", "TrcAx", "TrcAy", "-1", "-1"}));
 }
 
 TEST_F(SelectionListsTest, AMissingCountReadsNoEntriesAndTheSelectionStillGoesIn) {
-    const std::string key = layout::listKey(session->package.id, layout::kIccListName);
+    const std::string key = layout::listKey(runState->package.id, layout::kIccListName);
     writeRegValue(key, *currentUser, "1", "Stale");
     setTrcList({"ALL"});
     auto model = twoModels();
     toggleSet(*model, "Ax");
-    iccSetRegOnSelect(session->services().registry.currentUser, session->package, *model);
+    iccSetRegOnSelect(runState->services.registry.currentUser, runState->package, *model);
     // Entry 1 is overwritten by the selection; nothing was read, so no "ALL" leads.
     EXPECT_EQ(iccList(), (std::vector<std::string>{"1", "IccAx", "-1", "-1", "-1", "-1"}));
     EXPECT_EQ(trcList(), (std::vector<std::string>{"2", "ALL", "TrcAx", "-1", "-1", "-1"}));

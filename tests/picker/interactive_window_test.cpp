@@ -73,12 +73,13 @@ class InteractiveWindowTest : public CoreFixture {
         writeFile("app/OutputDrivers/m.qel", "model\tM\n");
         writeFile("half/OutputDrivers/m.qel", "model\tM\n");  // no configuration file
         front = std::make_unique<QtFrontEnd>();
-        session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, *front,
-                                            fileSystem, textDecoder, loader, machine);
-        session->given.currentFolder = path("media/Install");
+        runState =
+            std::make_unique<RunState>(Services{Registry{*currentUser, *localMachine}, *front,
+                                                fileSystem, textDecoder, loader, machine});
+        runState->given.currentFolder = path("media/Install");
     }
     void TearDown() override {
-        session.reset();
+        runState.reset();
         front.reset();
         unsetenv("CHROMASET_CONFIG_LIBRARY");
         CoreFixture::TearDown();
@@ -136,9 +137,9 @@ TEST_F(InteractiveWindowTest, RefusedFolderIsShownThenTheMessageThenThePickerAga
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], "picker at " + half);
     EXPECT_EQ(seen[1], "Chromaset: " + half + "/" +
-                           QString::fromStdString(session->language.texts.invalidFolderMessage));
+                           QString::fromStdString(runState->language.texts.invalidFolderMessage));
     EXPECT_EQ(seen[2], "picker at " + half + "/");
-    EXPECT_EQ(session->destination.root, path("app/"));
+    EXPECT_EQ(runState->destination.root, path("app/"));
     EXPECT_EQ(installValue("ICCInstallerRetValue"), "1");
 }
 

@@ -42,19 +42,19 @@ struct Picture {
 // Chooses every set of the tree that is not chosen yet and presses Next, as a user would.
 class ChoosingUi : public RecordingUi {
   public:
-    Session* session = nullptr;
+    Installer* installer = nullptr;
     bool loadCheckStateImages() override { return true; }
     void showModelTree(CheckTree&) override {}
     void waitForUser() override {
-        CheckTree& tree = session->modelTree->tree;
+        const CheckTree& tree = installer->modelTree()->tree;
         for (const char* key : {"AlphaGloss", "AlphaMatte"}) {
             const NodeId node = tree.nodeByKey(key);
             if (node != kNoNode && tree.state(node) != CheckState::All) {
-                toggleModelTreeNode(treeRunOf(*session), node);
+                static_cast<void>(installer->treeToggleRequested(node));
             }
         }
         // Next ends the run, at the cut or after it: the disk and the result value say how.
-        static_cast<void>(Installer(*session).nextClicked());
+        static_cast<void>(installer->nextClicked());
     }
 };
 
@@ -83,17 +83,17 @@ struct ScenarioRun {
             run.frontEnd = &choosing;
             run.loader = &loader;
         }
-        session = run.session(kTarget);
-        choosing.session = session.get();
+        installer = run.newInstaller(kTarget);
+        choosing.installer = installer.get();
     }
     // Runs it; false when it did not end the program with "1".
-    bool install() { return run.runStartup(*session) && run.result() == "1"; }
+    bool install() { return installer->load() == StepEnd::RunEnded && run.result() == "1"; }
 
     MemoryRun run;
     StubModelLibrary::State library;
     StubModelLibrary loader{library};
     ChoosingUi choosing;
-    std::unique_ptr<Session> session;
+    std::unique_ptr<Installer> installer;
 };
 
 // An installation source with two ICC folders, one density folder, the three colour-space

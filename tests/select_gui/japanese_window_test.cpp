@@ -74,7 +74,7 @@ TEST_F(JapaneseWindowTest, TheFontFileFontShowsTheJapaneseTexts) {
         // Left with their own fonts.
         EXPECT_NE(main->cancelButton()->font().family(), "Noto Sans CJK JP");
         EXPECT_NE(main->tree()->font().family(), "Noto Sans CJK JP");
-        EXPECT_EQ(session->language.uiFontName, "Noto Sans CJK JP");
+        EXPECT_EQ(InstallerParts(*installer).language.uiFontName, "Noto Sans CJK JP");
         // Our own texts in Japanese too: the free-space line under the size.
         EXPECT_TRUE(main->freeSpaceLabel()->text().startsWith(QString::fromUtf8("空き容量: ")))
             << main->freeSpaceLabel()->text().toStdString();

@@ -18,6 +18,7 @@
 #include "core/util/registry/registry_util.h"
 #include "platform/components/dl_component_loader.h"
 #include "support/core_fixture.h"
+#include "support/installer_parts.h"
 #include "ui/qt_front_end.h"
 
 namespace chromaset::test {
@@ -39,11 +40,14 @@ class TreeWindowFixture : public CoreFixture {
         CoreFixture::SetUp();
         setenv("CHROMASET_MODEL_LIBRARY", QELINFO_LIBRARY, 1);
         front = std::make_unique<ScriptedQtFrontEnd>();
-        session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, *front,
-                                            fileSystem, textDecoder, loader, machine);
-        installer = std::make_unique<Installer>(*session);
+        GivenValues given;
+        given.currentFolder = root;
+        given.commandLineText = path("target");
+        installer =
+            std::make_unique<Installer>(Services{Registry{*currentUser, *localMachine}, *front,
+                                                 fileSystem, textDecoder, loader, machine},
+                                        given);
         front->setEvents(installer.get());
-        session->given.currentFolder = root;
         makeSource("src");
         // Model P: sets Gloss (ICC P-Gloss: 3 files, density D-Gloss: 1) and Matte (P-Matte:
         // 2 files); model Q: set Satin (Q-Satin: 2 files, PPD q.ppd).
@@ -65,14 +69,12 @@ class TreeWindowFixture : public CoreFixture {
         setInstallValue("SelectedLanguage", "English");
         writeRegValue(layout::packageInstallKey("PKG"), *currentUser, "INSTALL_PPD_FOLDER",
                       "Studio");
-        session->given.commandLineText = path("target");
-        session->package.id = "PKG";
+        runState->package.id = "PKG";  // the package whose lists setList writes
         setList("INSTALL_ICC_FOLDERNAME", {"ALL"});
         setList("INSTALL_TRC_FOLDERNAME", {"ALL"});
     }
     void TearDown() override {
         installer.reset();
-        session.reset();
         front.reset();
         unsetenv("CHROMASET_MODEL_LIBRARY");
         CoreFixture::TearDown();
@@ -86,9 +88,11 @@ class TreeWindowFixture : public CoreFixture {
     }
 
     ModelTreeView* tree() const { return front->mainWindow()->tree(); }
-    NodeId node(const std::string& key) const { return session->modelTree->tree.nodeByKey(key); }
+    NodeId node(const std::string& key) const {
+        return installer->modelTree()->tree.nodeByKey(key);
+    }
     CheckState state(const std::string& key) const {
-        return session->modelTree->tree.state(node(key));
+        return installer->modelTree()->tree.state(node(key));
     }
     // A click on a node's check picture.
     void clickPicture(const std::string& key) {

@@ -25,14 +25,14 @@ void CoreFixture::SetUp() {
     // own tests.
     currentUser = std::make_unique<MemoryHive>();
     localMachine = std::make_unique<MemoryHive>();
-    session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, ui, fileSystem,
-                                        textDecoder, components, machine);
-    session->given.currentFolder = root + "/cwd";
-    fs::create_directories(session->given.currentFolder);
+    runState = std::make_unique<RunState>(Services{Registry{*currentUser, *localMachine}, ui,
+                                                   fileSystem, textDecoder, components, machine});
+    runState->given.currentFolder = root + "/cwd";
+    fs::create_directories(runState->given.currentFolder);
 }
 
 void CoreFixture::TearDown() {
-    session.reset();
+    runState.reset();
     memory.reset();
     currentUser.reset();
     localMachine.reset();
@@ -42,11 +42,11 @@ void CoreFixture::TearDown() {
 
 void CoreFixture::useMemoryFiles() {
     memory = std::make_unique<MemoryFileSystem>();
-    memory->addFolder(session->given.currentFolder);
-    auto moved = std::make_unique<Session>(session->services().registry, ui, *memory, textDecoder,
-                                           components, memoryMachine);
-    moved->given.currentFolder = session->given.currentFolder;
-    session = std::move(moved);
+    memory->addFolder(runState->given.currentFolder);
+    auto moved = std::make_unique<RunState>(
+        Services{runState->services.registry, ui, *memory, textDecoder, components, memoryMachine});
+    moved->given.currentFolder = runState->given.currentFolder;
+    runState = std::move(moved);
 }
 
 std::string CoreFixture::writeFile(const std::string& relative, const std::string& content) {
@@ -128,7 +128,7 @@ std::string CoreFixture::installValue(const std::string& name) {
 }
 
 void CoreFixture::setList(const std::string& listName, const std::vector<std::string>& entries) {
-    const std::string key = layout::listKey(session->package.id, listName);
+    const std::string key = layout::listKey(runState->package.id, listName);
     writeRegValue(key, *currentUser, "NUM", std::to_string(entries.size()));
     for (size_t i = 0; i < entries.size(); ++i) {
         writeRegValue(key, *currentUser, std::to_string(i + 1), entries[i]);
@@ -144,7 +144,7 @@ void CoreFixture::makeSource(const std::string& relative) {
 }
 
 bool CoreFixture::runStartupToEnd() {
-    return runStartupSequence(*session) == StepEnd::RunEnded;
+    return runStartupSequence(runState->startupRun()) == StepEnd::RunEnded;
 }
 
 }  // namespace chromaset::test

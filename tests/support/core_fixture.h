@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A sandbox for tests of the installer's steps: a temporary folder with an installation
-// source and a target folder, the registry hives in memory, and a session over them. A test
+// source and a target folder, the registry hives in memory, and the groups of a run over
+// them (runState). A test
 // of logic alone puts the files in memory too (useMemoryFiles); the helpers then write and
 // read there.
 #pragma once
@@ -10,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "core/session.h"
 #include "core/util/registry/registry.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/machine/posix_machine.h"
@@ -19,6 +19,7 @@
 #include "support/memory_machine.h"
 #include "support/recording_components.h"
 #include "support/recording_ui.h"
+#include "support/run_state.h"
 
 namespace chromaset::test {
 
@@ -27,7 +28,7 @@ class CoreFixture : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    // Puts the session's files in memory, on the same paths (before anything is written).
+    // Puts the run's files in memory, on the same paths (before anything is written).
     void useMemoryFiles();
 
     // Writes a file (creating its folders) under the sandbox; returns its path.
@@ -59,11 +60,11 @@ class CoreFixture : public ::testing::Test {
     PosixFileSystem fileSystem;
     std::unique_ptr<MemoryFileSystem> memory;  // the files, after useMemoryFiles
     PosixMachine machine;
-    MemoryMachine memoryMachine;  // the machine of a session on `memory`
+    MemoryMachine memoryMachine;  // the machine of a run on `memory`
     IcuTextDecoder textDecoder;
     RecordingUi ui;
     RecordingComponents components;
-    std::unique_ptr<Session> session;
+    std::unique_ptr<RunState> runState;
 };
 
 }  // namespace chromaset::test

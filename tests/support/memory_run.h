@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/session.h"
+#include "core/installer.h"
 #include "core/startup/program_end.h"
 #include "core/startup/registry_layout.h"
 #include "core/startup/startup_sequence.h"
@@ -20,6 +20,7 @@
 #include "power_line.h"
 #include "recording_components.h"
 #include "recording_ui.h"
+#include "support/run_state.h"
 
 namespace chromaset::test {
 
@@ -36,17 +37,32 @@ struct MemoryRun {
         hives.localMachine.attach(power);
     }
 
-    // A session over the fakes, as the program makes one from its command line.
-    std::unique_ptr<Session> session(const std::string& commandLine,
-                                     const std::string& currentFolder = "/cwd") {
-        auto made = std::make_unique<Session>(hives.registry(), *frontEnd, *files, decoder, *loader,
-                                              machine);
-        made->given.currentFolder = currentFolder;
-        made->given.commandLineText = commandLine;
+    // The services over the fakes, and the values the program gives a run from its command
+    // line.
+    Services services() { return {hives.registry(), *frontEnd, *files, decoder, *loader, machine}; }
+    static GivenValues given(const std::string& commandLine,
+                             const std::string& currentFolder = "/cwd") {
+        GivenValues values;
+        values.currentFolder = currentFolder;
+        values.commandLineText = commandLine;
+        return values;
+    }
+    // The groups of a run over the fakes, for a test that runs steps one by one.
+    std::unique_ptr<RunState> newState(const std::string& commandLine,
+                                       const std::string& currentFolder = "/cwd") {
+        auto made = std::make_unique<RunState>(services());
+        made->given = given(commandLine, currentFolder);
         return made;
     }
+    // An Installer over the fakes, as the program makes one.
+    std::unique_ptr<Installer> newInstaller(const std::string& commandLine,
+                                            const std::string& currentFolder = "/cwd") {
+        return std::make_unique<Installer>(services(), given(commandLine, currentFolder));
+    }
     // Runs the start-up sequence, which ends the run; false if it said otherwise.
-    bool runStartup(Session& session) { return runStartupSequence(session) == StepEnd::RunEnded; }
+    bool runStartup(RunState& state) {
+        return runStartupSequence(state.startupRun()) == StepEnd::RunEnded;
+    }
 
     // Host-installer values under the install key, and a package list ("NUM", entries 1..n).
     void setInstallValue(std::string_view name, std::string_view value) {
@@ -80,7 +96,7 @@ struct MemoryRun {
     RecordingComponents components;
     PassThroughDecoder decoder;
     MemoryMachine machine;
-    // What session() hands the run: ui and components unless a test puts its own here.
+    // What newState() hands the run: ui and components unless a test puts its own here.
     UserInterface* frontEnd = &ui;
     ComponentLoader* loader = &components;
 };

@@ -27,22 +27,22 @@ class ModelTreeOnFakes : public ::testing::Test {
     void SetUp() override {
         run.files->addFolder("/dest/OutputDrivers");
         run.files->addFolder("/dest/Program");
-        session = std::make_unique<Session>(run.hives.registry(), ui, *run.files, run.decoder,
-                                            components, run.machine);
-        session->source.root = "/source/";
-        session->destination.root = "/dest/";
-        session->language.texts.rootNodeText = "Printers";
+        runState = std::make_unique<RunState>(
+            Services{run.hives.registry(), ui, *run.files, run.decoder, components, run.machine});
+        runState->source.root = "/source/";
+        runState->destination.root = "/dest/";
+        runState->language.texts.rootNodeText = "Printers";
         // A set is shown only when it has something to install.
         run.files->addFile("/source/Install/ICC/ICCData/iccsize.txt",
                            "IccA=1\r\nIccOpen=1\r\nIccClosed=1\r\nIccNone=1\r\n");
     }
     // Builds; true when the program went on.
     bool build() {
-        EXPECT_EQ(loadSizeTables(treeRunOf(*session)), StepEnd::Continue);
-        return buildModelTree(treeRunOf(*session)) == StepEnd::Continue;
+        EXPECT_EQ(loadSizeTables(runState->treeRun()), StepEnd::Continue);
+        return buildModelTree(runState->treeRun()) == StepEnd::Continue;
     }
     CheckState stateOf(const std::string& key) {
-        CheckTree& tree = session->modelTree->tree;
+        CheckTree& tree = runState->modelTree->tree;
         return tree.state(tree.nodeByKey(key));
     }
 
@@ -50,7 +50,7 @@ class ModelTreeOnFakes : public ::testing::Test {
     MemoryRun run;
     TreeUi ui;
     StubModelLibrary components{state};
-    std::unique_ptr<Session> session;
+    std::unique_ptr<RunState> runState;
 };
 
 // The records asked for and shown are at most 32,767, whatever the library reports; 32,768
@@ -62,7 +62,7 @@ TEST_F(ModelTreeOnFakes, TheRecordsAskedForAreBoundedAt32767) {
     } cases[] = {{1, 1}, {32766, 32766}, {32767, 32767}, {32768, 32767}, {40000, 32767}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reported);
-        session.reset();
+        runState.reset();
         run.files = std::make_unique<MemoryFileSystem>();
         SetUp();
         state.count = c.reported;

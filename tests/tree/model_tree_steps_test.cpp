@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The model tree's steps in a session over a real folder, real registry files and the real
+// The model tree's steps in a run over a real folder, real registry files and the real
 // component loader: the size tables read at start-up, the tree built from our model library
 // and from stand-ins that fail, the label after a toggle and after Reset.
 #include "core/tree/model_tree_steps.h"
@@ -24,6 +24,7 @@
 #include "platform/registry/sqlite_hive.h"
 #include "platform/text/icu_text_decoder.h"
 #include "support/recording_ui.h"
+#include "support/run_state.h"
 
 namespace chromaset {
 namespace {
@@ -63,12 +64,12 @@ class ModelTreeSteps : public ::testing::Test {
         root = pattern;
         currentUser = openSqliteHive(root + "/hkcu.sqlite");
         localMachine = openSqliteHive(root + "/hklm.sqlite");
-        session = makeSession();
-        session->source.root = root + "/source/";
-        session->destination.root = root + "/dest/";
-        session->language.texts.invalidFolderMessage = "Not a valid application folder";
-        session->language.texts.rootNodeText = "Printers";
-        session->language.texts.sizeLabelPrefix = "Size: ";
+        runState = makeState();
+        runState->source.root = root + "/source/";
+        runState->destination.root = root + "/dest/";
+        runState->language.texts.invalidFolderMessage = "Not a valid application folder";
+        runState->language.texts.rootNodeText = "Printers";
+        runState->language.texts.sizeLabelPrefix = "Size: ";
         fs::create_directories(root + "/dest/OutputDrivers");
         fs::create_directories(root + "/dest/Program");
         useLibrary(QELINFO_LIBRARY);
@@ -78,13 +79,13 @@ class ModelTreeSteps : public ::testing::Test {
     }
     void TearDown() override {
         unsetenv("CHROMASET_MODEL_LIBRARY");
-        session.reset();
+        runState.reset();
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
-    std::unique_ptr<Session> makeSession() {
-        return std::make_unique<Session>(Registry{*currentUser, *localMachine}, ui, files, decoder,
-                                         components, machine);
+    std::unique_ptr<test::RunState> makeState() {
+        return std::make_unique<test::RunState>(Services{Registry{*currentUser, *localMachine}, ui,
+                                                         files, decoder, components, machine});
     }
     void write(const std::string& relative, const std::string& text) {
         const fs::path path = root + "/" + relative;
@@ -97,10 +98,10 @@ class ModelTreeSteps : public ::testing::Test {
     }
     // Builds; true when the program went on (false when it ended).
     bool build() {
-        EXPECT_EQ(loadSizeTables(treeRunOf(*session)), StepEnd::Continue);
-        return buildModelTree(treeRunOf(*session)) == StepEnd::Continue;
+        EXPECT_EQ(loadSizeTables(runState->treeRun()), StepEnd::Continue);
+        return buildModelTree(runState->treeRun()) == StepEnd::Continue;
     }
-    ModelTree& model() { return *session->modelTree; }
+    ModelTree& model() { return *runState->modelTree; }
     std::string label() { return ui.mainText(MainText::SizeLabel); }
     CheckState stateOf(const std::string& key) {
         return model().tree.state(model().tree.nodeByKey(key));
@@ -114,7 +115,7 @@ class ModelTreeSteps : public ::testing::Test {
     PosixMachine machine;
     IcuTextDecoder decoder;
     DlComponentLoader components;
-    std::unique_ptr<Session> session;
+    std::unique_ptr<test::RunState> runState;
 };
 
 TEST_F(ModelTreeSteps, BuildsFromTheQelFilesWithTheInstalledSetsSelected) {
@@ -138,12 +139,12 @@ TEST_F(ModelTreeSteps, BuildsFromTheQelFilesWithTheInstalledSetsSelected) {
     EXPECT_FALSE(ui.doesNotFit);
     EXPECT_TRUE(ui.messages.empty());
 
-    toggleModelTreeNode(treeRunOf(*session), model().tree.nodeByKey("AlphaGloss"));
+    toggleModelTreeNode(runState->treeRun(), model().tree.nodeByKey("AlphaGloss"));
     EXPECT_EQ(label(), "Size: 1.75 KB");  // IccA's first line (1000) wins over "icca=9"
-    toggleModelTreeNode(treeRunOf(*session), model().tree.nodeByKey("root"));
+    toggleModelTreeNode(runState->treeRun(), model().tree.nodeByKey("root"));
     EXPECT_EQ(label(), "Size: 0 Bytes");
     fs::create_directories(root + "/dest/ICCProFile/IccA");
-    resetModelTree(treeRunOf(*session));
+    resetModelTree(runState->treeRun());
     EXPECT_EQ(stateOf("AlphaGloss"), CheckState::All);
     EXPECT_EQ(label(), "Size: 1.75 KB");
 }
@@ -217,14 +218,14 @@ TEST_F(ModelTreeSteps, ALibraryReportingTooManyRecordsShowsTheFirst32767) {
     EXPECT_EQ(last.ppdFileName, std::string(256, 'F'));
     EXPECT_EQ(model().tree.childCount(model().tree.nodeByKey("root")), 100);
     EXPECT_EQ(label(), "Size: 0 Bytes");
-    toggleModelTreeNode(treeRunOf(*session), model().tree.nodeByKey("root"));
+    toggleModelTreeNode(runState->treeRun(), model().tree.nodeByKey("root"));
     EXPECT_EQ(label(), "Size: 5 Bytes");  // one shared ICC folder
 }
 
 TEST_F(ModelTreeSteps, SizeTablesAreReadFromTheSourceAndMissingOnesStayEmpty) {
     fs::remove(root + "/source/Install/ICC/ICCData/trcsize.txt");
     write("source/Install/ICC/ICCData/iccsize.txt", "A=1\nB=2\r\nC = 3\r\n");
-    EXPECT_EQ(loadSizeTables(treeRunOf(*session)), StepEnd::Continue);
+    EXPECT_EQ(loadSizeTables(runState->treeRun()), StepEnd::Continue);
     EXPECT_EQ(model().iccSizeTable.sizeText("A"), std::optional<std::string_view>("1\nB=2"));
     EXPECT_EQ(model().iccSizeTable.sizeText("C "), std::optional<std::string_view>(" 3"));
     EXPECT_EQ(model().trcSizeTable.size(), 0u);
@@ -235,7 +236,7 @@ TEST_F(ModelTreeSteps, SizeTablesAreReadFromTheSourceAndMissingOnesStayEmpty) {
 TEST_F(ModelTreeSteps, SizeListLinesOverTheirBoundArePassedOverAndSaidSo) {
     write("source/Install/ICC/ICCData/iccsize.txt",
           "A=1\r\n" + std::string(5000, 'L') + "=9\r\nB=2\r\n");
-    EXPECT_EQ(loadSizeTables(treeRunOf(*session)), StepEnd::Continue);
+    EXPECT_EQ(loadSizeTables(runState->treeRun()), StepEnd::Continue);
     EXPECT_EQ(model().iccSizeTable.size(), 2u);
     EXPECT_EQ(model().iccSizeTable.sizeText("B"), std::optional<std::string_view>("2"));
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -246,7 +247,7 @@ TEST_F(ModelTreeSteps, SizeListLinesOverTheirBoundArePassedOverAndSaidSo) {
 }
 
 TEST_F(ModelTreeSteps, NamesFoldAsTheFileSystemFoldsThem) {
-    EXPECT_EQ(loadSizeTables(treeRunOf(*session)), StepEnd::Continue);
+    EXPECT_EQ(loadSizeTables(runState->treeRun()), StepEnd::Continue);
     for (const char* name : {"Glossy Paper_2", "MIXED case",
                              "\xC3\x84rger STRA\xC3\x9F"
                              "E",

@@ -31,9 +31,10 @@ class TreeStartup : public test::CoreFixture {
     void SetUp() override {
         CoreFixture::SetUp();
         setenv("CHROMASET_MODEL_LIBRARY", QELINFO_LIBRARY, 1);
-        session = std::make_unique<Session>(Registry{*currentUser, *localMachine}, waiting,
-                                            fileSystem, textDecoder, loader, machine);
-        session->given.currentFolder = root;
+        runState = std::make_unique<test::RunState>(Services{Registry{*currentUser, *localMachine},
+                                                             waiting, fileSystem, textDecoder,
+                                                             loader, machine});
+        runState->given.currentFolder = root;
         makeSource("src");
         // Line 16 of the start-up texts is the size label's prefix, line 19 the root's text.
         writeFile("src/Install/ICC/ICCData/iccsize.txt", "P1 Gloss=1500000\r\n");
@@ -43,8 +44,8 @@ class TreeStartup : public test::CoreFixture {
         setInstallValue("iccinstallerPath", path("src"));
         setInstallValue("PackageID", "PKG");
         setInstallValue("SelectedLanguage", "English");
-        session->given.commandLineText = path("target");
-        session->package.id = "PKG";
+        runState->given.commandLineText = path("target");
+        runState->package.id = "PKG";
         setList("INSTALL_ICC_FOLDERNAME", {"ALL"});
         setList("INSTALL_TRC_FOLDERNAME", {"all"});
     }
@@ -59,8 +60,8 @@ class TreeStartup : public test::CoreFixture {
 
 TEST_F(TreeStartup, BothListsAllBuildTheTreeShowTheWindowAndWait) {
     waiting.onWait = [&] {
-        ASSERT_TRUE(session->modelTree);
-        const CheckTree& tree = session->modelTree->tree;
+        ASSERT_TRUE(runState->modelTree);
+        const CheckTree& tree = runState->modelTree->tree;
         EXPECT_EQ(tree.text(tree.nodeByKey("root")), "line 19");
         EXPECT_EQ(tree.state(tree.nodeByKey("P1Gloss")), CheckState::None);
         EXPECT_EQ(waiting.mainText(MainText::SizeLabel), "line 160 Bytes");

@@ -23,6 +23,7 @@
 #include "platform/text/icu_text_decoder.h"
 #include "support/memory_registry.h"
 #include "support/recording_ui.h"
+#include "support/run_state.h"
 
 namespace chromaset {
 namespace {
@@ -47,16 +48,16 @@ int checkTree(const std::string& root) {
     PosixMachine machine;
     IcuTextDecoder decoder;
     DlComponentLoader components;
-    Session session(hives.registry(), ui, files, decoder, components, machine);
-    session.source.root = root + "/source/";
-    session.destination.root = root + "/dest/";
-    session.language.texts.rootNodeText = "Printers";
-    if (loadSizeTables(treeRunOf(session)) != StepEnd::Continue ||
-        buildModelTree(treeRunOf(session)) != StepEnd::Continue) {
+    test::RunState runState(Services{hives.registry(), ui, files, decoder, components, machine});
+    runState.source.root = root + "/source/";
+    runState.destination.root = root + "/dest/";
+    runState.language.texts.rootNodeText = "Printers";
+    if (loadSizeTables(runState.treeRun()) != StepEnd::Continue ||
+        buildModelTree(runState.treeRun()) != StepEnd::Continue) {
         std::fprintf(stderr, "the tree was not built\n");
         return 1;
     }
-    CheckTree& tree = session.modelTree->tree;
+    CheckTree& tree = runState.modelTree->tree;
     const CheckState closed = tree.state(tree.nodeByKey("AlphaClosed"));
     const CheckState open = tree.state(tree.nodeByKey("AlphaOpen"));
     if (closed == CheckState::None && open == CheckState::All) return 0;

@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "core/install/staged_folder_copy.h"
-#include "core/session.h"
 #include "core/tree/number_format.h"
 #include "core/ui/own_texts.h"
+#include "core/ui/user_interface.h"
 
 namespace chromaset {
 

@@ -4,7 +4,8 @@
 // they add to.
 #pragma once
 
-#include "core/session.h"
+#include "core/run_values.h"
+#include "core/services.h"
 
 namespace chromaset {
 
@@ -17,11 +18,5 @@ struct CopyRun {
     const LanguageAndTexts& language;       // the number format of the size messages
     RunRecord& record;                      // the files copied, the summary, the progress bar
 };
-
-// The copy steps' share of a run's state.
-inline CopyRun copyRunOf(Session& session) {
-    return {session.services(), session.given,    session.source, session.destination,
-            session.package,    session.language, session.record};
-}
 
 }  // namespace chromaset

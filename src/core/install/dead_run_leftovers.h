@@ -13,7 +13,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/session.h"
+#include "core/run_values.h"
+#include "core/services.h"
 #include "core/util/files/file_system.h"
 #include "core/util/machine.h"
 

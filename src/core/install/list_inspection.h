@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/session.h"
+#include "core/run_values.h"
+#include "core/util/registry/registry.h"
 
 namespace chromaset {
 

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/session.h"
+#include "core/run_values.h"
+#include "core/services.h"
 #include "core/startup/program_end.h"
 
 namespace chromaset {

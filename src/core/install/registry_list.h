@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/session.h"
+#include "core/util/registry/registry.h"
 
 namespace chromaset {
 

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
-#include "core/session.h"
+#include "core/run_values.h"
 #include "core/tree/model_tree.h"
+#include "core/util/registry/registry.h"
 
 namespace chromaset {
 

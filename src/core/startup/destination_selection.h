@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "core/session.h"
+#include "core/run_values.h"
+#include "core/services.h"
 #include "core/startup/configuration_library.h"
 #include "core/startup/program_end.h"
 #include "core/ui/folder_picker.h"
@@ -32,12 +33,6 @@ struct DestinationRun {
     Package& package;                  // made here
     RunRecord& record;
 };
-
-// Choosing the destination's share of a run's state.
-inline DestinationRun destinationRunOf(Session& session) {
-    return {session.services(),  session.given,   session.source, session.language,
-            session.destination, session.package, session.record};
-}
 
 // Asks for the folder until one holds an installation of the target application, then sets
 // `destRoot` and `packageId`, registers the package when it is new and shows the main window.

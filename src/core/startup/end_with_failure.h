@@ -7,7 +7,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "core/session.h"
+#include "core/run_values.h"
+#include "core/services.h"
 #include "core/startup/program_end.h"
 
 namespace chromaset {

@@ -6,6 +6,7 @@
 #include "core/install/colour_space_copy.h"
 #include "core/install/copy_by_lists.h"
 #include "core/install/copy_messages.h"
+#include "core/install/copy_run.h"
 #include "core/install/dry_run.h"
 #include "core/install/install_dispatcher.h"
 #include "core/install/list_inspection.h"
@@ -135,6 +136,19 @@ std::string recordDestination(const Services& services, const Package& package,
     return candidate;
 }
 
+// The shares of the step families the sequence runs.
+CopyRun copyRunOf(const StartupRun& run) {
+    return {run.services, run.given,    run.source, run.destination,
+            run.package,  run.language, run.record};
+}
+TreeRun treeRunOf(const StartupRun& run) {
+    return {run.services, run.source, run.destination, run.language, run.record, run.modelTree};
+}
+DestinationRun destinationRunOf(const StartupRun& run) {
+    return {run.services,    run.given,   run.source, run.language,
+            run.destination, run.package, run.record};
+}
+
 }  // namespace
 
 std::string trimBlanks(const std::string& text) {
@@ -150,106 +164,98 @@ std::string absoluteCommandLine(const std::string& text, const std::string& curr
     return ensureTrailingSeparator(currentFolder) + text;
 }
 
-StepEnd runStartupSequence(Session& session) {
+StepEnd runStartupSequence(const StartupRun& run) {
     // The folder picker is built in, so nothing needs registering. The result value says
     // "failed" until a run ends successfully: one that is killed on the way is not read as a
     // success. The program writes it at its first moment; only a run that was not handed it
     // written writes it here. A run whose outcome cannot be reported installs nothing.
-    if (session.record.resultWritten != layout::kResultFailed) {
-        if (const std::error_code error = writeResultValue(session.services().registry.currentUser,
-                                                           session.record, layout::kResultFailed)) {
-            return endWithFailure(session.services(), session.record,
+    if (run.record.resultWritten != layout::kResultFailed) {
+        if (const std::error_code error = writeResultValue(run.services.registry.currentUser,
+                                                           run.record, layout::kResultFailed)) {
+            return endWithFailure(run.services, run.record,
                                   resultWriteFailureMessage(error, false));
         }
     }
 
-    session.destination.commandLinePath = session.given.commandLineText;
-    if (!session.destination.commandLinePath.empty()) {
-        session.destination.commandLinePath =
-            ensureTrailingSeparator(session.destination.commandLinePath);
+    run.destination.commandLinePath = run.given.commandLineText;
+    if (!run.destination.commandLinePath.empty()) {
+        run.destination.commandLinePath = ensureTrailingSeparator(run.destination.commandLinePath);
     }
-    if (const StepEnd end =
-            findSource(session.services(), session.given, session.destination, session.source,
-                       session.package, session.language, session.record);
+    if (const StepEnd end = findSource(run.services, run.given, run.destination, run.source,
+                                       run.package, run.language, run.record);
         !goesOn(end)) {
         return end;
     }
 
     // The Japanese font comes before the texts it is to show.
-    if (isJapaneseLanguage(session.language.name)) {
-        if (const StepEnd end =
-                applyJapaneseFond(session.services(), session.source.root, session.language);
+    if (isJapaneseLanguage(run.language.name)) {
+        if (const StepEnd end = applyJapaneseFond(run.services, run.source.root, run.language);
             !goesOn(end)) {
             return end;
         }
     }
-    if (const StepEnd end = loadStartupTexts(session.services(), session.source.root,
-                                             session.language.name, session.language.texts);
+    if (const StepEnd end =
+            loadStartupTexts(run.services, run.source.root, run.language.name, run.language.texts);
         !goesOn(end)) {
         return end;
     }
-    if (const StepEnd end = loadSizeTables(treeRunOf(session)); !goesOn(end)) return end;
+    if (const StepEnd end = loadSizeTables(treeRunOf(run)); !goesOn(end)) return end;
 
-    if (session.destination.commandLinePath.empty()) {
+    if (run.destination.commandLinePath.empty()) {
         // Interactive mode: the user chooses the folder, the target's configuration names the
         // package.
-        if (const StepEnd end = chooseDestination(destinationRunOf(session)); !goesOn(end))
-            return end;
-        logEvent("destination", session.destination.root);
-        session.record.summary.folders({}, session.destination.root);
+        if (const StepEnd end = chooseDestination(destinationRunOf(run)); !goesOn(end)) return end;
+        logEvent("destination", run.destination.root);
+        run.record.summary.folders({}, run.destination.root);
     } else {
         // Installer mode installs only into a folder that exists; nothing is created for one
         // that does not.
-        if (folderExists(session.services().fileSystem, session.destination.commandLinePath) == 0) {
-            const std::string& text = session.language.texts.missingFolderMessage;
+        if (folderExists(run.services.fileSystem, run.destination.commandLinePath) == 0) {
+            const std::string& text = run.language.texts.missingFolderMessage;
             if (text.empty()) {
-                return endWithFailure(session.services(), session.record,
-                                      session.destination.commandLinePath + " does not exist.");
+                return endWithFailure(run.services, run.record,
+                                      run.destination.commandLinePath + " does not exist.");
             }
-            return endWithFailure(session.services(), session.record, text,
-                                  session.destination.commandLinePath);
+            return endWithFailure(run.services, run.record, text, run.destination.commandLinePath);
         }
-        session.package.id = trimBlanks(
-            readInstallValue(session.services().registry.currentUser, layout::kPackageIdValue));
-        session.destination.root = session.destination.commandLinePath;
+        run.package.id = trimBlanks(
+            readInstallValue(run.services.registry.currentUser, layout::kPackageIdValue));
+        run.destination.root = run.destination.commandLinePath;
     }
 
-    session.source.ppdDir =
-        recordDestination(session.services(), session.package, session.destination,
-                          session.language.name, session.source.root);
-    copyXML(copyRunOf(session));
+    run.source.ppdDir = recordDestination(run.services, run.package, run.destination,
+                                          run.language.name, run.source.root);
+    copyXML(copyRunOf(run));
 
-    const ListState state =
-        ifIccTrcListHavingAll(session.services().registry.currentUser, session.package);
+    const ListState state = ifIccTrcListHavingAll(run.services.registry.currentUser, run.package);
     if (state == ListState::AllInBoth) {
         // The user chooses in the tree; from here on the window's handlers end the run.
-        if (const StepEnd end = buildModelTree(treeRunOf(session)); !goesOn(end)) return end;
+        if (const StepEnd end = buildModelTree(treeRunOf(run)); !goesOn(end)) return end;
         // The load is over: the main window shows, as a loaded window does.
-        session.services().ui.setMainWindowVisible(true);
-        session.services().ui.waitForUser();
+        run.services.ui.setMainWindowVisible(true);
+        run.services.ui.waitForUser();
         return StepEnd::RunEnded;
     }
     if (state == ListState::Named) {
-        session.services().ui.setMainWindowVisible(false);
-        return installOnNext(copyRunOf(session),
-                             session.modelTree.get());  // installs and ends the run
+        run.services.ui.setMainWindowVisible(false);
+        return installOnNext(copyRunOf(run),
+                             run.modelTree.get());  // installs and ends the run
     }
     // The lists disagree about "ALL": the PPD files still go in, then the run fails. A file
     // that cannot be copied is passed over; the log says why.
-    if (folderExists(session.services().fileSystem, session.source.ppdDir) == 1 &&
-        session.given.dryRun) {
-        planFolderFiles(copyRunOf(session), session.source.ppdDir,
-                        session.services().fileSystem.resolvePath(session.destination.ppdDir()));
-    } else if (folderExists(session.services().fileSystem, session.source.ppdDir) == 1) {
+    if (folderExists(run.services.fileSystem, run.source.ppdDir) == 1 && run.given.dryRun) {
+        planFolderFiles(copyRunOf(run), run.source.ppdDir,
+                        run.services.fileSystem.resolvePath(run.destination.ppdDir()));
+    } else if (folderExists(run.services.fileSystem, run.source.ppdDir) == 1) {
         std::vector<FileCopyFailure> failures;
-        copyFolderFiles(session.services().fileSystem, session.source.ppdDir,
-                        session.destination.ppdDir(), failures);
+        copyFolderFiles(run.services.fileSystem, run.source.ppdDir, run.destination.ppdDir(),
+                        failures);
         for (const FileCopyFailure& failure : failures) {
             logEvent("skip",
                      fileFailureMessage(failure.source, failure.destination, failure.error));
         }
     }
-    return endWithFailure(session.services(), session.record, "Config File setting error");
+    return endWithFailure(run.services, run.record, "Config File setting error");
 }
 
 }  // namespace chromaset

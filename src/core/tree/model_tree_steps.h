@@ -3,8 +3,12 @@
 // from the model-information library, a toggle, Reset and the size label after each.
 #pragma once
 
-#include "core/session.h"
+#include <memory>
+
+#include "core/run_values.h"
+#include "core/services.h"
 #include "core/tree/check_tree.h"
+#include "core/tree/model_tree.h"
 
 namespace chromaset {
 
@@ -26,12 +30,6 @@ struct TreeRun {
     RunRecord& record;
     std::unique_ptr<ModelTree>& modelTree;  // made by the first step that needs it
 };
-
-// The tree steps' share of a run's state.
-inline TreeRun treeRunOf(Session& session) {
-    return {session.services(), session.source, session.destination,
-            session.language,   session.record, session.modelTree};
-}
 
 // Reads "iccsize.txt" and "trcsize.txt" of the source's Install/ICC/ICCData folder into the
 // size tables; a file that is missing or cannot be read leaves its table empty. A file cut at

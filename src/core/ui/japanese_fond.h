@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "core/session.h"
+#include "core/run_values.h"
+#include "core/services.h"
 
 namespace chromaset {
 

@@ -67,7 +67,7 @@ StepEnd loadStartupTexts(const Services& services, const std::string& sourceRoot
         reader.readLine(buffer);  // a failed read leaves the buffer as it was
         if (next == std::end(kLines) || next->number != line) continue;
         if (next->mainText) services.ui.setMainText(*next->mainText, buffer);
-        if (next->sessionText) texts.*(next->sessionText) = buffer;
+        if (next->keptText) texts.*(next->keptText) = buffer;
         ++next;
     }
     // Only a bound that cut into the lines used is worth a word: a long tail after them is

@@ -6,16 +6,17 @@
 #include <span>
 #include <string>
 
-#include "core/session.h"
+#include "core/run_values.h"
+#include "core/services.h"
 
 namespace chromaset {
 
-// Where a line of the start-up text file goes: a text of the main window, a text of the
-// session that later steps show, or both.
+// Where a line of the start-up text file goes: a text of the main window, one of the
+// StartupTexts that later steps show, or both.
 struct StartupLine {
     int number;  // 1-based
     std::optional<MainText> mainText;
-    std::string StartupTexts::*sessionText;  // nullptr: none
+    std::string StartupTexts::*keptText;  // nullptr: none
 };
 
 // The one table of the lines that are used, in file order (lines 3, 4, 7, 10, 12 to 14 and

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/session.h"
+#include "core/run_values.h"
 
 #include "core/startup/registry_layout.h"
 #include "core/util/text/path_text.h"

@@ -1,23 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The state one run of the installer shares between its steps: the services the steps reach
-// the outside through, the values the start-up sequence makes (each by one step, then read
-// only), and the one mutable record of what the run did.
+// The values of one run of the installer: those the process gives, those the start-up sequence
+// makes (each by one step, then read only), and the one mutable record of what the run did.
+// The Installer owns them; each step is handed the groups it reads and those it changes.
 #pragma once
 
-#include <memory>
 #include <set>
 #include <string>
 
-#include "core/components/component_loader.h"
 #include "core/install/run_summary.h"
 #include "core/startup/launch_mode.h"
-#include "core/tree/model_tree.h"
 #include "core/tree/number_format.h"
-#include "core/ui/user_interface.h"
-#include "core/util/files/file_system.h"
-#include "core/util/machine.h"
-#include "core/util/registry/registry.h"
-#include "core/util/text/text_decoder.h"
 
 namespace chromaset {
 
@@ -33,16 +25,6 @@ struct StartupTexts {
     std::string cancelQuestionText;
     std::string yesButtonText;
     std::string noButtonText;
-};
-
-// The services the steps reach the outside through.
-struct Services {
-    Registry registry;
-    UserInterface& ui;
-    FileSystem& fileSystem;          // every file-system access of the steps
-    const TextDecoder& textDecoder;  // the source's text files in legacy code pages
-    ComponentLoader& components;     // the outside libraries' loader
-    const Machine& machine;          // the processes and processors of the machine
 };
 
 // Given by the process, before the first step.
@@ -113,34 +95,6 @@ struct RunRecord {
     // is swept once a run, before the first step that writes into it.
     std::set<std::string> foldersSwept;
     ProgressBar progress;
-};
-
-// One run's state: the services, the values the start-up sequence makes one after the other,
-// and the record of what the run did. In the program only the start-up sequence and the
-// Installer hold it whole; they hand each step its share (the services, a group, or a step
-// family's CopyRun, TreeRun or DestinationRun).
-struct Session {
-    Session(Registry registryHives, UserInterface& frontEnd, FileSystem& files,
-            const TextDecoder& decoder, ComponentLoader& componentLoader, const Machine& host)
-        : services_{registryHives, frontEnd, files, decoder, componentLoader, host} {}
-
-    GivenValues given;
-    SourceFolders source;
-    DestinationFolders destination;
-    Package package;
-    LanguageAndTexts language;
-
-    // The model tree (ModelTreeView's nodes, modelInfoList, the size tables); made by the first
-    // step that needs it.
-    std::unique_ptr<ModelTree> modelTree;
-
-    RunRecord record;
-
-    // The services the steps reach the outside through.
-    const Services& services() const { return services_; }
-
-  private:
-    Services services_;
 };
 
 }  // namespace chromaset

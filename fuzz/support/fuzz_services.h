@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// A session for fuzz targets of the installer's steps: in-memory registry hives that hold
+// The services for fuzz targets of the installer's steps: in-memory registry hives that hold
 // nothing, a front end that keeps the main window's texts and answers everything else, and a
-// scratch folder on disk for the files a step reads. Targets build their session here only, so that
-// a change of Session's members is made in one place.
+// scratch folder on disk for the files a step reads. Targets build their services here only, so
+// that a change of the Services' members is made in one place.
 #pragma once
 
 #include <stdlib.h>
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/components/component_loader.h"
-#include "core/session.h"
+#include "core/services.h"
 #include "core/ui/user_interface.h"
 #include "core/util/registry/registry.h"
 #include "platform/files/posix_file_system.h"
@@ -99,7 +99,7 @@ class NoComponents : public ComponentLoader {
     }
 };
 
-struct FuzzSession {
+struct FuzzServices {
     std::unique_ptr<test::MemoryHive> currentUser = emptyHive();
     std::unique_ptr<test::MemoryHive> localMachine = emptyHive();
     TextsUi ui;
@@ -107,7 +107,7 @@ struct FuzzSession {
     IcuTextDecoder textDecoder;
     NoComponents components;
     test::MemoryMachine machine;
-    Session session{
+    Services services{
         Registry{*currentUser, *localMachine}, ui, fileSystem, textDecoder, components, machine};
 };
 
