@@ -59,6 +59,28 @@ TEST_F(StagedFolderCopyTest, FolderCarriesItsNameOnlyOnceCommitted) {
     EXPECT_TRUE(hiddenEntriesBelow(root + "/dest").empty());
 }
 
+// The parent of the folders begun is made once; one removed by someone else meanwhile is
+// made again, with the run's lock in it, and the next folder goes in as the first did.
+TEST_F(StagedFolderCopyTest, AParentRemovedDuringTheRunIsMadeAgain) {
+    const std::string parent = root + "/dest/ICCProFile";
+    StagedFolderCopy copier(disk, machine);
+    fill(copier, parent + "/First");
+    ASSERT_FALSE(copier.commit());
+    ASSERT_EQ(contentOf(parent + "/First"), contentOf(root + "/src"));
+    fs::remove_all(parent);
+    fill(copier, parent + "/Second", false);
+    const std::vector<std::string> hidden = hiddenEntriesBelow(parent);
+    EXPECT_TRUE(std::any_of(hidden.begin(), hidden.end(), [](const std::string& name) {
+        return name.find(".lock") != name.npos;
+    })) << "the staging folder is under a lock again";
+    ASSERT_FALSE(copier.finishFolder());
+    ASSERT_FALSE(copier.commit());
+    EXPECT_EQ(contentOf(parent + "/Second"), contentOf(root + "/src"));
+    EXPECT_FALSE(exists(parent + "/First"));
+    copier.finishAtEnd();
+    EXPECT_TRUE(hiddenEntriesBelow(root + "/dest").empty());
+}
+
 TEST_F(StagedFolderCopyTest, FullBatchIsCommittedWhenAFolderCompletes) {
     const struct {
         const char* what;
@@ -242,6 +264,25 @@ TEST_F(StagedFolderCopyTest, ABackgroundCommitFailureIsReportedByTheNextCall) {
 
 // The copy threads, with one thread and with four: outcomes come in the order of the
 // tickets, and a rewind undoes the copies not taken yet and makes them again on resume.
+// Copies queued while wakes are deferred start at the wake; a taker or a look at the oldest
+// copy in between starts them itself rather than wait for ever.
+TEST_F(StagedFolderCopyTest, DeferredWakesStartAtTheWakeOrAtTheFirstWait) {
+    for (const bool wakeFirst : {true, false}) {
+        SCOPED_TRACE(wakeFirst);
+        const std::string out = root + (wakeFirst ? "/woken" : "/waited");
+        fs::create_directories(out);
+        StagingWorkers workers(disk, 2);
+        workers.deferWakes();
+        const size_t first = workers.submit(root + "/src/a.icc", out + "/0");
+        const size_t second = workers.submit(root + "/src/b.icc", out + "/1");
+        if (wakeFirst) workers.wakeForQueued();
+        EXPECT_TRUE(workers.ready(first, std::chrono::seconds(10)));
+        EXPECT_EQ(workers.take(first).copied.bytes, 5u);
+        EXPECT_EQ(workers.take(second).copied.bytes, 10000u);
+        EXPECT_EQ(readFile(out + "/1"), std::string(10000, 'b'));
+    }
+}
+
 TEST_F(StagedFolderCopyTest, CopyThreadsHandOutcomesInOrderAndRewind) {
     for (const size_t threads : {size_t{1}, size_t{4}}) {
         SCOPED_TRACE(threads);

@@ -356,6 +356,11 @@ class PlanCopy {
     // On the planning job's thread: plans the items taken, in order, queuing each folder's
     // files, until the window is full. It reads nothing the windows' handlers change.
     void planTakenItems() {
+        workers_.deferWakes();
+        planTakenItemsInOrder();
+        workers_.wakeForQueued();
+    }
+    void planTakenItemsInOrder() {
         while (!itemsToPlan_.empty()) {
             if (!queue_.empty()) {
                 queueFilesOfLast();
@@ -381,7 +386,9 @@ class PlanCopy {
         if (guessed) planned.guess = item;
         if (item.kind == CopyItem::Kind::newFolder) {
             const std::string parent = parentFolderOf(withoutTrailingSeparators(item.destination));
-            const bool parentExists = folderExists(files_, parent) == 1;
+            // A parent prepared before existed then; one gone since fails the folder's begin.
+            const bool parentExists =
+                preparedParents_.count(parent) != 0 || folderExists(files_, parent) == 1;
             // Beginning a folder makes the folders above it; ahead of its turn that waits.
             if (!parentExists && !queue_.empty()) {
                 planned.deferred = std::move(item);

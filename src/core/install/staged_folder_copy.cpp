@@ -167,14 +167,28 @@ StagingResult StagedFolderCopy::beginFolder(const std::string& finalFolder) {
 StagingResult StagedFolderCopy::beginFolder(const std::string& finalFolder, FolderId& id) {
     const std::string path = withoutTrailingSeparators(finalFolder);
     const std::string parentText = parentFolderOf(path);
-    if (std::error_code error = createFolders(files_, parentText)) return {error, parentText};
-    const std::string parent = withoutTrailingSeparators(files_.resolvePath(parentText));
+    // Thousands of folders go into one parent: it is made and resolved once. One that went
+    // since is made again.
+    auto known = parentsMade_.find(parentText);
+    const bool wasKnown = known != parentsMade_.end();
+    if (!wasKnown) {
+        if (std::error_code error = createFolders(files_, parentText)) return {error, parentText};
+        known = parentsMade_
+                    .emplace(parentText, withoutTrailingSeparators(files_.resolvePath(parentText)))
+                    .first;
+    }
+    const std::string parent = known->second;
     prepareFolder(parent);
     Entry entry;
     entry.parent = parent;
     entry.name = fileNameOfPath(path);
     if (StagingResult result = stagingNameIn(parent, entry.name, true, entry.staging)) {
-        return result;
+        if (!wasKnown || result.error != std::errc::no_such_file_or_directory) return result;
+        // The parent went with its lock file: both are made again.
+        parentsMade_.erase(parentText);
+        locks_.erase(parent);
+        prepared_.erase(parent);
+        return beginFolder(finalFolder, id);
     }
     id = nextId_++;
     openKeys_.insert(keyOf(joined(entry.parent, entry.name)));

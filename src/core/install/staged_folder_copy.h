@@ -156,6 +156,8 @@ class StagedFolderCopy {
     uint64_t counter_ = 0;
     std::map<std::string, std::unique_ptr<FolderLock>> locks_;  // per folder with staging entries
     std::set<std::string> prepared_;
+    // The parents of folders begun, by their text as given: resolved, as they exist.
+    std::map<std::string, std::string> parentsMade_;
     std::map<FolderId, Entry> open_;
     std::set<std::string> openKeys_;
     FolderId nextId_ = 0;

@@ -26,8 +26,25 @@ size_t StagingWorkers::submit(std::string source, std::string target) {
     job.source = std::move(source);
     job.target = std::move(target);
     jobs_.push_back(std::move(job));
-    wake_.notify_one();
+    if (!wakesDeferred_) wake_.notify_one();
     return firstTicket_ + jobs_.size() - 1;
+}
+
+void StagingWorkers::deferWakes() {
+    std::lock_guard lock(mutex_);
+    wakesDeferred_ = true;
+}
+
+void StagingWorkers::wakeForQueued() {
+    std::lock_guard lock(mutex_);
+    wakeIfDeferred();
+}
+
+void StagingWorkers::wakeIfDeferred() {
+    // A taker waiting for a copy whose wake is deferred would wait for ever.
+    if (!wakesDeferred_) return;
+    wakesDeferred_ = false;
+    wake_.notify_all();
 }
 
 StagedFileCopy StagingWorkers::take(size_t ticket) {
@@ -47,6 +64,7 @@ StagedFileCopy StagingWorkers::take(size_t ticket) {
             job->state = State::done;
             bytesAhead_ += job->outcome.copied.bytes;
         }
+        wakeIfDeferred();
         done_.wait(lock, [&] { return jobs_.front().state == State::done; });
     }
     StagedFileCopy outcome = jobs_.front().outcome;
@@ -59,6 +77,7 @@ StagedFileCopy StagingWorkers::take(size_t ticket) {
 bool StagingWorkers::ready(size_t ticket, std::chrono::milliseconds wait) {
     std::unique_lock lock(mutex_);
     if (jobs_.empty() || ticket != firstTicket_ || threads_.empty() || held_) return true;
+    wakeIfDeferred();
     return done_.wait_for(lock, wait, [&] { return jobs_.front().state == State::done; });
 }
 

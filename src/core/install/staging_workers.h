@@ -46,6 +46,10 @@ class StagingWorkers {
     // Queues the copy of `source` to the new file `target`; the tickets count up from 0 in
     // the order of the calls.
     size_t submit(std::string source, std::string target);
+    // The copies queued from deferWakes() on start at wakeForQueued(): a batch of folders
+    // queued at once wakes the copy threads once, not once a file.
+    void deferWakes();
+    void wakeForQueued();
     // Waits for the copy of the oldest ticket not taken yet, which must be `ticket`, and
     // hands over its outcome.
     StagedFileCopy take(size_t ticket);
@@ -76,6 +80,8 @@ class StagingWorkers {
     };
 
     void work();
+    // With the lock held.
+    void wakeIfDeferred();
 
     FileSystem& files_;
     mutable std::mutex mutex_;
@@ -86,6 +92,7 @@ class StagingWorkers {
     size_t running_ = 0;
     uint64_t bytesAhead_ = 0;
     bool held_ = false;
+    bool wakesDeferred_ = false;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

@@ -53,10 +53,14 @@ std::string stampedLine(std::string_view kind, std::string_view text,
     return line;
 }
 
-void writeLine(const std::string& line) {
+// A file's copy line waits in the buffer for the next line of another kind (the folder it
+// went into being put in place, the outcome) or a full buffer: tens of thousands of small
+// files cost one write for many lines instead of one each. Every other line goes out at once,
+// with those before it.
+void writeLine(const std::string& line, bool flush = true) {
     if (!logFile) return;
     std::fwrite(line.data(), 1, line.size(), logFile);
-    std::fflush(logFile);
+    if (flush) std::fflush(logFile);
 }
 
 void writeHeld() {
@@ -65,14 +69,14 @@ void writeHeld() {
 }
 
 // Called with the lock held.
-void writeEvent(std::string_view kind, std::string_view text) {
+void writeEvent(std::string_view kind, std::string_view text, bool flush = true) {
     if (!logFile) return;
     std::string line = stampedLine(kind, text);
     if (pendingRunLine && heldLines.size() < kMaxHeldLines) {
         heldLines.push_back(std::move(line));
         return;
     }
-    writeLine(line);
+    writeLine(line, flush);
 }
 
 }  // namespace
@@ -110,7 +114,7 @@ void logFileCopied(const std::string& source, const std::string& destination, Fi
     std::lock_guard lock(logMutex);
     if (observer) observer->fileCopied(source, destination, folder, kind, bytes);
     writeEvent(kind == FileCopyKind::replacement ? "replace" : "copy",
-               source + " -> " + destination);
+               source + " -> " + destination, false);
 }
 
 void logFolderInstalled(const std::string& path) {
