@@ -588,9 +588,18 @@ class PlanCopy {
     // PPD file that many sets share) is not copied again: its turn shows its label and
     // advances the bar.
     StepEnd copySingleFile(const PlannedItem& item) {
-        // The texts as the plan gives them, folded: the same texts name the same file.
-        const std::string copyKey = files_.foldedName(item.sourceText) + '\n' +
-                                    files_.foldedName(withoutTrailingSeparators(item.finalFolder));
+        // The texts as the plan gives them, folded: the same texts name the same file. The
+        // same texts as given are folded once.
+        const std::string givenKey = item.sourceText + '\n' + item.finalFolder;
+        auto known = foldedSingleFileKeys_.find(givenKey);
+        if (known == foldedSingleFileKeys_.end()) {
+            known = foldedSingleFileKeys_
+                        .emplace(givenKey,
+                                 files_.foldedName(item.sourceText) + '\n' +
+                                     files_.foldedName(withoutTrailingSeparators(item.finalFolder)))
+                        .first;
+        }
+        const std::string& copyKey = known->second;
         if (singleFilesCopied_.count(copyKey) != 0) {
             run_.services.ui.setProgressLabel(item.announcement);
             if (const StepEnd end = run_.services.ui.processPendingEvents(); !goesOn(end))
@@ -640,6 +649,7 @@ class PlanCopy {
     std::map<std::string, int32_t> completedFiles_;
     // The single files this run copied: source and destination folder, folded.
     std::set<std::string> singleFilesCopied_;
+    std::map<std::string, std::string> foldedSingleFileKeys_;  // texts as given: folded
     std::deque<PlannedItem> queue_;
     // Items taken from the plan and not planned yet.
     struct ItemToPlan {
