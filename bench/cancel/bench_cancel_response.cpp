@@ -42,7 +42,7 @@ void CancelDuringLargeFile(benchmark::State& state) {
         fs::create_directories(target);
         // A front end that has not ended, and the run's state, for each round.
         QtFrontEnd frontEnd;
-        const std::unique_ptr<bench::CopyGroups> copy = sandbox.newCopy(frontEnd, target);
+        const std::unique_ptr<test::RunState> copy = sandbox.newCopy(frontEnd, target);
         bench::CancelEvents events(copy->services, copy->language.texts, copy->record);
         frontEnd.setEvents(&events);
 

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
         fs::create_directories(target);
         const int delay = delays[round % std::size(delays)];
         TimedFrontEnd frontEnd;
-        const std::unique_ptr<bench::CopyGroups> copy = sandbox.newCopy(frontEnd, target);
+        const std::unique_ptr<test::RunState> copy = sandbox.newCopy(frontEnd, target);
         bench::CancelEvents events(copy->services, copy->language.texts, copy->record);
         frontEnd.setEvents(&events);
 

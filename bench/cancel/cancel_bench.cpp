@@ -75,8 +75,9 @@ void CancelSandbox::listIccFolders(const std::vector<std::string>& names) {
                   "0");
 }
 
-std::unique_ptr<CopyGroups> CancelSandbox::newCopy(QtFrontEnd& frontEnd, const fs::path& target) {
-    auto copy = std::make_unique<CopyGroups>(
+std::unique_ptr<test::RunState> CancelSandbox::newCopy(QtFrontEnd& frontEnd,
+                                                       const fs::path& target) {
+    auto copy = std::make_unique<test::RunState>(
         Services{Registry{*user_, *machine_}, frontEnd, files_, decoder_, components_, host_});
     copy->source.iccDir = (root_ / "source" / "ICCProfile").string() + "/";
     copy->source.densityDir = (root_ / "source" / "density").string() + "/";

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "core/install/copy_run.h"
 #include "core/run_values.h"
 #include "core/services.h"
 #include "core/ui/ui_events.h"
@@ -20,6 +19,7 @@
 #include "platform/files/posix_file_system.h"
 #include "platform/machine/posix_machine.h"
 #include "platform/text/icu_text_decoder.h"
+#include "support/run_state.h"
 #include "ui/qt_front_end.h"
 
 namespace chromaset::bench {
@@ -32,22 +32,6 @@ void prepareQt(bool alwaysOffscreen);
 
 // `bytes` bytes in a new file, its folders made.
 void writeFile(const std::filesystem::path& path, std::size_t bytes);
-
-// What a copy by lists works with: the services over the sandbox and a front end, the values
-// the copy reads and the record it adds to.
-struct CopyGroups {
-    explicit CopyGroups(const Services& reached) : services(reached) {}
-
-    const Services services;
-    GivenValues given;
-    SourceFolders source;
-    DestinationFolders destination;
-    Package package;
-    LanguageAndTexts language;
-    RunRecord record;
-
-    CopyRun copyRun() { return {services, given, source, destination, package, language, record}; }
-};
 
 // A new folder of the system's temporary folder (CHROMASET_BENCH_DIR overrides), removed with
 // all it holds when the sandbox goes: the source's ICC folders, the hives with the package's
@@ -64,7 +48,8 @@ class CancelSandbox {
     // The package's ICC list names these folders of the source, its density list none.
     void listIccFolders(const std::vector<std::string>& names);
     // The groups of a copy by lists into `target` with `frontEnd`.
-    std::unique_ptr<CopyGroups> newCopy(QtFrontEnd& frontEnd, const std::filesystem::path& target);
+    std::unique_ptr<test::RunState> newCopy(QtFrontEnd& frontEnd,
+                                            const std::filesystem::path& target);
 
   private:
     std::filesystem::path root_;

@@ -28,11 +28,11 @@ StartupRun Installer::startupRun() {
 }
 
 CopyRun Installer::copyRun() {
-    return {services_, given_, source_, destination_, package_, language_, record_};
+    return copyRunOf(startupRun());
 }
 
 TreeRun Installer::treeRun() {
-    return {services_, source_, destination_, language_, record_, modelTree_};
+    return treeRunOf(startupRun());
 }
 
 template <typename Step>

@@ -31,11 +31,9 @@ struct RunState {
     StartupRun startupRun() {
         return {services, given, source, destination, package, language, modelTree, record};
     }
-    CopyRun copyRun() { return {services, given, source, destination, package, language, record}; }
-    TreeRun treeRun() { return {services, source, destination, language, record, modelTree}; }
-    DestinationRun destinationRun() {
-        return {services, given, source, language, destination, package, record};
-    }
+    CopyRun copyRun() { return copyRunOf(startupRun()); }
+    TreeRun treeRun() { return treeRunOf(startupRun()); }
+    DestinationRun destinationRun() { return destinationRunOf(startupRun()); }
 };
 
 }  // namespace chromaset::test

@@ -292,7 +292,7 @@ class PlanCopy {
             if (wait_.endSeen()) return;
             queueFilesOfLast();
             if (!queue_.empty()) {
-                if (!windowOpen() || !windowHalfEmpty() || !mayPlanPastLast()) return;
+                if (!windowHalfEmpty() || !mayPlanPastLast()) return;
             }
             takeItemsFromPlan();
             if (itemsToPlan_.empty()) return;
@@ -304,6 +304,7 @@ class PlanCopy {
         return workers_.untaken() < std::max<size_t>(tuning_.aheadFiles, 1) &&
                workers_.bytesAhead() < std::max<uint64_t>(tuning_.aheadBytes, 1);
     }
+    // Half empty is open too.
     bool windowHalfEmpty() const {
         return workers_.untaken() <= tuning_.aheadFiles / 2 &&
                workers_.bytesAhead() <= tuning_.aheadBytes / 2;

@@ -136,7 +136,8 @@ std::string recordDestination(const Services& services, const Package& package,
     return candidate;
 }
 
-// The shares of the step families the sequence runs.
+}  // namespace
+
 CopyRun copyRunOf(const StartupRun& run) {
     return {run.services, run.given,    run.source, run.destination,
             run.package,  run.language, run.record};
@@ -148,8 +149,6 @@ DestinationRun destinationRunOf(const StartupRun& run) {
     return {run.services,    run.given,   run.source, run.language,
             run.destination, run.package, run.record};
 }
-
-}  // namespace
 
 std::string trimBlanks(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');

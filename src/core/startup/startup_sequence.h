@@ -26,6 +26,14 @@ struct StartupRun {
     RunRecord& record;
 };
 
+// The shares of the step families, made from the groups of a run.
+struct CopyRun;
+struct TreeRun;
+struct DestinationRun;
+CopyRun copyRunOf(const StartupRun& run);
+TreeRun treeRunOf(const StartupRun& run);
+DestinationRun destinationRunOf(const StartupRun& run);
+
 // Runs the sequence in its fixed order. Every path ends the run, by the Next action, the
 // failure exit or a cancel, so it returns StepEnd::RunEnded; where both lists leave the choice
 // to the user, it returns once the main window has waited for the user and a handler has

@@ -364,6 +364,7 @@ int32_t HiveDatabase::makeSchema(bool forWrite) {
 
 int32_t HiveDatabase::ready(bool forWrite, bool partOfWrite) {
     // A write ends a read transaction first: rolling it back at its end would lose the write.
+    // Every write, and every transaction that may write, is readied so.
     if (forWrite || partOfWrite) endReads();
     writing_ = forWrite || partOfWrite;
     if (db_ && schemaReady_) return forWrite && readOnly_ ? kRegAccessDenied : kRegSuccess;
@@ -432,7 +433,6 @@ sqlite3_stmt* HiveDatabase::pathStatement(std::size_t depth) {
 }
 
 int32_t HiveDatabase::begin() {
-    endReads();
     if (depth_ > 0) return kRegInvalidParameter;
     const int32_t result = exec("BEGIN IMMEDIATE");
     if (result == kRegSuccess) {
@@ -489,7 +489,6 @@ void HiveDatabase::rollback() {
 }
 
 int32_t HiveDatabase::beginOperation() {
-    endReads();
     if (explicit_) return kRegSuccess;
     const int32_t result = exec("BEGIN IMMEDIATE");
     if (result == kRegSuccess) depth_ = 1;
